@@ -1,0 +1,132 @@
+// A recording fake of the OpenGL 1.1 and GLU functions the library calls, of
+// the ARB shader-object entry points it resolves, and of the window-system
+// seam. Test programs link it in place of the system's OpenGL: the library
+// still calls OpenGL by its published names.
+//
+// Every call is recorded with its arguments (unless recording is off, for
+// benchmarks). State is kept well enough to assert on what a component left
+// behind: programs, shaders, uniform values per program, textures and their
+// parameters, bindings per unit, the blend function and enables.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "glcaps/GlHeaders.h"
+
+namespace fakegl {
+
+struct Call {
+    std::string fn;            // published name, e.g. "glTexParameteri"
+    std::vector<double> args;  // numeric arguments in order (pointers omitted)
+    std::string text;          // string argument, if any (uniform or proc name)
+};
+
+struct Light {
+    bool enabled = false;
+    float position[4] = {0, 0, 1, 0};
+    float diffuse[4] = {0, 0, 0, 1};
+    float specular[4] = {0, 0, 0, 1};
+    float ambient[4] = {0, 0, 0, 1};
+    float spotCutoff = 180.0f;
+};
+
+struct ShaderObj {
+    GLenum type = 0;
+    std::string source;  // exactly the bytes handed to glShaderSourceARB
+    bool compiled = false;
+    bool deleted = false;
+};
+
+struct ProgramObj {
+    std::vector<GLhandleARB> attached;
+    std::string attachedSources;  // sources of the attached shaders, in order
+    bool linked = false;
+    bool deleted = false;
+    // Locations of the names that the attached sources declare as uniform,
+    // numbered in order of first declaration after a successful link.
+    std::map<std::string, GLint> uniformLocations;
+    // Last value sent to each location (ints are stored as floats).
+    std::map<GLint, std::vector<float>> uniformValues;
+};
+
+struct Texture {
+    GLenum target = 0;  // first target it was bound to
+    std::map<GLenum, GLint> parameters;
+};
+
+struct State {
+    // ---- configuration -------------------------------------------------
+    bool recording = true;
+    std::string extensions =
+        "GL_ARB_shader_objects GL_ARB_vertex_shader GL_ARB_fragment_shader "
+        "GL_ARB_shading_language_100 GL_ARB_multitexture";
+    std::string windowSystemExtensions = "WGL_ARB_extensions_string";
+    std::set<std::string> withheldProcs;  // names the proc lookup answers null for
+    std::deque<GLenum> pendingErrors;     // glGetError pops from the front
+    // Errors raised when the nth call (1-based) of a function is made.
+    struct ErrorInjection {
+        std::string fn;
+        int nth;
+        GLenum error;
+    };
+    std::vector<ErrorInjection> errorInjections;
+    GLint maxTextureUnits = 8;
+    Light lights[8];
+    float lightModelAmbient[4] = {0.2f, 0.2f, 0.2f, 1.0f};
+    bool lightModelTwoSide = false;
+    uint32_t pixelFormatFlags = 0x04 | 0x20 | 0x01;  // window, OpenGL, double buffer
+    const void* currentContext = reinterpret_cast<const void*>(0x1000);
+    const void* currentDrawable = reinterpret_cast<const void*>(0x2000);
+    // Sources containing one of these substrings fail to compile / to link.
+    std::vector<std::string> compileFailMarkers;
+    std::vector<std::string> linkFailMarkers;
+
+    // ---- observed state ---------------------------------------------------
+    std::vector<Call> calls;
+    std::map<std::string, int> callCounts;  // kept even when recording is off
+    std::map<GLhandleARB, ShaderObj> shaders;
+    std::map<GLhandleARB, ProgramObj> programs;
+    GLhandleARB currentProgram = 0;
+    GLhandleARB nextHandle = 1;
+    std::map<GLuint, Texture> textures;
+    GLuint nextTexture = 1;
+    GLenum activeTexture = GL_TEXTURE0;
+    std::map<GLenum, std::map<GLenum, GLuint>> bindings;  // unit -> target -> name
+    std::set<GLenum> enabled;                             // caps enabled by glEnable
+    GLenum blendSrc = GL_ONE;
+    GLenum blendDst = GL_ZERO;
+    int unusedEntryPointCalls = 0;  // calls of resolved entry points the fake leaves out
+};
+
+// The one fake context of the process. reset() restores every default.
+State& state();
+void reset();
+
+// ---- helpers for assertions ------------------------------------------------
+std::vector<Call> callsTo(const std::string& fn);
+int countOf(const std::string& fn);
+// Index of the first call to fn at or after `from` in state().calls; -1 if none.
+int indexOf(const std::string& fn, int from = 0);
+// Names of all recorded calls in order.
+std::vector<std::string> callNames();
+void clearCalls();
+// Programs created and not deleted.
+int liveProgramCount();
+// Last value sent to the uniform `name` of program `program` (empty if none).
+std::vector<float> uniformValue(GLhandleARB program, const std::string& name);
+// Currently bound texture of a unit and target.
+GLuint boundTexture(GLenum unit, GLenum target);
+// Makes a new texture object (as a texture service would) and binds it to
+// target on the active unit.
+GLuint createBoundTexture(GLenum target);
+
+// Sets a fixed-function light in one call.
+void setLight(int index, bool enabled, const float position[4], const float diffuse[4],
+              const float specular[4], const float ambient[4], float spotCutoff = 180.0f);
+
+}  // namespace fakegl
