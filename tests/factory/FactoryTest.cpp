@@ -1,0 +1,118 @@
+// The factory against the fakes: what each mode builds and how it names it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include "cg/CgTexBumpShader.h"
+#include "glsl/GlslTexEnvShader.h"
+#include "plugin/Factory.h"
+#include "tests/factory/CountingAllocator.h"
+#include "tests/fakes/FakeGl.h"
+
+namespace {
+
+class FactoryTest : public ::testing::Test {
+protected:
+    void SetUp() override { fakegl::reset(); }
+};
+
+TEST_F(FactoryTest, ModesOtherThanCgAndGlslGiveNullAndAllocateNothing) {
+    const uint32_t modes[] = {2, 3, 0xFFFFFFFFu /* -1 */, 0x80000000u, 0x100u, 0x101u};
+    for (uint32_t mode : modes) {
+        long before = allocationCount();
+        EXPECT_EQ(createShaderObject(7, mode), nullptr) << "mode " << mode;
+        EXPECT_EQ(allocationCount(), before) << "mode " << mode;
+        EXPECT_EQ(fakegl::state().calls.size(), 0u) << "mode " << mode;
+    }
+}
+
+TEST_F(FactoryTest, CgModeBuildsTheNamedBumpMaterial) {
+    std::unique_ptr<CgTexBumpShader> cg(
+        static_cast<CgTexBumpShader*>(createShaderObject(0x1234u, 0)));
+    ASSERT_NE(cg, nullptr);
+    EXPECT_EQ(cg->hostArg, 0x1234u);
+    EXPECT_STREQ(cg->shaderName, "DIWoodBeech");
+    EXPECT_STREQ(cg->vendor, "NVIDIA");
+    EXPECT_STREQ(cg->renderers, "NV20;NV25;NV30");
+    EXPECT_EQ(cg->materialName, "PlasticMT11040");
+    EXPECT_TRUE(cg->programNameSet);
+    EXPECT_EQ(cg->programVertexFile, "kv_Bumpv.cg");
+    EXPECT_EQ(cg->programFragmentFile, "kv_Bumpp.cg");
+    EXPECT_EQ(cg->programOrthoVertexFile, "kv_ortho_Bumpv.cg");
+    EXPECT_EQ(cg->programOrthoFragmentFile, "kv_ortho_Bumpp.cg");
+    EXPECT_FALSE(cg->diffuseMapEnabled);
+    EXPECT_TRUE(cg->colorSumEnabled);
+    EXPECT_TRUE(cg->hostFlagAValue);
+    EXPECT_TRUE(cg->hostFlagBValue);
+    EXPECT_FALSE(cg->hostFlagCValue);
+    // The factory touches no OpenGL state.
+    EXPECT_EQ(fakegl::state().calls.size(), 0u);
+}
+
+TEST_F(FactoryTest, GlslModeBuildsTheNamedBumpMaterial) {
+    std::unique_ptr<GlslTexEnvShader> glsl(
+        static_cast<GlslTexEnvShader*>(createShaderObject(0, 1)));
+    ASSERT_NE(glsl, nullptr);
+    EXPECT_EQ(glsl->hostArg, 0u);
+    EXPECT_STREQ(glsl->shaderName, "DITexEnvShader");
+    EXPECT_STREQ(glsl->vendor, "3Dlabs");
+    EXPECT_STREQ(glsl->renderers, "P10");
+    EXPECT_EQ(glsl->materialName, "PlasticMT11040");
+    EXPECT_TRUE(glsl->programNameSet);
+    EXPECT_EQ(glsl->programName, "Bump");
+    EXPECT_TRUE(glsl->hostFlagAValue);
+    EXPECT_TRUE(glsl->hostFlagBValue);
+}
+
+// Both kinds answer the host alike on the host-facing properties.
+TEST_F(FactoryTest, FreshObjectsOfBothModesReportTheSameHostProperties) {
+    for (uint32_t mode : {0u, 1u}) {
+        ShaderObject* object = createShaderObject(0, mode);
+        ASSERT_NE(object, nullptr) << "mode " << mode;
+        EXPECT_FLOAT_EQ(object->hostScalar(), 0.08f) << "mode " << mode;
+        EXPECT_EQ(object->hostScalar(), 0.08f) << "mode " << mode;  // the single-precision value
+        EXPECT_TRUE(object->hostFlagA()) << "mode " << mode;
+        EXPECT_TRUE(object->hostFlagB()) << "mode " << mode;
+        EXPECT_FALSE(object->hostFlagC()) << "mode " << mode;
+        EXPECT_TRUE(object->ignoresColor()) << "mode " << mode;
+        EXPECT_FALSE(object->isBlended()) << "mode " << mode;
+        EXPECT_FALSE(object->isUpToDate()) << "mode " << mode;
+        object->markUpToDate();
+        EXPECT_TRUE(object->isUpToDate()) << "mode " << mode;
+        EXPECT_EQ(object->textureService, nullptr) << "mode " << mode;
+        if (mode == 0) {
+            delete static_cast<CgTexBumpShader*>(object);
+        } else {
+            delete static_cast<GlslTexEnvShader*>(object);
+        }
+    }
+}
+
+TEST_F(FactoryTest, TwoCallsGiveDistinctIndependentObjects) {
+    std::unique_ptr<CgTexBumpShader> a(static_cast<CgTexBumpShader*>(createShaderObject(1, 0)));
+    std::unique_ptr<CgTexBumpShader> b(static_cast<CgTexBumpShader*>(createShaderObject(2, 0)));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a.get(), b.get());
+    a->setBlendFactor(GL_ONE);
+    a->markUpToDate();
+    EXPECT_TRUE(a->isBlended());
+    EXPECT_FALSE(b->isBlended());
+    EXPECT_TRUE(a->isUpToDate());
+    EXPECT_FALSE(b->isUpToDate());
+    EXPECT_EQ(a->hostArg, 1u);
+    EXPECT_EQ(b->hostArg, 2u);
+
+    std::unique_ptr<GlslTexEnvShader> c(static_cast<GlslTexEnvShader*>(createShaderObject(3, 1)));
+    std::unique_ptr<GlslTexEnvShader> d(static_cast<GlslTexEnvShader*>(createShaderObject(4, 1)));
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(d, nullptr);
+    c->setTransparency(0.5f);
+    c->setBlendFactor(GL_ONE);
+    EXPECT_EQ(c->transparencyLevel, 0.5f);
+    EXPECT_EQ(d->transparencyLevel, 0.0f);
+    EXPECT_EQ(d->blendFactor(), 0u);
+}
+
+}  // namespace
