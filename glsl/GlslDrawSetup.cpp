@@ -1,0 +1,219 @@
+// begin and its helpers, and the operations that act on a bound program.
+#include <cmath>
+
+#include "glcaps/GlErrors.h"
+#include "glcaps/GlslEntryPoints.h"
+#include "glsl/GlslShaderObject.h"
+#include "platform/WindowSystem.h"
+#include "plugin/PackedColor.h"
+
+namespace {
+
+constexpr StdUniform kLightDir[3] = {StdUniform::LightDir0, StdUniform::LightDir1,
+                                     StdUniform::LightDir2};
+constexpr StdUniform kLightColor[3] = {StdUniform::LightColor0, StdUniform::LightColor1,
+                                       StdUniform::LightColor2};
+constexpr StdUniform kLightSpec[3] = {StdUniform::LightSpec0, StdUniform::LightSpec1,
+                                      StdUniform::LightSpec2};
+
+// The blend factors that leave the host's blend function alone.
+bool changesBlendFunction(GLenum factor) {
+    return factor != 0 && factor != GL_ONE_MINUS_SRC_ALPHA;
+}
+
+void send4(GLint location, const GLfloat* v) {
+    if (location >= 0) {
+        arb::glUniform4fvARB(location, 1, v);
+    }
+}
+
+void send1(GLint location, GLfloat v) {
+    if (location >= 0) {
+        arb::glUniform1fARB(location, v);
+    }
+}
+
+}  // namespace
+
+bool GlslShaderObject::resolveContextSlot() {
+    const platform::ContextHandle current = platform::currentContext();
+    if (current == contexts[contextSlot]) {
+        return true;
+    }
+    if (current == contexts[0]) {
+        contextSlot = 0;
+        return true;
+    }
+    // A host that alternates between two viewports comes back to slot 1's
+    // context; its programs are still there, so rebuilding them would only
+    // leak the pair it overwrites.
+    if (current == contexts[1] && perspectivePrograms[1] != 0 && orthoPrograms[1] != 0) {
+        contextSlot = 1;
+        return true;
+    }
+    contextSlot = 1;
+    if (!glcaps::drainGlErrors() || !platform::pixelFormatAcceptable()) {
+        contextSlot = 0;
+        return false;
+    }
+    contexts[1] = current;
+    if (!buildPrograms()) {
+        contextSlot = 0;
+        return false;
+    }
+    return true;
+}
+
+bool GlslShaderObject::begin(uint32_t color, const float*, const float* viewMatrix, uint32_t,
+                             bool perspective, const float*, uint32_t) {
+    if (!glcaps::glslEntryPointsLoaded()) {
+        return false;
+    }
+    if (!resolveContextSlot()) {
+        return false;
+    }
+    projectionVariant = perspective ? 0 : 1;
+    const GLhandleARB program =
+        perspective ? perspectivePrograms[contextSlot] : orthoPrograms[contextSlot];
+    arb::glUseProgramObjectARB(program);
+    programBound = true;
+    if (!glcaps::drainGlErrors()) {
+        return false;
+    }
+    uploadLightsAndMaterial(color, viewMatrix);
+    return glcaps::drainGlErrors();
+}
+
+void GlslShaderObject::uploadLightsAndMaterial(uint32_t color, const float* viewMatrix) {
+    // A missing matrix counts as all zeros rather than a crash.
+    const float x = viewMatrix != nullptr ? viewMatrix[2] : 0.0f;
+    const float y = viewMatrix != nullptr ? viewMatrix[6] : 0.0f;
+    const float z = viewMatrix != nullptr ? viewMatrix[10] : 0.0f;
+    if (currentLocation(StdUniform::EyeDir) >= 0) {
+        float length = std::sqrt(x * x + y * y + z * z);
+        if (length == 0.0f) {
+            length = 1.0f;
+        }
+        const GLfloat eye[4] = {x / length, y / length, z / length, 0.0f};
+        send4(currentLocation(StdUniform::EyeDir), eye);
+    }
+
+    GLfloat ambient[4] = {0, 0, 0, 0};
+    glGetFloatv(GL_LIGHT_MODEL_AMBIENT, ambient);
+    GLfloat lightTypes[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+        const GLenum light = GL_LIGHT0 + i;
+        GLfloat enabled = 0.0f;
+        glGetFloatv(light, &enabled);
+        GLfloat direction[4] = {0, 0, 1, 0};
+        GLfloat diffuse[4] = {0, 0, 0, 0};
+        GLfloat specular[4] = {0, 0, 0, 0};
+        if (enabled != 0.0f) {
+            glGetLightfv(light, GL_POSITION, direction);
+            if (direction[3] != 0.0f) {
+                GLfloat cutoff = 0.0f;
+                glGetLightfv(light, GL_SPOT_CUTOFF, &cutoff);
+                if (cutoff == 180.0f) {
+                    lightTypes[i] = 1.0f;
+                }
+            }
+            glGetLightfv(light, GL_DIFFUSE, diffuse);
+            diffuse[3] = 1.0f;
+            glGetLightfv(light, GL_SPECULAR, specular);
+            if (specular[0] > specular[1]) {
+                specular[3] = specular[0];
+            }
+            if (specular[2] > specular[3]) {
+                specular[3] = specular[2];
+            }
+            GLfloat lightAmbient[4] = {0, 0, 0, 0};
+            glGetLightfv(light, GL_AMBIENT, lightAmbient);
+            for (int k = 0; k < 4; ++k) {
+                ambient[k] += lightAmbient[k];
+            }
+        }
+        send4(currentLocation(kLightDir[i]), direction);
+        send4(currentLocation(kLightColor[i]), diffuse);
+        send4(currentLocation(kLightSpec[i]), specular);
+    }
+    send4(currentLocation(StdUniform::LightType), lightTypes);
+
+    const float bytes[3] = {static_cast<float>(redByte(color)),
+                            static_cast<float>(greenByte(color)),
+                            static_cast<float>(blueByte(color))};
+    if (currentLocation(StdUniform::AmbientLight) >= 0) {
+        for (int k = 0; k < 3; ++k) {
+            if (useMaterialLighting) {
+                ambient[k] = (ambient[k] * ambientFactor + ambientOffset) * bytes[k] * kColorScale;
+            } else if (!ignoreColor) {
+                ambient[k] = bytes[k] * ambient[k] * kColorScale;
+            }
+        }
+        send4(currentLocation(StdUniform::AmbientLight), ambient);
+    }
+    if (currentLocation(StdUniform::MatColor) >= 0) {
+        GLfloat material[4] = {1, 1, 1, 1};
+        if (useMaterialLighting || !ignoreColor) {
+            for (int k = 0; k < 3; ++k) {
+                material[k] = bytes[k] * diffuseFactor * kColorScale;
+            }
+        }
+        send4(currentLocation(StdUniform::MatColor), material);
+    }
+
+    bindSamplers(programIndex());
+    send1(currentLocation(StdUniform::Transparency),
+          1.0f - (useMaterialLighting ? materialTransparency : transparencyLevel));
+    setBlendForDrawing();
+    arb::glActiveTexture(GL_TEXTURE0);
+    send1(currentLocation(StdUniform::DispOffset), dispOffset());
+
+    GLboolean twoSide = GL_FALSE;
+    glGetBooleanv(GL_LIGHT_MODEL_TWO_SIDE, &twoSide);
+    setDoubleSided(twoSide != GL_FALSE);
+}
+
+void GlslShaderObject::setBlendForDrawing() const {
+    if (changesBlendFunction(blendDstFactor)) {
+        glBlendFunc(GL_SRC_ALPHA, blendDstFactor);
+    }
+}
+
+void GlslShaderObject::setDoubleSided(bool on) {
+    if (!programBound || !glcaps::glslEntryPointsLoaded()) {
+        return;
+    }
+    // Off is 0.0 here, unlike the 1.0 of the Cg path.
+    send1(currentLocation(StdUniform::DoubleSided), on ? -1.0f : 0.0f);
+}
+
+void GlslShaderObject::setColor(uint32_t color) {
+    if (!programBound || !glcaps::glslEntryPointsLoaded() ||
+        currentLocation(StdUniform::MatColor) < 0 || !platform::pixelFormatAcceptable()) {
+        return;
+    }
+    const Rgba c = unpackColor(color);
+    const GLfloat material[4] = {c.r, c.g, c.b, 1.0f};
+    send4(currentLocation(StdUniform::MatColor), material);
+}
+
+void GlslShaderObject::suspend() {
+    if (changesBlendFunction(blendDstFactor)) {
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    end();
+}
+
+void GlslShaderObject::resume() {
+    if (programBound || !glcaps::glslEntryPointsLoaded() || !platform::pixelFormatAcceptable()) {
+        return;
+    }
+    const GLhandleARB program =
+        projectionVariant == 0 ? perspectivePrograms[contextSlot] : orthoPrograms[contextSlot];
+    arb::glUseProgramObjectARB(program);
+    programBound = true;
+    bindSamplers(programIndex());
+    arb::glActiveTexture(GL_TEXTURE0);
+    setBlendForDrawing();
+    glcaps::drainGlErrors();
+}

@@ -1,0 +1,199 @@
+// The GLSL back end's general shader object: one perspective and one
+// orthographic program for each of up to two rendering contexts, the uniform
+// locations it feeds, the four texture maps it samples and the lighting and
+// material parameters the host sets.
+//
+// The data members are public like those of ShaderObject: the object is a
+// plain record of the host's material state, and the test suites observe it
+// in place. The class-internal virtual operations follow the 62 interface
+// operations in a fixed order (loadTextures, lookUpExtraUniforms, dispOffset,
+// setDispOffset, setIgnoresColor); nothing else may be declared virtual here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "glcaps/GlHeaders.h"
+#include "platform/WindowSystem.h"
+#include "plugin/ShaderObject.h"
+
+// The standard uniforms that every build looks up, in the order of their
+// location members below.
+enum class StdUniform : int {
+    EyeDir,
+    LightDir0,
+    LightColor0,
+    LightDir1,
+    LightColor1,
+    MatColor,
+    DiffMap2D,
+    IllumMap2D,
+    NormalMap2D,
+    EnvMapCube,
+    AmbientLight,
+    LightDir2,
+    LightColor2,
+    LightSpec0,
+    LightSpec1,
+    LightSpec2,
+    LightType,
+    Transparency,
+    DispOffset,
+    DoubleSided,
+    Count
+};
+
+constexpr int kStdUniformCount = static_cast<int>(StdUniform::Count);
+constexpr int kContextSlotCount = 2;
+// One column per (context slot, projection variant): slot * 2 + variant.
+constexpr int kProgramColumnCount = 4;
+constexpr int kTextureSlotCount = 4;
+
+// The published name of a standard uniform, as the sources declare it.
+const char* stdUniformName(StdUniform u);
+
+// One texture map of the set: whether a program samples it and what the
+// host's texture service gave for it.
+struct TextureSlot {
+    bool needed = false;
+    bool loaded = false;
+    uint32_t textureName = 0;
+    uint32_t textureTarget = 0;
+};
+
+using LocationColumns = GLint[kProgramColumnCount];
+
+class GlslShaderObject : public ShaderObject {
+  public:
+    GlslShaderObject(uint32_t hostArg, const char* shaderName);
+
+    bool isSupported() override;
+    bool initialize(const char* directory) override;
+    bool begin(uint32_t color, const float* auxMatrix, const float* viewMatrix, uint32_t reservedA,
+               bool perspective, const float* box, uint32_t reservedB) override;
+    bool end() override;
+    void suspend() override;
+    void resume() override;
+    bool hostFlagA() override;
+    bool hostFlagB() override;
+    bool ignoresColor() override;
+    bool isBlended() override;
+    void setColor(uint32_t color) override;
+    void setUseMaterialLighting(bool on) override;
+    void setReservedFlag(bool on) override;
+    void setUseMaterialSpecular(bool on) override;
+    void setSpecular(float value) override;
+    void setShininess(float value) override;
+    void setAmbientOffset(float value) override;
+    void setAmbientFactor(float value) override;
+    void setDiffuseFactor(float value) override;
+    void setMaterialTransparency(float value) override;
+    void setTransparency(float value) override;
+    void setBlendFactor(uint32_t factor) override;
+    uint32_t blendFactor() override;
+    void setDefaultSpecular(float value) override;
+    void setDefaultShininess(float value) override;
+    void setDoubleSided(bool on) override;
+    void invalidate() override;
+
+  protected:
+    // Class-internal operations 1 and 2 (see the order above).
+    virtual bool loadTextures();
+    virtual void lookUpExtraUniforms();
+
+  public:
+    // Class-internal operations 3 to 5.
+    virtual float dispOffset();
+    virtual void setDispOffset(float value);
+    virtual void setIgnoresColor(bool on);
+
+    // Column of the program in use in the uniform location tables.
+    int programIndex() const { return contextSlot * 2 + projectionVariant; }
+    // Location of a standard uniform in a column.
+    GLint& locationAt(StdUniform u, int column);
+    GLint locationAt(StdUniform u, int column) const;
+
+    std::string shaderDir;
+    std::string textureDir;
+    std::string materialSubdir;
+    std::string illumSubdir;
+    std::string vertexFile;
+    std::string fragmentFile;
+    std::string orthoVertexFile;
+    std::string orthoFragmentFile;
+    std::string vertexPath;
+    std::string fragmentPath;
+    int32_t contextSlot = 0;
+    platform::ContextHandle contexts[kContextSlotCount] = {nullptr, nullptr};
+    GLhandleARB orthoPrograms[kContextSlotCount] = {0, 0};
+    GLhandleARB perspectivePrograms[kContextSlotCount] = {0, 0};
+    bool programBound = false;
+    int32_t projectionVariant = 1;
+    LocationColumns eyeDirLocations = {-1, -1, -1, -1};
+    LocationColumns lightDir0Locations = {-1, -1, -1, -1};
+    LocationColumns lightColor0Locations = {-1, -1, -1, -1};
+    LocationColumns lightDir1Locations = {-1, -1, -1, -1};
+    LocationColumns lightColor1Locations = {-1, -1, -1, -1};
+    LocationColumns matColorLocations = {-1, -1, -1, -1};
+    LocationColumns diffMap2DLocations = {-1, -1, -1, -1};
+    LocationColumns illumMap2DLocations = {-1, -1, -1, -1};
+    LocationColumns normalMap2DLocations = {-1, -1, -1, -1};
+    LocationColumns envMapCubeLocations = {-1, -1, -1, -1};
+    TextureSlot textureSlots[kTextureSlotCount];
+    bool reservedFlag = false;
+    bool useMaterialSpecular = false;
+    bool useMaterialLighting = false;
+    // The leaf class gives these their working values.
+    float specularLevel = 0.0f;
+    float shininessLevel = 0.0f;
+    float ambientOffset = 0.0f;
+    float ambientFactor = 0.0f;
+    float diffuseFactor = 0.0f;
+    float defaultSpecularLevel = 1.0f;
+    float defaultShininessLevel = 0.31f;
+    std::string altVertexFile;
+    std::string altFragmentFile;
+    std::string orthoAltVertexFile;
+    std::string orthoAltFragmentFile;
+    LocationColumns ambientLightLocations = {-1, -1, -1, -1};
+    LocationColumns lightDir2Locations = {-1, -1, -1, -1};
+    LocationColumns lightColor2Locations = {-1, -1, -1, -1};
+    LocationColumns lightSpec0Locations = {-1, -1, -1, -1};
+    LocationColumns lightSpec1Locations = {-1, -1, -1, -1};
+    LocationColumns lightSpec2Locations = {-1, -1, -1, -1};
+    LocationColumns lightTypeLocations = {-1, -1, -1, -1};
+    float materialTransparency = 0.0f;
+    float transparencyLevel = 0.0f;
+    LocationColumns transparencyLocations = {-1, -1, -1, -1};
+    GLenum blendDstFactor = 0;
+    bool ignoreColor = true;
+    float displacementOffset = 0.02f;
+    LocationColumns dispOffsetLocations = {-1, -1, -1, -1};
+    LocationColumns doubleSidedLocations = {-1, -1, -1, -1};
+
+  protected:
+    // Never destroyed through this class (see ShaderObject).
+    ~GlslShaderObject() = default;
+
+    // Program building (initialize and context-slot resolution).
+    bool buildPrograms();
+    bool loadShaderSource(GLhandleARB shader, const std::string& path);
+
+    // Draw setup.
+    bool resolveContextSlot();
+    void uploadLightsAndMaterial(uint32_t color, const float* viewMatrix);
+    // Binds the loaded maps to units 0-3 and sets the samplers of a column.
+    void bindSamplers(int column);
+
+  private:
+    bool buildProgram(GLhandleARB& program, const std::string& vertex, const std::string& fragment,
+                      const std::string& altVertex, const std::string& altFragment);
+    bool compileAndAttach(GLhandleARB program, GLhandleARB vertexShader,
+                          GLhandleARB fragmentShader);
+    bool compileShader(GLhandleARB shader, const std::string& path);
+    void lookUpStdUniforms(GLhandleARB program, int column);
+    void markNeededMaps(int slot);
+    bool loadMap(int index);
+    GLint currentLocation(StdUniform u) const { return locationAt(u, programIndex()); }
+    void setBlendForDrawing() const;
+};

@@ -1,0 +1,33 @@
+// The GLSL leaf that the factory builds: names its sources from the program
+// name, points the texture set at the material's folder and adds four
+// specular uniforms to the draw setup.
+#pragma once
+
+#include "glsl/GlslMaterialShader.h"
+
+// The four uniforms of this class, in lookup and upload order.
+enum class ExtraUniform : int { SpecularMaterial, ZUnitVec, SpecularScale, Shininess, Count };
+constexpr int kExtraUniformCount = static_cast<int>(ExtraUniform::Count);
+
+class GlslTexEnvShader final : public GlslMaterialShader {
+  public:
+    explicit GlslTexEnvShader(uint32_t hostArg);
+
+    bool initialize(const char* directory) override;
+    bool begin(uint32_t color, const float* auxMatrix, const float* viewMatrix, uint32_t reservedA,
+               bool perspective, const float* box, uint32_t reservedB) override;
+    bool end() override;
+
+    // Columns as in the standard location table; -1 until a build looks the
+    // names up.
+    LocationColumns extraUniformLocations[kExtraUniformCount] = {
+        {-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}};
+
+  protected:
+    bool loadTextures() override;
+    void lookUpExtraUniforms() override;
+
+  private:
+    void chooseSourceFiles();
+    void uploadExtraUniforms();
+};

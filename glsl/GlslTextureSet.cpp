@@ -1,0 +1,120 @@
+// The four texture maps: loaded once through the host's texture service and
+// bound to units 0-3 for the program in use.
+#include "glcaps/GlslEntryPoints.h"
+#include "glsl/GlslShaderObject.h"
+#include "plugin/Paths.h"
+
+namespace {
+
+enum class Folder { Material, Illumination };
+
+struct MapDescription {
+    StdUniform sampler;
+    Folder folder;
+    const char* files[3];  // tried in order; null ends the list
+    bool cube;
+    GLint wrap;
+};
+
+// Indexed like textureSlots.
+const MapDescription kMaps[kTextureSlotCount] = {
+    {StdUniform::DiffMap2D,
+     Folder::Material,
+     {"diffusemap.dds", "diffusemap.bmp", nullptr},
+     false,
+     GL_REPEAT},
+    {StdUniform::IllumMap2D,
+     Folder::Illumination,
+     {"specilluminationmap_ogl.dds", "specilluminationmap.dds", "specilluminationmap.bmp"},
+     false,
+     GL_CLAMP_TO_EDGE},
+    {StdUniform::NormalMap2D,
+     Folder::Material,
+     {"normalmap.dds", "normalmap.bmp", nullptr},
+     false,
+     GL_REPEAT},
+    {StdUniform::EnvMapCube,
+     Folder::Material,
+     {"cubemap.dds", nullptr, nullptr},
+     true,
+     GL_CLAMP_TO_EDGE},
+};
+
+// The service leaves the new texture bound, so the parameters go to that
+// binding without a bind of our own.
+void setSamplingParameters(const MapDescription& map) {
+    if (map.cube) {
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, map.wrap);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, map.wrap);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, map.wrap);
+        return;
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, map.wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, map.wrap);
+}
+
+}  // namespace
+
+bool GlslShaderObject::loadTextures() {
+    for (int i = 0; i < kTextureSlotCount; ++i) {
+        if (!textureSlots[i].needed || textureSlots[i].loaded) {
+            continue;
+        }
+        // Maps before a failed one keep what they loaded; later ones wait for
+        // the next build.
+        if (!loadMap(i)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool GlslShaderObject::loadMap(int index) {
+    // A host that has not installed its service cannot load anything.
+    if (textureService == nullptr) {
+        return false;
+    }
+    const MapDescription& map = kMaps[index];
+    const std::string& folder = map.folder == Folder::Material ? materialSubdir : illumSubdir;
+    uint32_t name = 0;
+    uint32_t target = 0;
+    for (const char* file : map.files) {
+        if (file == nullptr) {
+            break;
+        }
+        const std::string path = textureDir + folder + pathSuffix(file);
+        name = map.cube ? textureService->loadTextureCube(path.c_str(), 0, &target)
+                        : textureService->loadTexture2D(path.c_str(), 0, &target);
+        if (name != 0) {
+            break;
+        }
+    }
+    if (name == 0) {
+        return false;
+    }
+    setSamplingParameters(map);
+    TextureSlot& slot = textureSlots[index];
+    slot.textureName = name;
+    slot.textureTarget = target;
+    slot.loaded = true;
+    return true;
+}
+
+// A sampler is set to its unit even when its map did not load, so that the
+// program never samples another unit's map.
+void GlslShaderObject::bindSamplers(int column) {
+    for (int i = 0; i < kTextureSlotCount; ++i) {
+        const GLint location = locationAt(kMaps[i].sampler, column);
+        if (location < 0) {
+            continue;
+        }
+        const TextureSlot& slot = textureSlots[i];
+        if (slot.needed && slot.loaded) {
+            arb::glActiveTexture(GL_TEXTURE0 + i);
+            glBindTexture(slot.textureTarget, slot.textureName);
+        }
+        arb::glUniform1iARB(location, i);
+    }
+}
