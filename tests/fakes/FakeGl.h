@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "glcaps/GlHeaders.h"
+#include "glcaps/GlslEntryPoints.h"
+#include "tests/fakes/FakeUniformParser.h"
 
 namespace fakegl {
 
@@ -52,6 +54,9 @@ struct ProgramObj {
     std::map<std::string, GLint> uniformLocations;
     // Last value sent to each location (ints are stored as floats).
     std::map<GLint, std::vector<float>> uniformValues;
+    // The declaration behind each location: glUniform* calls whose size or
+    // kind does not match it raise GL_INVALID_OPERATION, as drivers do.
+    std::map<GLint, UniformDeclaration> uniformDeclarations;
 };
 
 struct Texture {
@@ -96,6 +101,7 @@ struct State {
     std::map<GLuint, Texture> textures;
     GLuint nextTexture = 1;
     GLenum activeTexture = GL_TEXTURE0;
+    GLenum clientActiveTexture = GL_TEXTURE0;
     std::map<GLenum, std::map<GLenum, GLuint>> bindings;  // unit -> target -> name
     std::set<GLenum> enabled;                             // caps enabled by glEnable
     GLenum blendSrc = GL_ONE;
@@ -104,8 +110,18 @@ struct State {
 };
 
 // The one fake context of the process. reset() restores every default.
+// It leaves the library's process-wide entry-point table alone (objects built
+// before a reset keep working); resetGlslEntryPoints() empties it.
 State& state();
 void reset();
+
+// For tests only: back to a fresh process's table (all null, not loaded).
+inline void resetGlslEntryPoints() {
+    for (platform::GenericProc& entry : glcaps::gGlslEntryPoints) {
+        entry = nullptr;
+    }
+    glcaps::gGlslEntryPointsLoaded = 0;
+}
 
 // ---- helpers for assertions ------------------------------------------------
 std::vector<Call> callsTo(const std::string& fn);
@@ -114,6 +130,8 @@ int countOf(const std::string& fn);
 int indexOf(const std::string& fn, int from = 0);
 // Names of all recorded calls in order.
 std::vector<std::string> callNames();
+// Forgets the recorded calls and the call counts (countOf and the nth call
+// of an error injection count from here).
 void clearCalls();
 // Programs created and not deleted.
 int liveProgramCount();
@@ -122,7 +140,7 @@ std::vector<float> uniformValue(GLhandleARB program, const std::string& name);
 // Currently bound texture of a unit and target.
 GLuint boundTexture(GLenum unit, GLenum target);
 // Makes a new texture object (as a texture service would) and binds it to
-// target on the active unit.
+// target on the active unit. It records no call: the calls are the service's.
 GLuint createBoundTexture(GLenum target);
 
 // Sets a fixed-function light in one call.
