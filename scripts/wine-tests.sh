@@ -1,0 +1,179 @@
+#!/usr/bin/env bash
+# Runs the Windows suite: the 32-bit DLL loaded by a Windows test program under
+# Wine, with WGL on Mesa in a private Xvfb server, and tqs-preview.exe against
+# the Linux tqs-preview. Needs no display, no terminal and no Wine setup of the
+# caller: it installs Wine when missing, makes a throw-away prefix, and removes
+# everything it started when it ends.
+#
+# usage: scripts/wine-tests.sh [--build-dir DIR] [--linux-build-dir DIR] [--runs N]
+#   --build-dir        the win32 build (default build/win32)
+#   --linux-build-dir  the build holding the Linux tqs-preview (default build/linux)
+#   --runs N           run the test program N times in a row (default 1)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+build_dir=$root/build/win32
+linux_build_dir=$root/build/linux
+runs=1
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --build-dir) build_dir=$(realpath "$2"); shift 2 ;;
+        --linux-build-dir) linux_build_dir=$(realpath "$2"); shift 2 ;;
+        --runs) runs=$2; shift 2 ;;
+        *) echo "usage: $0 [--build-dir DIR] [--linux-build-dir DIR] [--runs N]" >&2; exit 2 ;;
+    esac
+done
+
+# Wine never asks anything; make sure nothing it starts can wait for input.
+exec </dev/null
+
+say() { printf 'wine-tests: %s\n' "$*"; }
+fail() { printf 'wine-tests: FAILED: %s\n' "$*" >&2; exit 1; }
+
+# Runs one step under a time limit; a step that hangs or fails stops the run
+# with a message naming it.
+step() {
+    local limit=$1 name=$2
+    shift 2
+    local rc=0
+    timeout --kill-after=10 "$limit" "$@" || rc=$?
+    if [ $rc -eq 124 ] || [ $rc -eq 137 ]; then
+        fail "$name: no result after ${limit}s"
+    elif [ $rc -ne 0 ]; then
+        fail "$name: exit status $rc"
+    fi
+}
+
+# --- packages ---------------------------------------------------------------
+packages=(wine wine32:i386 libgl1:i386 libglx0:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386 xvfb)
+missing=()
+for pkg in "${packages[@]}"; do
+    dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo -n"
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+        say "adding the i386 architecture"
+        $sudo dpkg --add-architecture i386 || fail "dpkg --add-architecture i386"
+    fi
+    say "installing ${missing[*]}"
+    step 600 "apt-get update" $sudo apt-get update -q
+    step 1200 "apt-get install" env DEBIAN_FRONTEND=noninteractive \
+        $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+command -v wine >/dev/null || fail "wine is not on PATH after installation"
+
+# --- build products -----------------------------------------------------------
+if [ ! -f "$build_dir/CMakeCache.txt" ]; then
+    if [ "$build_dir" = "$root/build/win32" ]; then
+        step 300 "configure win32" cmake --preset win32
+    else
+        fail "$build_dir is not a configured build"
+    fi
+fi
+step 1200 "build win32" cmake --build "$build_dir" -j "$(nproc)" --target \
+    tqs_PlasticMT11040u tqs_wine_tests tqs_image_compare
+
+find_one() {  # first file of that name below the build dir
+    find "$1" -name "$2" -type f -print -quit
+}
+dll=$(find_one "$build_dir" tqs_PlasticMT11040u.dll)
+cg_dll=$(find_one "$build_dir" cg.dll)
+cggl_dll=$(find_one "$build_dir" cgGL.dll)
+tests_exe=$(find_one "$build_dir" tqs_wine_tests.exe)
+compare_exe=$(find_one "$build_dir" tqs_image_compare.exe)
+preview_exe=$(find_one "$build_dir" tqs-preview.exe)
+data_dir=$build_dir/data
+for f in dll cg_dll cggl_dll tests_exe compare_exe preview_exe; do
+    [ -n "${!f}" ] || fail "no ${f//_/.} in $build_dir (build the win32 preset first)"
+done
+[ -d "$data_dir/gl2" ] || fail "no demo data in $data_dir"
+linux_preview=$(find_one "$linux_build_dir" tqs-preview)
+[ -n "$linux_preview" ] || fail "no Linux tqs-preview in $linux_build_dir (build the linux preset first)"
+
+# --- scratch space, cleaned up on every exit -----------------------------------
+work=$(mktemp -d "${TMPDIR:-/tmp}/tqs-wine.XXXXXX")
+xvfb_pid=""
+export WINEPREFIX=$work/prefix
+cleanup() {
+    local rc=$?
+    if [ -d "$WINEPREFIX" ]; then
+        timeout 30 wineserver -k >/dev/null 2>&1 || true
+        timeout 30 wineserver -w >/dev/null 2>&1 || true
+    fi
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+    exit $rc
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# --- X server -------------------------------------------------------------------
+# A display number nobody uses: no socket, no lock file. Xvfb can still lose a
+# race for it, so a start that does not come up moves on to the next number.
+start_xvfb() {
+    local n
+    for n in $(seq 90 190); do
+        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+        xvfb_pid=$!
+        local waited=0
+        while [ $waited -lt 100 ]; do
+            if ! kill -0 "$xvfb_pid" 2>/dev/null; then
+                break
+            fi
+            if [ -S "/tmp/.X11-unix/X$n" ]; then
+                export DISPLAY=":$n"
+                return 0
+            fi
+            sleep 0.1
+            waited=$((waited + 1))
+        done
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+        xvfb_pid=""
+    done
+    return 1
+}
+start_xvfb || fail "Xvfb did not start on any display from :90 to :190 (log: $(cat "$work/xvfb.log"))"
+say "Xvfb on $DISPLAY"
+
+# --- Wine prefix ------------------------------------------------------------------
+export WINEARCH=win32
+export WINEDEBUG=-all
+# No Mono or Gecko installer prompts.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+step 300 "wineboot (creating the prefix)" wine wineboot -i
+# Windows unmanaged by a window manager: without one, Wine waits two seconds
+# for each window to be withdrawn when it is destroyed.
+step 60 "wine reg add" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f
+step 60 "wineserver -w" wineserver -w
+
+# --- side by side: the DLL, the Cg runtime stand-ins and the programs ----------------
+stage=$work/stage
+mkdir -p "$stage"
+cp "$dll" "$cg_dll" "$cggl_dll" "$tests_exe" "$compare_exe" "$preview_exe" "$stage/"
+ln -s "$data_dir" "$stage/data"
+cd "$stage"
+
+# --- the test program ------------------------------------------------------------
+for run in $(seq 1 "$runs"); do
+    say "tqs_wine_tests.exe, run $run of $runs"
+    step 300 "tqs_wine_tests.exe (run $run)" wine tqs_wine_tests.exe
+done
+
+# --- tqs-preview.exe against the Linux tqs-preview -----------------------------------
+preview_args=(--data "$data_dir" --width 256 --height 256)
+say "tqs-preview (Linux)"
+step 120 "tqs-preview (Linux)" "$linux_preview" "${preview_args[@]}" --out linux.png
+say "tqs-preview.exe (Wine)"
+step 120 "tqs-preview.exe" wine tqs-preview.exe --data data --width 256 --height 256 --out wine.png
+say "comparing the pictures"
+step 60 "tqs_image_compare.exe" wine tqs_image_compare.exe linux.png wine.png
+
+say "all passed"
