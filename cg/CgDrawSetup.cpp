@@ -1,0 +1,86 @@
+// The Cg shader object's begin: binds the program pair (compiling the other
+// pair when the projection kind changed) and derives the per-draw values
+// from its arguments and the fixed-function lighting state.
+#include "cg/CgReport.h"
+#include "cg/CgShaderObject.h"
+#include "cg/CgVector.h"
+#include "glcaps/GlHeaders.h"
+
+namespace {
+
+constexpr int kLightCount = 3;
+
+bool lightEnabled(int index) {
+    GLfloat enabled = 0.0f;
+    glGetFloatv(GL_LIGHT0 + index, &enabled);
+    return enabled != 0.0f;
+}
+
+}  // namespace
+
+bool CgShaderObject::begin(uint32_t color, const float* /*auxMatrix*/, const float* viewMatrix,
+                           uint32_t /*reservedA*/, bool perspective, const float* /*box*/,
+                           uint32_t /*reservedB*/) {
+    reportCgError();
+    reportGlError();
+
+    // Without NV_register_combiners the disable is an invalid enum: the
+    // programs cannot run here.
+    glDisable(GL_REGISTER_COMBINERS_NV);
+    if (glGetError() == GL_INVALID_ENUM) {
+        return false;
+    }
+
+    if (setPerspective(&perspective)) {
+        selectProgramPaths();
+        initialize(nullptr);
+    }
+
+    cgGLEnableProfile(vertexProfile);
+    cgGLEnableProfile(fragmentProfile);
+    cgGLBindProgram(vertexProgram);
+    cgGLBindProgram(fragmentProgram);
+
+    normalize3(viewMatrix[2], viewMatrix[6], viewMatrix[10], eyeDirection);
+    eyeDirection[3] = 0.0f;
+
+    // Qualified: the material classes turn setColor itself off.
+    CgShaderObject::setColor(color);
+    glGetFloatv(GL_LIGHT_MODEL_AMBIENT, ambientSum);
+
+    for (int i = 0; i < kLightCount; ++i) {
+        const GLenum light = GL_LIGHT0 + i;
+        if (lightEnabled(i)) {
+            GLfloat position[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+            glGetLightfv(light, GL_POSITION, position);
+            normalize3(position[0], position[1], position[2], lightVectors[i]);
+            glGetLightfv(light, GL_DIFFUSE, lightDiffuse[i]);
+            GLfloat ambient[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+            glGetLightfv(light, GL_AMBIENT, ambient);
+            for (int c = 0; c < 4; ++c) {
+                ambientSum[c] += ambient[c];
+            }
+        } else {
+            for (float& channel : lightDiffuse[i]) {
+                channel = 0.0f;
+            }
+        }
+    }
+
+    if (transparencyParam != nullptr) {
+        const float t = 1.0f - (useMaterialLighting ? materialTransparency : transparency);
+        cgGLSetParameter4f(transparencyParam, t, t, t, t);
+    }
+
+    if (changesBlendFunction(blendDstFactor)) {
+        glBlendFunc(GL_SRC_ALPHA, blendDstFactor);
+    }
+
+    programBound = true;
+    GLboolean twoSided = GL_FALSE;
+    glGetBooleanv(GL_LIGHT_MODEL_TWO_SIDE, &twoSided);
+    setDoubleSided(twoSided != GL_FALSE);
+
+    reportGlError();
+    return reportCgError();
+}

@@ -1,0 +1,117 @@
+// The shader object of the Cg back end: one vertex and one fragment program,
+// compiled at run time by the Cg runtime from files below the data
+// directory's "cg" folder and bound through the runtime's OpenGL binding.
+// Subclasses supply the file names and profiles of a concrete material.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "cg/CgApi.h"
+#include "plugin/ShaderObject.h"
+
+class CgShaderObject : public ShaderObject {
+  public:
+    bool isSupported() override;
+    bool initialize(const char* directory) override;
+    bool begin(uint32_t color, const float* auxMatrix, const float* viewMatrix, uint32_t reservedA,
+               bool perspective, const float* box, uint32_t reservedB) override;
+    bool end() override;
+    void suspend() override;
+    void resume() override;
+    bool hostFlagA() override;
+    bool hostFlagB() override;
+    bool isBlended() override;
+    void setColor(uint32_t color) override;
+    void setUseMaterialLighting(bool on) override;
+    void setReservedFlag(bool on) override;
+    void setUseMaterialSpecular(bool on) override;
+    void setSpecular(float value) override;
+    void setShininess(float value) override;
+    void setAmbientOffset(float value) override;
+    void setAmbientFactor(float value) override;
+    void setDiffuseFactor(float value) override;
+    void setMaterialTransparency(float value) override;
+    void setTransparency(float value) override;
+    void setBlendFactor(uint32_t factor) override;
+    uint32_t blendFactor() override;
+    void setDefaultSpecular(float value) override;
+    void setDefaultShininess(float value) override;
+    void setDoubleSided(bool on) override;
+    void invalidate() override;
+
+    // First class-internal operation after the 62: copies the byte behind
+    // `perspective` into perspectiveFlag; true when it differed.
+    virtual bool setPerspective(const bool* perspective);
+
+  protected:
+    CgShaderObject(uint32_t hostArg, const char* shaderName);
+    ~CgShaderObject() = default;
+
+    // Points vertexPath and fragmentPath at the pair that perspectiveFlag selects.
+    void selectProgramPaths();
+
+    // Program files and paths.
+    std::string textureDir;
+    std::string shaderDir;
+    std::string vertexFile;
+    std::string fragmentFile;
+    std::string orthoVertexFile;
+    std::string orthoFragmentFile;
+    std::string vertexPath;
+    std::string fragmentPath;
+    uint8_t perspectiveFlag;
+
+    // Cg objects.
+    CGcontext cgContext;
+    CGprogram vertexProgram;
+    CGprogram fragmentProgram;
+    CGprofile vertexProfile;
+    CGprofile fragmentProfile;
+    bool programBound;
+
+    // Parameter handles.
+    CGparameter worldViewProjParam;
+    CGparameter worldParam;
+    CGparameter worldITParam;
+    CGparameter doubleSidedParam;
+    CGparameter diffuseMapParam;
+    CGparameter normalMapParam;
+    CGparameter environmentMapParam;
+    CGparameter transparencyParam;
+
+    // Textures from the host's texture service.
+    uint32_t diffuseTexture;
+    uint32_t normalTexture;
+    uint32_t environmentTexture;
+
+    // Per-draw values derived by begin.
+    float eyeDirection[4];
+    float lightVectors[3][3];
+    float lightDiffuse[3][4];
+    float materialColor[4];
+    float ambientSum[4];
+
+    // Values set through the interface.
+    bool useMaterialLighting;
+    bool reservedFlag;
+    bool useMaterialSpecular;
+    float specular;
+    float shininess;
+    float ambientOffset;
+    float ambientFactor;
+    float diffuseFactor;
+    float materialTransparency;
+    float transparency;
+    uint32_t blendDstFactor;
+    float defaultSpecular;
+    float defaultShininess;
+};
+
+// True for the destination factors that begin and resume install with
+// glBlendFunc: any but 0 and GL_ONE_MINUS_SRC_ALPHA, which is the default.
+bool changesBlendFunction(uint32_t factor);
+
+// The texture service's answer for `path`, or 0 when the host has stored no
+// service.
+uint32_t loadServiceTexture(TextureService* service, const std::string& path, bool cube);

@@ -1,0 +1,152 @@
+// The stand-in's cgGL.dll entry points: loading and binding programs,
+// profiles, and the parameter setters, which record what they were sent. No
+// OpenGL is called: the tests check the OpenGL side with the fake OpenGL.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cg/CgApi.h"
+#include "tests/fakes/cgrt/StandInState.h"
+
+using cgrt::raise;
+using cgrt::record;
+using cgrt::runtime;
+
+namespace {
+
+// Looks up a parameter for a call, logging it; raises the runtime's error for
+// an absent or unknown handle.
+CgParameterObject* target(const char* fn, CGparameter param, std::vector<float> values) {
+    record(fn, cgrt::describe(param), std::move(values));
+    CgParameterObject* live = cgrt::liveParameter(param);
+    if (live == nullptr) {
+        raise(cgstandin::kInvalidParameter);
+    }
+    return live;
+}
+
+void setValues(const char* fn, CGparameter param, std::vector<float> values) {
+    CgParameterObject* live = target(fn, param, values);
+    if (live != nullptr) {
+        cgrt::ParameterRecord& rec = runtime().byName[live->name];
+        rec.set = true;
+        rec.values = std::move(values);
+        rec.setter = fn;
+    }
+}
+
+CgProgramObject* programFor(const char* fn, CGprogram program) {
+    CgProgramObject* live = cgrt::liveProgram(program);
+    record(fn, live == nullptr ? (program == nullptr ? "<null>" : "<unknown>") : live->file);
+    if (live == nullptr) {
+        raise(cgstandin::kInvalidProgram);
+    }
+    return live;
+}
+
+void setProfile(const char* fn, CGprofile profile, bool on) {
+    record(fn, "", {static_cast<float>(profile)});
+    if (!cgrt::knownProfile(profile)) {
+        raise(cgstandin::kInvalidProfile);
+        return;
+    }
+    runtime().enabledProfiles[profile] = on;
+}
+
+void setTextureEnabled(const char* fn, CGparameter param, bool on) {
+    CgParameterObject* live = target(fn, param, {});
+    if (live != nullptr) {
+        live->textureEnabled = on;
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+void CGAPI_CALL cgGLLoadProgram(CGprogram program) {
+    CgProgramObject* live = programFor("cgGLLoadProgram", program);
+    if (live != nullptr) {
+        live->loaded = true;
+    }
+}
+
+void CGAPI_CALL cgGLBindProgram(CGprogram program) {
+    CgProgramObject* live = programFor("cgGLBindProgram", program);
+    if (live == nullptr) {
+        return;
+    }
+    if (!live->loaded) {
+        raise(cgstandin::kProgramNotLoaded);
+        return;
+    }
+    runtime().bound[live->profile] = program;
+}
+
+void CGAPI_CALL cgGLEnableProfile(CGprofile profile) {
+    setProfile("cgGLEnableProfile", profile, true);
+}
+
+void CGAPI_CALL cgGLDisableProfile(CGprofile profile) {
+    setProfile("cgGLDisableProfile", profile, false);
+}
+
+void CGAPI_CALL cgGLSetParameter1f(CGparameter param, float x) {
+    setValues("cgGLSetParameter1f", param, {x});
+}
+
+void CGAPI_CALL cgGLSetParameter4f(CGparameter param, float x, float y, float z, float w) {
+    setValues("cgGLSetParameter4f", param, {x, y, z, w});
+}
+
+void CGAPI_CALL cgGLSetParameter3fv(CGparameter param, const float* v) {
+    if (v == nullptr) {
+        record("cgGLSetParameter3fv", cgrt::describe(param));
+        raise(cgstandin::kInvalidParameter);
+        return;
+    }
+    setValues("cgGLSetParameter3fv", param, {v[0], v[1], v[2]});
+}
+
+void CGAPI_CALL cgGLSetParameter4fv(CGparameter param, const float* v) {
+    if (v == nullptr) {
+        record("cgGLSetParameter4fv", cgrt::describe(param));
+        raise(cgstandin::kInvalidParameter);
+        return;
+    }
+    setValues("cgGLSetParameter4fv", param, {v[0], v[1], v[2], v[3]});
+}
+
+void CGAPI_CALL cgGLSetStateMatrixParameter(CGparameter param, CGGLenum matrix,
+                                            CGGLenum transform) {
+    const char* fn = "cgGLSetStateMatrixParameter";
+    CgParameterObject* live =
+        target(fn, param, {static_cast<float>(matrix), static_cast<float>(transform)});
+    if (live != nullptr) {
+        cgrt::ParameterRecord& rec = runtime().byName[live->name];
+        rec.set = true;
+        rec.setter = fn;
+        rec.stateMatrix = {static_cast<int>(matrix), static_cast<int>(transform)};
+    }
+}
+
+void CGAPI_CALL cgGLSetTextureParameter(CGparameter param, unsigned int texture) {
+    const char* fn = "cgGLSetTextureParameter";
+    CgParameterObject* live = target(fn, param, {static_cast<float>(texture)});
+    if (live != nullptr) {
+        cgrt::ParameterRecord& rec = runtime().byName[live->name];
+        rec.set = true;
+        rec.setter = fn;
+        rec.texture = texture;
+    }
+}
+
+void CGAPI_CALL cgGLEnableTextureParameter(CGparameter param) {
+    setTextureEnabled("cgGLEnableTextureParameter", param, true);
+}
+
+void CGAPI_CALL cgGLDisableTextureParameter(CGparameter param) {
+    setTextureEnabled("cgGLDisableTextureParameter", param, false);
+}
+
+}  // extern "C"

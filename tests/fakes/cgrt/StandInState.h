@@ -1,0 +1,72 @@
+// The stand-in runtime's state, shared by libCg (which owns it) and libCgGL.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cg/CgApi.h"
+#include "tests/fakes/cgrt/CgStandIn.h"
+
+// The opaque handle types of CgApi.h, completed here.
+struct CgContextObject {
+    int id = 0;
+};
+
+struct CgParameterObject {
+    CgProgramObject* program = nullptr;
+    std::string name;
+    bool textureEnabled = false;
+};
+
+struct CgProgramObject {
+    CgContextObject* context = nullptr;
+    std::string file;
+    CGprofile profile = CG_PROFILE_UNKNOWN;
+    bool loaded = false;
+    std::vector<std::unique_ptr<CgParameterObject>> parameters;
+};
+
+namespace cgrt {
+
+// What was last sent to the parameters of one name.
+struct ParameterRecord {
+    bool set = false;
+    std::vector<float> values;
+    std::string setter;
+    std::vector<int> stateMatrix;
+    unsigned int texture = 0;
+};
+
+struct Runtime {
+    std::vector<std::unique_ptr<CgContextObject>> contexts;
+    std::map<CgProgramObject*, std::unique_ptr<CgProgramObject>> programs;
+    std::map<CGprofile, CGprogram> bound;
+    std::map<CGprofile, bool> enabledProfiles;
+    std::map<std::string, ParameterRecord> byName;
+    std::vector<std::string> compiledFiles;
+    std::vector<cgstandin::CallRecord> calls;
+    void (*observer)(const cgstandin::CallRecord&) = nullptr;
+    CGerrorCallbackFunc callback = nullptr;
+    int pendingError = CG_NO_ERROR;
+    int errorsRaised = 0;
+    int programsCreated = 0;
+    int programsDestroyed = 0;
+};
+
+Runtime& runtime();
+
+// Makes `code` the pending error (the latest error wins) and runs the
+// application's error callback, as the runtime does.
+void raise(int code);
+void record(const std::string& fn, const std::string& subject, std::vector<float> values = {});
+// Null for absent handles and for handles the runtime does not know (any
+// more); never dereferences an unknown handle.
+CgProgramObject* liveProgram(CGprogram program);
+CgParameterObject* liveParameter(CGparameter param);
+// The subject text of a parameter handle for the call log.
+std::string describe(CGparameter param);
+bool knownProfile(CGprofile profile);
+
+}  // namespace cgrt
