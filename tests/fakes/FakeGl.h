@@ -7,6 +7,14 @@
 // benchmarks). State is kept well enough to assert on what a component left
 // behind: programs, shaders, uniform values per program, textures and their
 // parameters, bindings per unit, the blend function and enables.
+//
+// Misuse raises the error a real driver raises, so suites can catch it:
+// glUniform* whose size or kind does not match the declaration (vec3 data into
+// a vec4, floats into a sampler, an array upload into a single value), unknown
+// uniform locations, using a program that is not linked, invalid texture
+// filter or wrap values, GL_REGISTER_COMBINERS_NV without its extension, and
+// glGet* of a state variable the fake does not model (GL_INVALID_ENUM, output
+// left untouched).
 #pragma once
 
 #include <cstdint>
