@@ -1,0 +1,97 @@
+#version 110
+// PlasticMT11040 "Bump", perspective projection: moulded plastic with a fine
+// grain from the normal map (height in its alpha drives a small parallax
+// shift), highlights read from the illumination map's table, a clear-coat
+// reflection of the environment cube map, lights 0 to 2 (point or
+// directional), ambient light, transparency and two-sided lighting.
+
+uniform vec4 eyeDir;
+uniform vec4 lightDir0;
+uniform vec4 lightDir1;
+uniform vec4 lightDir2;
+uniform vec4 lightColor0;
+uniform vec4 lightColor1;
+uniform vec4 lightColor2;
+uniform vec4 lightSpec0;
+uniform vec4 lightSpec1;
+uniform vec4 lightSpec2;
+uniform vec4 lightType;
+uniform vec4 matColor;
+uniform vec4 ambientLight;
+uniform float transparency;
+uniform float dispOffset;
+uniform float doubleSided;
+uniform sampler2D diffMap2D;
+uniform sampler2D illumMap2D;
+uniform sampler2D normalMap2D;
+uniform samplerCube envMapCUBE;
+uniform vec4 specularMaterial;
+uniform vec3 zUnitVec;
+uniform float specularScale;
+uniform float shininess;
+
+varying vec3 eyePos;
+varying vec3 eyeTangent;
+varying vec3 eyeBitangent;
+varying vec3 eyeNormal;
+varying vec3 objTangent;
+varying vec3 objBitangent;
+varying vec3 objNormal;
+varying vec2 mapCoord;
+
+// How much of the grain's slope survives; the rest is the unperturbed normal.
+const float grainWeight = 0.9;
+
+// Direction from the surface to the light: point lights are eye-space
+// positions, every other light is a direction.
+vec3 toLight(vec4 light, float isPoint)
+{
+    return normalize(mix(light.xyz, light.xyz - eyePos, isPoint));
+}
+
+vec3 shadeLight(vec3 n, vec3 v, vec3 l, vec4 colour, vec4 spec, vec3 base, float gloss)
+{
+    float nl = dot(n, l);
+    vec3 h = normalize(l + v);
+    float nh = max(dot(n, h), 0.0);
+    float highlight = texture2D(illumMap2D, vec2(nh, gloss)).r;
+    float facing = step(0.0, nl);
+    return colour.rgb * base * max(nl, 0.0)
+         + spec.rgb * specularMaterial.rgb * (specularScale * highlight * facing);
+}
+
+void main()
+{
+    vec3 v = normalize(-eyePos);
+
+    vec3 t = normalize(eyeTangent);
+    vec3 b = normalize(eyeBitangent);
+    vec3 n0 = normalize(eyeNormal);
+
+    float height = texture2D(normalMap2D, mapCoord).a;
+    vec2 viewInMap = vec2(dot(v, t), dot(v, b));
+    vec2 uv = mapCoord + viewInMap * ((height - 0.5) * dispOffset * 0.5);
+
+    vec3 grain = texture2D(normalMap2D, uv).xyz * 2.0 - 1.0;
+    vec3 nt = normalize(mix(zUnitVec, grain, grainWeight));
+
+    float side = (doubleSided < 0.0 && !gl_FrontFacing) ? -1.0 : 1.0;
+    vec3 n = normalize(t * nt.x + b * nt.y + n0 * nt.z) * side;
+    vec3 nObj = normalize(normalize(objTangent) * nt.x + normalize(objBitangent) * nt.y
+                          + normalize(objNormal) * nt.z) * side;
+
+    vec3 base = matColor.rgb * texture2D(diffMap2D, uv).rgb;
+    float gloss = specularMaterial.w / 128.0;
+
+    vec3 colour = ambientLight.rgb * base;
+    colour += shadeLight(n, v, toLight(lightDir0, lightType.x), lightColor0, lightSpec0, base, gloss);
+    colour += shadeLight(n, v, toLight(lightDir1, lightType.y), lightColor1, lightSpec1, base, gloss);
+    colour += shadeLight(n, v, toLight(lightDir2, lightType.z), lightColor2, lightSpec2, base, gloss);
+
+    vec3 reflected = reflect(-eyeDir.xyz, nObj);
+    float fresnel = pow(1.0 - max(dot(n, v), 0.0), 5.0);
+    vec3 environment = textureCube(envMapCUBE, reflected).rgb;
+    colour += environment * specularMaterial.rgb * (shininess * (0.06 + 0.5 * fresnel));
+
+    gl_FragColor = vec4(colour, transparency);
+}

@@ -1,0 +1,35 @@
+#version 110
+// PlasticMT11040 "Bump", perspective projection.
+// Per vertex: gl_Vertex, gl_Normal, gl_MultiTexCoord0 (map coordinates) and
+// gl_MultiTexCoord1 (tangent along increasing s in xyz, handedness in w).
+// The frame goes out twice: in eye space for the lights, in object space for
+// the environment, which is looked up along the world eye direction.
+
+varying vec3 eyePos;
+varying vec3 eyeTangent;
+varying vec3 eyeBitangent;
+varying vec3 eyeNormal;
+varying vec3 objTangent;
+varying vec3 objBitangent;
+varying vec3 objNormal;
+varying vec2 mapCoord;
+
+void main()
+{
+    vec4 p = gl_ModelViewMatrix * gl_Vertex;
+    eyePos = p.xyz / p.w;
+
+    vec3 t = gl_MultiTexCoord1.xyz;
+    float handedness = gl_MultiTexCoord1.w < 0.0 ? -1.0 : 1.0;
+    vec3 b = cross(gl_Normal, t) * handedness;
+
+    eyeTangent = gl_NormalMatrix * t;
+    eyeBitangent = gl_NormalMatrix * b;
+    eyeNormal = gl_NormalMatrix * gl_Normal;
+    objTangent = t;
+    objBitangent = b;
+    objNormal = gl_Normal;
+
+    mapCoord = gl_MultiTexCoord0.xy;
+    gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;
+}
