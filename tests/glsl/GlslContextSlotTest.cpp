@@ -1,0 +1,149 @@
+// Following the host's rendering contexts with the two slots.
+#include <filesystem>
+
+#include "tests/glsl/GlslTestSupport.h"
+
+namespace glsltest {
+namespace {
+
+using fakegl::state;
+
+const platform::ContextHandle kFirst = reinterpret_cast<const void*>(0x1000);
+const platform::ContextHandle kSecond = reinterpret_cast<const void*>(0x5000);
+const platform::ContextHandle kThird = reinterpret_cast<const void*>(0x6000);
+
+class ContextSlotTest : public GlslTest {
+  protected:
+    void SetUp() override {
+        GlslTest::SetUp();
+        writeTestPrograms(allStandardUniforms());
+        state().currentContext = kFirst;
+        shader = std::make_unique<TestShaderObject>();
+        shader->textureService = &textures;
+        ASSERT_TRUE(shader->initialize(dir->root().c_str()));
+    }
+    bool beginIn(platform::ContextHandle context) {
+        state().currentContext = context;
+        const std::vector<float> view = viewMatrix(0, 0, 1);
+        const bool ok = shader->begin(0xFFFFFF, nullptr, view.data(), 0, true, nullptr, 0);
+        shader->end();
+        return ok;
+    }
+
+    std::unique_ptr<TestShaderObject> shader;
+};
+
+TEST_F(ContextSlotTest, SecondContextBuildsSlotOne) {
+    ASSERT_TRUE(beginIn(kSecond));
+    EXPECT_EQ(shader->contextSlot, 1);
+    EXPECT_EQ(shader->contexts[1], kSecond);
+    EXPECT_NE(shader->perspectivePrograms[1], 0u);
+    EXPECT_NE(shader->orthoPrograms[1], 0u);
+    EXPECT_EQ(fakegl::liveProgramCount(), 4);
+    // Slot 1's own column of locations; the maps are shared.
+    EXPECT_GE(shader->locationAt(StdUniform::EyeDir, 2), 0);
+    EXPECT_GE(shader->locationAt(StdUniform::EyeDir, 3), 0);
+    EXPECT_EQ(textures.requests.size(), 4u);
+    // The program used was slot 1's.
+    const auto uses = fakegl::callsTo("glUseProgramObjectARB");
+    ASSERT_GE(uses.size(), 2u);
+    EXPECT_EQ(uses[uses.size() - 2].args.at(0), shader->perspectivePrograms[1]);
+}
+
+TEST_F(ContextSlotTest, BackToTheFirstContextKeepsSlotZero) {
+    const GLhandleARB slotZero = shader->perspectivePrograms[0];
+    ASSERT_TRUE(beginIn(kSecond));
+    fakegl::clearCalls();
+    ASSERT_TRUE(beginIn(kFirst));
+    EXPECT_EQ(shader->contextSlot, 0);
+    EXPECT_EQ(shader->perspectivePrograms[0], slotZero);
+    EXPECT_EQ(fakegl::countOf("glCreateProgramObjectARB"), 0);
+    EXPECT_EQ(fakegl::callsTo("glUseProgramObjectARB").at(0).args.at(0), slotZero);
+}
+
+TEST_F(ContextSlotTest, AlternatingViewportsReuseSlotOne) {
+    ASSERT_TRUE(beginIn(kSecond));
+    const GLhandleARB perspective = shader->perspectivePrograms[1];
+    const GLhandleARB ortho = shader->orthoPrograms[1];
+    fakegl::clearCalls();
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(beginIn(kFirst));
+        EXPECT_EQ(shader->contextSlot, 0);
+        ASSERT_TRUE(beginIn(kSecond));
+        EXPECT_EQ(shader->contextSlot, 1);
+        EXPECT_EQ(state().currentProgram, 0u);  // end unbound it
+        EXPECT_EQ(fakegl::callsTo("glUseProgramObjectARB").end()[-2].args.at(0), perspective);
+    }
+    EXPECT_EQ(fakegl::countOf("glCreateProgramObjectARB"), 0);
+    EXPECT_EQ(fakegl::countOf("glShaderSourceARB"), 0);
+    EXPECT_EQ(shader->perspectivePrograms[1], perspective);
+    EXPECT_EQ(shader->orthoPrograms[1], ortho);
+    EXPECT_EQ(fakegl::liveProgramCount(), 4);
+}
+
+TEST_F(ContextSlotTest, ThirdContextTakesSlotOneOver) {
+    ASSERT_TRUE(beginIn(kSecond));
+    const GLhandleARB secondsProgram = shader->perspectivePrograms[1];
+    ASSERT_TRUE(beginIn(kThird));
+    EXPECT_EQ(shader->contextSlot, 1);
+    EXPECT_EQ(shader->contexts[1], kThird);
+    EXPECT_NE(shader->perspectivePrograms[1], secondsProgram);
+    // The second context's programs are overwritten, not deleted: they
+    // belong to a context that is not current.
+    EXPECT_EQ(fakegl::liveProgramCount(), 6);
+    // The second context no longer owns a slot and is built again.
+    fakegl::clearCalls();
+    ASSERT_TRUE(beginIn(kSecond));
+    EXPECT_EQ(shader->contexts[1], kSecond);
+    EXPECT_EQ(fakegl::countOf("glCreateProgramObjectARB"), 2);
+}
+
+struct SlotFailureCase {
+    const char* name;
+    void (*setup)(const DataDir&);
+    bool contextRecorded;
+};
+
+void pendingError(const DataDir&) {
+    state().pendingErrors = {GL_INVALID_OPERATION};
+}
+void genericFormat(const DataDir&) {
+    state().pixelFormatFlags = 0x04 | 0x20 | 0x40;
+}
+void sourcesGone(const DataDir& dir) {
+    std::filesystem::remove(dir.shaderPath(FileNames::vertex));
+}
+
+class SlotOneFailure : public ContextSlotTest,
+                       public ::testing::WithParamInterface<SlotFailureCase> {};
+
+TEST_P(SlotOneFailure, FallsBackToSlotZeroAndBindsNothing) {
+    const SlotFailureCase& c = GetParam();
+    c.setup(*dir);
+    fakegl::clearCalls();
+    EXPECT_FALSE(beginIn(kSecond));
+    EXPECT_EQ(shader->contextSlot, 0);
+    EXPECT_EQ(shader->contexts[1], c.contextRecorded ? kSecond : nullptr);
+    EXPECT_EQ(shader->perspectivePrograms[1], 0u);
+    EXPECT_EQ(fakegl::countOf("glUseProgramObjectARB"), 0);
+    EXPECT_TRUE(state().pendingErrors.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SlotOneFailure,
+    ::testing::Values(SlotFailureCase{"PendingError", pendingError, false},
+                      SlotFailureCase{"GenericPixelFormat", genericFormat, false},
+                      SlotFailureCase{"BuildFails", sourcesGone, true}),
+    [](const ::testing::TestParamInfo<SlotFailureCase>& info) { return info.param.name; });
+
+TEST_F(ContextSlotTest, FailedSlotOneIsBuiltAgainNextTime) {
+    std::filesystem::remove(dir->shaderPath(FileNames::vertex));
+    ASSERT_FALSE(beginIn(kSecond));
+    writePair(*dir, FileNames::vertex, FileNames::fragment, allStandardUniforms());
+    ASSERT_TRUE(beginIn(kSecond));
+    EXPECT_EQ(shader->contextSlot, 1);
+    EXPECT_NE(shader->perspectivePrograms[1], 0u);
+}
+
+}  // namespace
+}  // namespace glsltest

@@ -1,0 +1,411 @@
+// begin's uploads, and the operations that act on a bound program.
+#include "tests/glsl/GlslTestSupport.h"
+
+namespace glsltest {
+namespace {
+
+using fakegl::state;
+
+constexpr float kScale = 1.0f / 255.0f;
+
+class DrawSetupTest : public GlslTest {
+  protected:
+    void SetUp() override {
+        GlslTest::SetUp();
+        writeTestPrograms(allStandardUniforms());
+        shader = std::make_unique<TestShaderObject>();
+        shader->textureService = &textures;
+        ASSERT_TRUE(shader->initialize(dir->root().c_str()));
+    }
+    bool begin(uint32_t color = 0xFFFFFF, std::vector<float> view = viewMatrix(0, 0, 1),
+               bool perspective = true) {
+        return shader->begin(color, nullptr, view.data(), 0, perspective, nullptr, 0);
+    }
+    std::vector<float> sent(const std::string& name) const {
+        return fakegl::uniformValue(shader->perspectivePrograms[0], name);
+    }
+
+    std::unique_ptr<TestShaderObject> shader;
+};
+
+struct EyeCase {
+    const char* name;
+    float m2, m6, m10;
+    std::vector<float> expected;
+};
+
+class EyeDirection : public DrawSetupTest, public ::testing::WithParamInterface<EyeCase> {};
+
+TEST_P(EyeDirection, IsNormalisedWithZeroGuard) {
+    const EyeCase& c = GetParam();
+    ASSERT_TRUE(begin(0xFFFFFF, viewMatrix(c.m2, c.m6, c.m10)));
+    expectFloats(sent("eyeDir"), c.expected, "eyeDir");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EyeDirection,
+                         ::testing::Values(EyeCase{"AlongZ", 0, 0, 2, {0, 0, 1, 0}},
+                                           EyeCase{"Oblique", 3, 0, -4, {0.6f, 0, -0.8f, 0}},
+                                           EyeCase{"Zero", 0, 0, 0, {0, 0, 0, 0}}),
+                         [](const ::testing::TestParamInfo<EyeCase>& info) {
+                             return info.param.name;
+                         });
+
+struct LightCase {
+    const char* name;
+    int index;
+    bool enabled;
+    std::vector<float> position;
+    float cutoff;
+    float expectedType;
+};
+
+class LightUpload : public DrawSetupTest, public ::testing::WithParamInterface<LightCase> {};
+
+TEST_P(LightUpload, DirectionColoursAndType) {
+    const LightCase& c = GetParam();
+    const float diffuse[4] = {0.4f, 0.5f, 0.6f, 0.3f};
+    const float specular[4] = {0.1f, 0.2f, 0.3f, 0.7f};
+    const float ambient[4] = {0.1f, 0.2f, 0.3f, 0.5f};
+    fakegl::setLight(c.index, c.enabled, c.position.data(), diffuse, specular, ambient, c.cutoff);
+    ASSERT_TRUE(begin());
+    const std::string n = std::to_string(c.index);
+    std::vector<float> types = {0, 0, 0, 0};
+    types[c.index] = c.expectedType;
+    expectFloats(sent("lightType"), types, "lightType");
+    if (c.enabled) {
+        expectFloats(sent("lightDir" + n), c.position, "lightDir");
+        expectFloats(sent("lightColor" + n), {0.4f, 0.5f, 0.6f, 1.0f}, "lightColor");
+        expectFloats(sent("lightSpec" + n), {0.1f, 0.2f, 0.3f, 0.7f}, "lightSpec");
+        // The light's ambient joins the light-model ambient, alpha included.
+        expectFloats(sent("ambientLight"), {0.3f, 0.4f, 0.5f, 1.5f}, "ambientLight");
+    } else {
+        expectFloats(sent("lightDir" + n), {0, 0, 1, 0}, "lightDir");
+        expectFloats(sent("lightColor" + n), {0, 0, 0, 0}, "lightColor");
+        expectFloats(sent("lightSpec" + n), {0, 0, 0, 0}, "lightSpec");
+        expectFloats(sent("ambientLight"), {0.2f, 0.2f, 0.2f, 1.0f}, "ambientLight");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LightUpload,
+    ::testing::Values(LightCase{"Off", 0, false, {1, 2, 3, 1}, 180.0f, 0.0f},
+                      LightCase{"Point", 0, true, {1, 2, 3, 1}, 180.0f, 1.0f},
+                      LightCase{"Spot", 1, true, {1, 2, 3, 1}, 45.0f, 0.0f},
+                      LightCase{"Directional", 2, true, {0.5f, 0.5f, 2, 0}, 180.0f, 0.0f},
+                      LightCase{"PointLightTwo", 2, true, {-1, 0, 5, 2}, 180.0f, 1.0f}),
+    [](const ::testing::TestParamInfo<LightCase>& info) { return info.param.name; });
+
+TEST_F(DrawSetupTest, DirectionalLightDoesNotAskForTheCutoff) {
+    const float directional[4] = {0, 0, 1, 0};
+    const float colour[4] = {1, 1, 1, 1};
+    fakegl::setLight(0, true, directional, colour, colour, colour);
+    fakegl::clearCalls();
+    ASSERT_TRUE(begin());
+    for (const fakegl::Call& call : fakegl::callsTo("glGetLightfv")) {
+        EXPECT_NE(call.args.at(1), GL_SPOT_CUTOFF);
+        EXPECT_LT(call.args.at(0), GL_LIGHT0 + 3);  // lights 3 and above are never read
+    }
+}
+
+struct SpecularCase {
+    const char* name;
+    std::vector<float> specular;
+    float expectedFourth;
+};
+
+class SpecularRule : public DrawSetupTest, public ::testing::WithParamInterface<SpecularCase> {};
+
+TEST_P(SpecularRule, FourthComponentFromRedThenBlue) {
+    const SpecularCase& c = GetParam();
+    const float position[4] = {0, 0, 1, 0};
+    const float colour[4] = {1, 1, 1, 1};
+    fakegl::setLight(0, true, position, colour, c.specular.data(), colour);
+    ASSERT_TRUE(begin());
+    std::vector<float> expected = c.specular;
+    expected[3] = c.expectedFourth;
+    expectFloats(sent("lightSpec0"), expected, "lightSpec0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpecularRule,
+    ::testing::Values(SpecularCase{"RedNotAboveGreen", {0.5f, 0.5f, 0.5f, 1.0f}, 1.0f},
+                      SpecularCase{"RedAboveGreen", {0.9f, 0.2f, 0.1f, 1.0f}, 0.9f},
+                      SpecularCase{"BlueAboveFourth", {0.2f, 0.3f, 1.5f, 1.0f}, 1.5f}),
+    [](const ::testing::TestParamInfo<SpecularCase>& info) { return info.param.name; });
+
+struct ColourCase {
+    const char* name;
+    bool materialLighting;
+    bool ignoreColor;
+    std::vector<float> ambient;
+    std::vector<float> material;
+};
+
+// Light-model ambient (0.2, 0.2, 0.2, 1) plus light 0's (0.1, 0.2, 0.3, 0.5);
+// colour bytes r 32, g 64, b 128; factor 2, offset 0.1, diffuse factor 0.5.
+const float kSum[3] = {0.3f, 0.4f, 0.5f};
+const float kBytes[3] = {32, 64, 128};
+
+std::vector<float> materialLit() {
+    std::vector<float> v;
+    for (int k = 0; k < 3; ++k) {
+        v.push_back((kSum[k] * 2.0f + 0.1f) * kBytes[k] * kScale);
+    }
+    v.push_back(1.5f);
+    return v;
+}
+
+std::vector<float> tinted() {
+    std::vector<float> v;
+    for (int k = 0; k < 3; ++k) {
+        v.push_back(kBytes[k] * kSum[k] * kScale);
+    }
+    v.push_back(1.5f);
+    return v;
+}
+
+std::vector<float> scaledColour() {
+    return {32 * 0.5f * kScale, 64 * 0.5f * kScale, 128 * 0.5f * kScale, 1.0f};
+}
+
+class AmbientAndMaterial : public DrawSetupTest,
+                           public ::testing::WithParamInterface<ColourCase> {};
+
+TEST_P(AmbientAndMaterial, FollowTheLightingFlags) {
+    const ColourCase& c = GetParam();
+    const float position[4] = {0, 0, 1, 0};
+    const float colour[4] = {1, 1, 1, 1};
+    const float ambient[4] = {0.1f, 0.2f, 0.3f, 0.5f};
+    fakegl::setLight(0, true, position, colour, colour, ambient);
+    shader->setUseMaterialLighting(c.materialLighting);
+    shader->setIgnoresColor(c.ignoreColor);
+    shader->setAmbientFactor(2.0f);
+    shader->setAmbientOffset(0.1f);
+    shader->setDiffuseFactor(0.5f);
+    ASSERT_TRUE(begin(0x00804020));
+    expectFloats(sent("ambientLight"), c.ambient, "ambientLight");
+    expectFloats(sent("matColor"), c.material, "matColor");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AmbientAndMaterial,
+    ::testing::Values(ColourCase{"MaterialLighting", true, true, materialLit(), scaledColour()},
+                      ColourCase{"ColourTinted", false, false, tinted(), scaledColour()},
+                      ColourCase{
+                          "ColourIgnored", false, true, {0.3f, 0.4f, 0.5f, 1.5f}, {1, 1, 1, 1}}),
+    [](const ::testing::TestParamInfo<ColourCase>& info) { return info.param.name; });
+
+TEST_F(DrawSetupTest, TopByteOfTheColourIsIgnored) {
+    shader->setIgnoresColor(false);
+    shader->setDiffuseFactor(1.0f);
+    ASSERT_TRUE(begin(0xFF0000FF));
+    expectFloats(sent("matColor"), {1, 0, 0, 1}, "matColor");
+}
+
+struct TransparencyCase {
+    const char* name;
+    bool materialLighting;
+    float expected;
+};
+
+class Transparency : public DrawSetupTest,
+                     public ::testing::WithParamInterface<TransparencyCase> {};
+
+TEST_P(Transparency, OneMinusTheSelectedValue) {
+    shader->setUseMaterialLighting(GetParam().materialLighting);
+    shader->setMaterialTransparency(0.25f);
+    shader->setTransparency(0.4f);
+    ASSERT_TRUE(begin());
+    expectFloats(sent("transparency"), {GetParam().expected}, "transparency");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Transparency,
+                         ::testing::Values(TransparencyCase{"MaterialLighting", true, 0.75f},
+                                           TransparencyCase{"Plain", false, 0.6f}),
+                         [](const ::testing::TestParamInfo<TransparencyCase>& info) {
+                             return info.param.name;
+                         });
+
+struct BlendCase {
+    const char* name;
+    GLenum factor;
+    bool changes;
+};
+
+class BlendFunction : public DrawSetupTest, public ::testing::WithParamInterface<BlendCase> {};
+
+TEST_P(BlendFunction, SetInBeginAndResumeRestoredInSuspend) {
+    const BlendCase& c = GetParam();
+    shader->setBlendFactor(c.factor);
+    fakegl::clearCalls();
+    ASSERT_TRUE(begin());
+    shader->suspend();
+    shader->resume();
+    const auto calls = fakegl::callsTo("glBlendFunc");
+    if (!c.changes) {
+        EXPECT_TRUE(calls.empty());
+        return;
+    }
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].args, (std::vector<double>{GL_SRC_ALPHA, static_cast<double>(c.factor)}));
+    EXPECT_EQ(calls[1].args, (std::vector<double>{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}));
+    EXPECT_EQ(calls[2].args, (std::vector<double>{GL_SRC_ALPHA, static_cast<double>(c.factor)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BlendFunction,
+    ::testing::Values(BlendCase{"One", GL_ONE, true}, BlendCase{"None", 0, false},
+                      BlendCase{"OneMinusSrcAlpha", GL_ONE_MINUS_SRC_ALPHA, false}),
+    [](const ::testing::TestParamInfo<BlendCase>& info) { return info.param.name; });
+
+TEST_F(DrawSetupTest, DispOffsetSendsTheVirtualValue) {
+    ASSERT_TRUE(begin());
+    expectFloats(sent("dispOffset"), {0.02f}, "dispOffset");
+    shader->end();
+    shader->setDispOffset(0.05f);
+    ASSERT_TRUE(begin());
+    expectFloats(sent("dispOffset"), {0.05f}, "dispOffset");
+}
+
+struct TwoSideCase {
+    const char* name;
+    bool twoSide;
+    float expected;
+};
+
+class DoubleSided : public DrawSetupTest, public ::testing::WithParamInterface<TwoSideCase> {};
+
+TEST_P(DoubleSided, FollowsTheLightModel) {
+    state().lightModelTwoSide = GetParam().twoSide;
+    ASSERT_TRUE(begin());
+    expectFloats(sent("doubleSided"), {GetParam().expected}, "doubleSided");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DoubleSided,
+                         ::testing::Values(TwoSideCase{"On", true, -1.0f},
+                                           TwoSideCase{"Off", false, 0.0f}),
+                         [](const ::testing::TestParamInfo<TwoSideCase>& info) {
+                             return info.param.name;
+                         });
+
+TEST_F(DrawSetupTest, BeginLeavesTheProgramBound) {
+    ASSERT_TRUE(begin(0xFFFFFF, viewMatrix(0, 0, 1), false));
+    EXPECT_TRUE(shader->programBound);
+    EXPECT_EQ(shader->projectionVariant, 1);
+    EXPECT_EQ(state().currentProgram, shader->orthoPrograms[0]);
+    EXPECT_TRUE(shader->end());
+    EXPECT_FALSE(shader->programBound);
+    EXPECT_EQ(state().currentProgram, 0u);
+}
+
+TEST_F(DrawSetupTest, PendingErrorAfterBindingFailsBeforeUploads) {
+    state().pendingErrors = {GL_INVALID_OPERATION};
+    fakegl::clearCalls();
+    EXPECT_FALSE(begin());
+    EXPECT_TRUE(shader->programBound);
+    EXPECT_TRUE(state().pendingErrors.empty());
+    EXPECT_EQ(fakegl::countOf("glUniform4fvARB"), 0);
+    EXPECT_TRUE(shader->end());
+    EXPECT_EQ(state().currentProgram, 0u);
+}
+
+TEST_F(DrawSetupTest, ErrorDuringUploadsFailsAndKeepsEarlierUploads) {
+    state().errorInjections = {{"glGetBooleanv", 1, GL_INVALID_ENUM}};
+    EXPECT_FALSE(begin());
+    EXPECT_TRUE(state().pendingErrors.empty());
+    expectFloats(sent("eyeDir"), {0, 0, 1, 0}, "eyeDir");
+}
+
+TEST_F(DrawSetupTest, UniformsAProgramLacksAreNotSent) {
+    TestShaderObject sparse;
+    sparse.textureService = &textures;
+    DataDir other;
+    writePair(other, FileNames::vertex, FileNames::fragment, {"vec4 eyeDir"});
+    writePair(other, FileNames::orthoVertex, FileNames::orthoFragment, {"vec4 eyeDir"});
+    ASSERT_TRUE(sparse.initialize(other.root().c_str()));
+    fakegl::clearCalls();
+    const std::vector<float> view = viewMatrix(0, 0, 1);
+    ASSERT_TRUE(sparse.begin(0xFFFFFF, nullptr, view.data(), 0, true, nullptr, 0));
+    EXPECT_EQ(fakegl::countOf("glUniform4fvARB"), 1);
+    EXPECT_EQ(fakegl::countOf("glUniform1fARB"), 0);
+    EXPECT_EQ(fakegl::countOf("glUniform1iARB"), 0);
+}
+
+TEST_F(DrawSetupTest, ResumeAfterInvalidateBindsTheOrthographicProgram) {
+    ASSERT_TRUE(begin(0xFFFFFF, viewMatrix(0, 0, 1), true));
+    shader->suspend();
+    EXPECT_EQ(state().currentProgram, 0u);
+    shader->invalidate();
+    fakegl::clearCalls();
+    shader->resume();
+    EXPECT_TRUE(shader->programBound);
+    EXPECT_EQ(state().currentProgram, shader->orthoPrograms[0]);
+    // Samplers are set again; no other uniform is sent.
+    EXPECT_EQ(fakegl::countOf("glUniform1iARB"), kTextureSlotCount);
+    EXPECT_EQ(fakegl::countOf("glUniform4fvARB"), 0);
+    EXPECT_EQ(fakegl::countOf("glUniform1fARB"), 0);
+    EXPECT_EQ(state().activeTexture, static_cast<GLenum>(GL_TEXTURE0));
+}
+
+TEST_F(DrawSetupTest, ResumeWithoutBeginBindsTheOrthographicProgram) {
+    shader->resume();
+    EXPECT_EQ(state().currentProgram, shader->orthoPrograms[0]);
+}
+
+struct ResumeRefusal {
+    const char* name;
+    bool bound;
+    uint32_t pixelFormat;
+};
+
+class ResumeDoesNothing : public DrawSetupTest,
+                          public ::testing::WithParamInterface<ResumeRefusal> {};
+
+TEST_P(ResumeDoesNothing, WhenBoundOrUnsuitable) {
+    if (GetParam().bound) {
+        ASSERT_TRUE(begin());
+    }
+    state().pixelFormatFlags = GetParam().pixelFormat;
+    fakegl::clearCalls();
+    shader->resume();
+    EXPECT_EQ(fakegl::countOf("glUseProgramObjectARB"), 0);
+    EXPECT_EQ(shader->programBound, GetParam().bound);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ResumeDoesNothing,
+                         ::testing::Values(ResumeRefusal{"AlreadyBound", true, 0x24},
+                                           ResumeRefusal{"GenericFormat", false, 0x64}),
+                         [](const ::testing::TestParamInfo<ResumeRefusal>& info) {
+                             return info.param.name;
+                         });
+
+TEST_F(DrawSetupTest, SetColorAndDoubleSidedNeedABoundProgram) {
+    fakegl::clearCalls();
+    shader->setColor(0x00FF00);
+    shader->setDoubleSided(true);
+    EXPECT_TRUE(fakegl::callNames().empty());
+    EXPECT_FALSE(shader->programBound);
+}
+
+TEST_F(DrawSetupTest, SetColorWhileBoundSendsThePlainColour) {
+    shader->setDiffuseFactor(0.5f);
+    shader->setUseMaterialLighting(true);
+    ASSERT_TRUE(begin());
+    shader->setColor(0x00FF8000);
+    expectFloats(sent("matColor"), {0, 128 * kScale, 1, 1}, "matColor");
+    shader->setDoubleSided(false);
+    expectFloats(sent("doubleSided"), {0.0f}, "doubleSided");
+    shader->setDoubleSided(true);
+    expectFloats(sent("doubleSided"), {-1.0f}, "doubleSided");
+}
+
+TEST_F(DrawSetupTest, SetColorChecksThePixelFormat) {
+    ASSERT_TRUE(begin());
+    state().pixelFormatFlags = 0x64;
+    fakegl::clearCalls();
+    shader->setColor(0x00FF8000);
+    EXPECT_EQ(fakegl::countOf("glUniform4fvARB"), 0);
+}
+
+}  // namespace
+}  // namespace glsltest

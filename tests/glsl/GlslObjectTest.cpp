@@ -1,0 +1,150 @@
+// Construction, the table order of the class-internal operations, and the
+// material level's names and flags.
+#include <cstdint>
+#include <cstring>
+
+#include "tests/glsl/GlslTestSupport.h"
+
+namespace glsltest {
+namespace {
+
+using fakegl::state;
+
+class GlslObjectTest : public GlslTest {};
+
+TEST_F(GlslObjectTest, TexEnvConstructionValues) {
+    GlslTexEnvShader shader(42);
+    EXPECT_STREQ(shader.renderers, "P10");
+    EXPECT_STREQ(shader.vendor, "3Dlabs");
+    EXPECT_STREQ(shader.shaderName, "DITexEnvShader");
+    EXPECT_EQ(shader.hostArg, 42u);
+    EXPECT_EQ(shader.textureService, nullptr);
+    EXPECT_EQ(shader.contextSlot, 0);
+    EXPECT_EQ(shader.projectionVariant, 1);
+    EXPECT_FALSE(shader.programBound);
+    EXPECT_FLOAT_EQ(shader.specularLevel, 0.8f);
+    EXPECT_FLOAT_EQ(shader.shininessLevel, 0.7f);
+    EXPECT_FLOAT_EQ(shader.ambientFactor, 1.0f);
+    EXPECT_FLOAT_EQ(shader.ambientOffset, 0.0f);
+    EXPECT_FLOAT_EQ(shader.diffuseFactor, 1.0f);
+    EXPECT_FLOAT_EQ(shader.defaultSpecularLevel, 1.0f);
+    EXPECT_FLOAT_EQ(shader.defaultShininessLevel, 0.31f);
+    EXPECT_FLOAT_EQ(shader.dispOffset(), 0.02f);
+    EXPECT_TRUE(shader.ignoresColor());
+    EXPECT_FALSE(shader.isBlended());
+    EXPECT_FLOAT_EQ(shader.hostScalar(), 0.015f);
+    EXPECT_TRUE(shader.hostFlagA());
+    EXPECT_FALSE(shader.hostFlagB());
+    EXPECT_EQ(shader.materialName, "AlloyMagnesium");
+    for (int u = 0; u < kStdUniformCount; ++u) {
+        for (int c = 0; c < kProgramColumnCount; ++c) {
+            EXPECT_EQ(shader.locationAt(static_cast<StdUniform>(u), c), -1)
+                << stdUniformName(static_cast<StdUniform>(u)) << " column " << c;
+        }
+    }
+    for (const LocationColumns& columns : shader.extraUniformLocations) {
+        for (GLint location : columns) {
+            EXPECT_EQ(location, -1);
+        }
+    }
+    for (const TextureSlot& slot : shader.textureSlots) {
+        EXPECT_FALSE(slot.needed);
+        EXPECT_FALSE(slot.loaded);
+    }
+    // Construction filled the process-wide table through the fake's lookup.
+    EXPECT_TRUE(glcaps::glslEntryPointsLoaded());
+}
+
+TEST_F(GlslObjectTest, BlendFactorOneMinusSrcAlphaStillCountsAsBlended) {
+    GlslTexEnvShader shader(0);
+    shader.setBlendFactor(GL_ONE_MINUS_SRC_ALPHA);
+    EXPECT_TRUE(shader.isBlended());
+    EXPECT_EQ(shader.blendFactor(), static_cast<uint32_t>(GL_ONE_MINUS_SRC_ALPHA));
+    shader.setBlendFactor(0);
+    EXPECT_FALSE(shader.isBlended());
+}
+
+TEST_F(GlslObjectTest, EndWithNoProgramOnlyDrainsErrors) {
+    GlslTexEnvShader shader(0);
+    state().pendingErrors = {GL_INVALID_ENUM, GL_INVALID_VALUE};
+    fakegl::clearCalls();
+    EXPECT_FALSE(shader.end());
+    EXPECT_TRUE(state().pendingErrors.empty());
+    EXPECT_EQ(fakegl::countOf("glUseProgramObjectARB"), 0);
+    EXPECT_TRUE(shader.end());
+}
+
+TEST_F(GlslObjectTest, InvalidateSelectsOrthographicVariantOnly) {
+    GlslTexEnvShader shader(0);
+    shader.projectionVariant = 0;
+    shader.invalidate();
+    EXPECT_EQ(shader.projectionVariant, 1);
+    EXPECT_FALSE(shader.upToDate);
+    EXPECT_TRUE(shader.invalidated);
+}
+
+TEST_F(GlslObjectTest, MaterialNameChangeFlag) {
+    TestMaterialShader shader;
+    EXPECT_FALSE(shader.isUpToDate());
+    shader.markUpToDate();
+    EXPECT_TRUE(shader.isUpToDate());
+    shader.setMaterialName("AlloyMagnesium");  // the current name
+    EXPECT_TRUE(shader.isUpToDate());
+    shader.setMaterialName("PlasticMT11040");
+    EXPECT_FALSE(shader.isUpToDate());
+    EXPECT_EQ(shader.materialName, "PlasticMT11040");
+    // The base class's own flag is not what the material level reports.
+    EXPECT_FALSE(shader.upToDate);
+}
+
+TEST_F(GlslObjectTest, EmptyProgramNameStillCountsAsSet) {
+    TestMaterialShader shader;
+    EXPECT_FALSE(shader.programNameSet);
+    shader.setProgramName("");
+    EXPECT_TRUE(shader.programNameSet);
+    EXPECT_EQ(shader.programName, "");
+}
+
+TEST_F(GlslObjectTest, MaterialLevelDrawsNothing) {
+    writeTestPrograms(allStandardUniforms());
+    TestMaterialShader shader;
+    shader.textureService = &textures;
+    fakegl::clearCalls();
+    const std::vector<float> view = viewMatrix(0, 0, 1);
+    EXPECT_FALSE(shader.initialize(dir->root().c_str()));
+    EXPECT_FALSE(shader.begin(0xFFFFFF, nullptr, view.data(), 0, true, nullptr, 0));
+    EXPECT_FALSE(shader.end());
+    EXPECT_TRUE(fakegl::callNames().empty());
+    EXPECT_TRUE(textures.requests.empty());
+}
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+// The Itanium C++ ABI stores a pointer to a virtual operation as 1 + the
+// byte offset of its slot; that is what the host relies on.
+template <typename Pmf>
+long slotOf(Pmf pmf) {
+    static_assert(sizeof(Pmf) == 2 * sizeof(uintptr_t), "Itanium member-function pointer");
+    uintptr_t words[2];
+    std::memcpy(words, &pmf, sizeof words);
+    if ((words[0] & 1u) == 0) {
+        return -1;  // not virtual
+    }
+    return static_cast<long>((words[0] - 1) / sizeof(void*));
+}
+
+TEST(GlslTableOrder, ClassInternalOperationsFollowTheInterface) {
+    EXPECT_EQ(slotOf(&ShaderObject::reserved62), 61);
+    EXPECT_EQ(slotOf(&GlslTexEnvShader::initialize), 2);
+    EXPECT_EQ(slotOf(&GlslTexEnvShader::begin), 3);
+    EXPECT_EQ(slotOf(&GlslTexEnvShader::setDoubleSided), 28);
+    EXPECT_EQ(slotOf(&TestShaderObject::loadTextures), 62);
+    EXPECT_EQ(slotOf(&TestShaderObject::lookUpExtraUniforms), 63);
+    EXPECT_EQ(slotOf(&GlslShaderObject::dispOffset), 64);
+    EXPECT_EQ(slotOf(&GlslShaderObject::setDispOffset), 65);
+    EXPECT_EQ(slotOf(&GlslShaderObject::setIgnoresColor), 66);
+    EXPECT_EQ(slotOf(&GlslMaterialShader::setHostScalar), 67);
+}
+#endif
+
+}  // namespace
+}  // namespace glsltest
