@@ -171,13 +171,20 @@ void collectEntryUniforms(const std::vector<std::string>& t, size_t open, size_t
 SourceScan scanSource(const std::string& text, const std::string& entry) {
     SourceScan scan;
     const std::vector<std::string> t = tokenize(text);
-    int depth = 0;
+    int depth = 0;   // braces
+    int parens = 0;  // parameter lists of other functions
     for (size_t i = 0; i < t.size(); ++i) {
         const std::string& tok = t[i];
         if (tok == "{") {
             ++depth;
         } else if (tok == "}") {
             --depth;
+        } else if (tok == "(") {
+            ++parens;
+        } else if (tok == ")") {
+            --parens;
+        } else if (depth == 0 && parens > 0) {
+            continue;
         } else if (depth == 0 && tok == "uniform") {
             size_t end = i + 1;
             int nesting = 0;

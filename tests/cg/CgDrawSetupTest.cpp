@@ -1,0 +1,283 @@
+// CgShaderObject::begin: register combiners, recompilation on a projection
+// change, binding, and the per-draw values derived from the arguments and the
+// fixed-function lighting state.
+#include <cmath>
+#include <cstdio>
+
+#include "tests/cg/CgTestObjects.h"
+#include "tests/cg/CgTestSupport.h"
+
+namespace cgtest {
+namespace {
+
+const std::vector<std::string> kVertexNames = {"WorldViewProj", "doubleSided"};
+const std::vector<std::string> kFragmentNames = {"NormalMap", "Transparency"};
+const float kZero4[4] = {0, 0, 0, 0};
+const float kOpaque[4] = {0, 0, 0, 1};
+
+class CgDrawSetupTest : public CgTest {
+  protected:
+    void SetUp() override {
+        CgTest::SetUp();
+        object.textureService = &textures;
+        for (const char* name : {"ov.cg", "v.cg"}) {
+            writeProgram(name, mainParams(kVertexNames));
+        }
+        for (const char* name : {"op.cg", "p.cg"}) {
+            writeProgram(name, mainParams(kFragmentNames));
+        }
+        ASSERT_TRUE(object.initialize(dataDir.c_str()));
+        cgstandin::clearCalls();
+        fakegl::clearCalls();
+    }
+    TestCgObject object;
+};
+
+TEST_F(CgDrawSetupTest, BindsBothProgramsAfterEnablingProfiles) {
+    EXPECT_TRUE(beginDraw(object, 0, false));
+    EXPECT_EQ(mergedCallsAmong({"cgGLEnableProfile", "cgGLBindProgram", "glDisable"}),
+              (std::vector<std::string>{"glDisable", "cgGLEnableProfile", "cgGLEnableProfile",
+                                        "cgGLBindProgram", "cgGLBindProgram"}));
+    EXPECT_EQ(fakegl::callsTo("glDisable")[0].args[0], GL_REGISTER_COMBINERS_NV);
+    EXPECT_EQ(cgstandin::boundProgram(CG_PROFILE_VP20), object.vertexProgram);
+    EXPECT_EQ(cgstandin::boundProgram(CG_PROFILE_FP20), object.fragmentProgram);
+    EXPECT_TRUE(cgstandin::profileEnabled(CG_PROFILE_VP20));
+    EXPECT_TRUE(object.programBound);
+    // Pending errors are looked at first, Cg before OpenGL.
+    std::vector<std::string> names = mergedCallNames();
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(names[0], "cgGetError");
+    EXPECT_EQ(names[1], "glGetError");
+}
+
+TEST_F(CgDrawSetupTest, WithoutRegisterCombinersFailsBeforeBinding) {
+    fakegl::state().extensions = "GL_ARB_multitexture GL_ARB_vertex_program";
+    object.eyeDirection[0] = 5.0f;
+    EXPECT_FALSE(beginDraw(object, 0x00FFFFFFu, true, ViewMatrix(0, 1, 0)));
+    EXPECT_EQ(fakegl::countOf("cgGLBindProgram"), 0);
+    EXPECT_EQ(fakegl::countOf("cgGLEnableProfile"), 0);
+    EXPECT_EQ(object.eyeDirection[0], 5.0f);
+    EXPECT_EQ(object.perspectiveFlag, 0);  // no recompilation either
+    EXPECT_FALSE(object.programBound);
+    EXPECT_TRUE(fakegl::state().pendingErrors.empty());
+}
+
+TEST_F(CgDrawSetupTest, OtherErrorAfterTheDisableIsDropped) {
+    fakegl::state().errorInjections.push_back({"glDisable", 1, GL_INVALID_OPERATION});
+    std::string out = captureStdout([&] { EXPECT_TRUE(beginDraw(object, 0, false)); });
+    EXPECT_EQ(out, "");
+    EXPECT_TRUE(object.programBound);
+}
+
+TEST_F(CgDrawSetupTest, CompilesOncePerChangeOfProjection) {
+    struct Step {
+        bool perspective;
+        std::vector<std::string> compiled;
+    };
+    const std::vector<Step> steps = {
+        {false, {}},
+        {false, {}},
+        {true, {cgPath("v.cg"), cgPath("p.cg")}},
+        {true, {}},
+        {false, {cgPath("ov.cg"), cgPath("op.cg")}},
+    };
+    int created = cgstandin::programsCreated();
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(i);
+        const size_t before = cgstandin::compiledFiles().size();
+        EXPECT_TRUE(beginDraw(object, 0, steps[i].perspective));
+        std::vector<std::string> files = cgstandin::compiledFiles();
+        EXPECT_EQ(std::vector<std::string>(files.begin() + static_cast<long>(before), files.end()),
+                  steps[i].compiled);
+        created += static_cast<int>(steps[i].compiled.size());
+        EXPECT_EQ(cgstandin::programsCreated(), created);
+        EXPECT_EQ(cgstandin::liveProgramCount(), 2);
+        EXPECT_TRUE(object.end());
+    }
+    EXPECT_EQ(cgstandin::contextsCreated(), 1);
+}
+
+TEST_F(CgDrawSetupTest, FailedRecompilationIsReportedAndFails) {
+    std::remove(cgPath("v.cg").c_str());
+    bool drawn = true;
+    std::string out = captureStdout([&] { drawn = beginDraw(object, 0, true); });
+    EXPECT_FALSE(drawn);
+    EXPECT_NE(out.find("ERROR: Cg: "), std::string::npos);
+    EXPECT_EQ(object.vertexProgram, nullptr);
+}
+
+TEST_F(CgDrawSetupTest, ErrorsPendingBeforeBeginArePrintedButDoNotFailIt) {
+    cgGLBindProgram(nullptr);
+    fakegl::state().pendingErrors.push_back(GL_INVALID_VALUE);
+    bool drawn = false;
+    std::string out = captureStdout([&] { drawn = beginDraw(object, 0, false); });
+    EXPECT_TRUE(drawn);
+    EXPECT_EQ(out, std::string("ERROR: Cg: ") +
+                       cgGetErrorString(static_cast<CGerror>(cgstandin::kInvalidProgram)) +
+                       "\nERROR: OpenGL: invalid value\n\n");
+}
+
+struct EyeCase {
+    const char* label;
+    float x, y, z;
+    float expected[3];
+};
+
+class CgEyeDirectionTest : public CgDrawSetupTest, public testing::WithParamInterface<EyeCase> {};
+
+TEST_P(CgEyeDirectionTest, NormalisesElements2_6_10) {
+    const EyeCase& c = GetParam();
+    ASSERT_TRUE(beginDraw(object, 0, false, ViewMatrix(c.x, c.y, c.z)));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_EQ(object.eyeDirection[i], c.expected[i]) << i;
+    }
+    EXPECT_EQ(object.eyeDirection[3], 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Matrices, CgEyeDirectionTest,
+                         testing::Values(EyeCase{"AlongZ", 0, 0, 2, {0, 0, 1}},
+                                         EyeCase{"Oblique", 3, 0, -4, {0.6f, 0, -0.8f}},
+                                         // Zero length counts as 1, so the vector stays finite.
+                                         EyeCase{"ZeroLength", 0, 0, 0, {0, 0, 0}}),
+                         [](const testing::TestParamInfo<EyeCase>& info) {
+                             return std::string(info.param.label);
+                         });
+
+TEST_F(CgDrawSetupTest, ColourArgumentGivesTheMaterialColour) {
+    object.setColor(0x00FFFFFFu);
+    ASSERT_TRUE(beginDraw(object, 0x0000FF00u, false));
+    EXPECT_EQ(object.materialColor[0], 0.0f);
+    EXPECT_EQ(object.materialColor[1], 1.0f);
+    EXPECT_EQ(object.materialColor[2], 0.0f);
+    EXPECT_EQ(object.materialColor[3], 1.0f);
+}
+
+TEST_F(CgDrawSetupTest, AmbientSumAddsEnabledLightsAlphaIncluded) {
+    const float ambient1[4] = {0.1f, 0.2f, 0.3f, 0.5f};
+    fakegl::setLight(0, true, kOpaque, kOpaque, kOpaque, kOpaque);
+    fakegl::setLight(1, false, kOpaque, kOpaque, kOpaque, ambient1);  // disabled: not added
+    ASSERT_TRUE(beginDraw(object, 0, false));
+    EXPECT_FLOAT_EQ(object.ambientSum[0], 0.2f);
+    EXPECT_FLOAT_EQ(object.ambientSum[1], 0.2f);
+    EXPECT_FLOAT_EQ(object.ambientSum[2], 0.2f);
+    EXPECT_FLOAT_EQ(object.ambientSum[3], 2.0f);
+
+    fakegl::setLight(1, true, kOpaque, kOpaque, kOpaque, ambient1);
+    ASSERT_TRUE(beginDraw(object, 0, false));
+    EXPECT_FLOAT_EQ(object.ambientSum[2], 0.5f);
+    EXPECT_FLOAT_EQ(object.ambientSum[3], 2.5f);
+}
+
+TEST_F(CgDrawSetupTest, LightVectorsAndDiffuseColours) {
+    const float position[4] = {0, 3, 4, 1};
+    const float diffuse[4] = {0.5f, 0.6f, 0.7f, 1.0f};
+    fakegl::setLight(1, true, position, diffuse, kOpaque, kOpaque);
+    ASSERT_TRUE(beginDraw(object, 0, false));
+    EXPECT_FLOAT_EQ(object.lightVectors[1][0], 0.0f);
+    EXPECT_FLOAT_EQ(object.lightVectors[1][1], 0.6f);
+    EXPECT_FLOAT_EQ(object.lightVectors[1][2], 0.8f);
+    EXPECT_EQ(object.lightDiffuse[1][1], 0.6f);
+    // Lights that never were enabled keep zero vectors and get no colour.
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(object.lightVectors[0][c], 0.0f);
+        EXPECT_EQ(object.lightVectors[2][c], 0.0f);
+    }
+    EXPECT_EQ(object.lightDiffuse[0][3], 0.0f);
+
+    // Disabled later: the vector stays, the colour goes to zero.
+    fakegl::setLight(1, false, position, diffuse, kOpaque, kOpaque);
+    ASSERT_TRUE(beginDraw(object, 0, false));
+    EXPECT_FLOAT_EQ(object.lightVectors[1][2], 0.8f);
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_EQ(object.lightDiffuse[1][c], 0.0f);
+    }
+}
+
+TEST_F(CgDrawSetupTest, LightAtTheEyeGivesAZeroVectorNotNaN) {
+    fakegl::setLight(0, true, kOpaque, kOpaque, kOpaque, kOpaque);
+    ASSERT_TRUE(beginDraw(object, 0, false));
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_TRUE(std::isfinite(object.lightVectors[0][c]));
+        EXPECT_EQ(object.lightVectors[0][c], 0.0f);
+    }
+}
+
+struct TransparencyCase {
+    const char* label;
+    bool materialLighting;
+    float materialTransparency;
+    float transparency;
+    float sent;
+};
+
+class CgTransparencyTest : public CgDrawSetupTest,
+                           public testing::WithParamInterface<TransparencyCase> {};
+
+TEST_P(CgTransparencyTest, SendsOneMinusTheChosenValue) {
+    const TransparencyCase& c = GetParam();
+    object.setUseMaterialLighting(c.materialLighting);
+    object.setMaterialTransparency(c.materialTransparency);
+    object.setTransparency(c.transparency);
+    ASSERT_TRUE(beginDraw(object, 0, false));
+    EXPECT_EQ(cgstandin::lastSetter("Transparency"), "cgGLSetParameter4f");
+    EXPECT_EQ(cgstandin::lastValues("Transparency"),
+              (std::vector<float>{c.sent, c.sent, c.sent, c.sent}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CgTransparencyTest,
+    testing::Values(TransparencyCase{"MaterialLighting", true, 0.25f, 0.5f, 0.75f},
+                    TransparencyCase{"HostTransparency", false, 0.25f, 0.5f, 0.5f}),
+    [](const testing::TestParamInfo<TransparencyCase>& info) {
+        return std::string(info.param.label);
+    });
+
+TEST_F(CgDrawSetupTest, NoTransparencyParameterNoUpload) {
+    writeProgram("op.cg", mainParams({"NormalMap"}));
+    ASSERT_TRUE(object.initialize(dataDir.c_str()));
+    std::string out = captureStdout([&] { EXPECT_TRUE(beginDraw(object, 0, false)); });
+    EXPECT_EQ(out, "");
+    EXPECT_FALSE(cgstandin::wasSet("Transparency"));
+}
+
+struct BlendCase {
+    const char* label;
+    uint32_t factor;
+    bool calls;
+};
+
+class CgBlendTest : public CgDrawSetupTest, public testing::WithParamInterface<BlendCase> {};
+
+TEST_P(CgBlendTest, SetsTheBlendFunctionOnlyForOtherFactors) {
+    const BlendCase& c = GetParam();
+    object.setBlendFactor(c.factor);
+    ASSERT_TRUE(beginDraw(object, 0, false));
+    auto calls = fakegl::callsTo("glBlendFunc");
+    ASSERT_EQ(calls.size(), c.calls ? 1u : 0u);
+    if (c.calls) {
+        EXPECT_EQ(calls[0].args, (std::vector<double>{GL_SRC_ALPHA, double(c.factor)}));
+    }
+    EXPECT_EQ(fakegl::countOf("glEnable"), 0);  // GL_BLEND is the host's business
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Factors, CgBlendTest,
+    testing::Values(BlendCase{"One", GL_ONE, true}, BlendCase{"Zero", 0, false},
+                    BlendCase{"OneMinusSrcAlpha", GL_ONE_MINUS_SRC_ALPHA, false}),
+    [](const testing::TestParamInfo<BlendCase>& info) { return std::string(info.param.label); });
+
+TEST_F(CgDrawSetupTest, TwoSidedLightingDecidesDoubleSided) {
+    for (bool twoSided : {true, false}) {
+        fakegl::state().lightModelTwoSide = twoSided;
+        ASSERT_TRUE(beginDraw(object, 0, false));
+        EXPECT_EQ(cgstandin::lastValues("doubleSided"),
+                  std::vector<float>{twoSided ? -1.0f : 1.0f});
+    }
+    // doubleSided is sent after the programs are bound.
+    std::vector<std::string> order = mergedCallsAmong({"cgGLBindProgram", "cgGLSetParameter1f"});
+    ASSERT_FALSE(order.empty());
+    EXPECT_EQ(order.back(), "cgGLSetParameter1f");
+}
+
+}  // namespace
+}  // namespace cgtest

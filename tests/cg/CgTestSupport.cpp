@@ -1,0 +1,131 @@
+#include "tests/cg/CgTestSupport.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace cgtest {
+
+namespace {
+
+void mergeIntoGlLog(const cgstandin::CallRecord& call) {
+    fakegl::Call merged;
+    merged.fn = call.fn;
+    merged.args.assign(call.values.begin(), call.values.end());
+    merged.text = call.subject;
+    fakegl::state().calls.push_back(merged);
+    ++fakegl::state().callCounts[call.fn];
+}
+
+std::string typeFor(const std::string& name) {
+    if (name.find("Map") != std::string::npos) {
+        return "sampler2D";
+    }
+    if (name.rfind("World", 0) == 0 || name == "ModelViewProj") {
+        return "float4x4";
+    }
+    return "float4";
+}
+
+}  // namespace
+
+std::string programSource(const std::vector<Param>& params) {
+    std::string globals;
+    std::string locals;
+    for (const Param& p : params) {
+        if (p.global) {
+            globals += "uniform " + typeFor(p.name) + " " + p.name + ";\n";
+        } else {
+            locals += ",\n          uniform " + typeFor(p.name) + " " + p.name;
+        }
+    }
+    return "// test program\n" + globals +
+           "float4 helper(float4 v) { return v; }\n"
+           "void main(float4 position : POSITION" +
+           locals +
+           ",\n          out float4 oPosition : POSITION)\n"
+           "{\n    oPosition = helper(position);\n}\n";
+}
+
+std::vector<Param> mainParams(const std::vector<std::string>& names) {
+    std::vector<Param> out;
+    for (const std::string& n : names) {
+        out.push_back(Param{n, false});
+    }
+    return out;
+}
+
+std::vector<Param> bumpVertexParams() {
+    return {{"WorldViewProj", false}, {"World", true},      {"WorldIT", false},
+            {"doubleSided", true},    {"EyeDir", false},    {"LightDir1", false},
+            {"LightDir2", false},     {"LightDir3", true},  {"LightColor3", false},
+            {"LightSpec2", false},    {"LightSpec3", true}, {"LightType", false}};
+}
+
+std::vector<Param> bumpFragmentParams() {
+    return {{"DiffuseMap", false},   {"NormalMap", false},     {"IlluminationMap", true},
+            {"Transparency", false}, {"SpecularScale", false}, {"LightColor1", true},
+            {"LightColor2", false},  {"LightSpec1", false},    {"DiffuseMaterial", true},
+            {"AmbientLight", false}};
+}
+
+std::vector<std::string> mergedCallNames() {
+    return fakegl::callNames();
+}
+
+std::vector<std::string> mergedCallsAmong(const std::vector<std::string>& names) {
+    std::vector<std::string> out;
+    for (const std::string& fn : fakegl::callNames()) {
+        for (const std::string& wanted : names) {
+            if (fn == wanted) {
+                out.push_back(fn);
+            }
+        }
+    }
+    return out;
+}
+
+void CgTest::SetUp() {
+    fakegl::reset();
+    fakegl::state().extensions += " GL_NV_register_combiners";
+    cgstandin::reset();
+    cgstandin::setCallObserver(mergeIntoGlLog);
+
+    std::string pattern = (std::filesystem::temp_directory_path() / "tqs_cg_test_XXXXXX").string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    ASSERT_NE(mkdtemp(buffer.data()), nullptr);
+    dataDir = buffer.data();
+    std::filesystem::create_directories(joinPath(dataDir, "cg"));
+    textures.acceptAll = true;
+}
+
+void CgTest::TearDown() {
+    cgstandin::setCallObserver(nullptr);
+    cgstandin::reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(dataDir, ignored);
+}
+
+std::string CgTest::cgPath(const std::string& name) const {
+    return joinPath(joinPath(dataDir, "cg"), name);
+}
+
+std::string CgTest::texturePath(const std::vector<std::string>& parts) const {
+    std::string path = joinPath(dataDir, "textures");
+    for (const std::string& part : parts) {
+        path = joinPath(path, part);
+    }
+    return path;
+}
+
+void CgTest::writeText(const std::string& name, const std::string& text) const {
+    std::ofstream out(cgPath(name), std::ios::binary);
+    out << text;
+}
+
+void CgTest::writeProgram(const std::string& name, const std::vector<Param>& params) const {
+    writeText(name, programSource(params));
+}
+
+}  // namespace cgtest

@@ -1,0 +1,376 @@
+// CgTexBumpShader::begin, end, suspend and resume: what reaches the programs
+// and the colour sum around them.
+#include "tests/cg/CgTexBumpFixture.h"
+
+namespace cgtest {
+namespace {
+
+const float kOpaque[4] = {0, 0, 0, 1};
+using Floats = std::vector<float>;
+
+class CgTexBumpDrawTest : public CgTexBumpTest {
+  protected:
+    void SetUp() override {
+        CgTexBumpTest::SetUp();
+        ASSERT_TRUE(shader.initialize(dataDir.c_str()));
+        fakegl::clearCalls();
+    }
+    bool draw(uint32_t color = 0, const ViewMatrix& view = ViewMatrix(0, 0, 1)) {
+        return beginDraw(shader, color, false, view);
+    }
+};
+
+void expectNear(const Floats& actual, const Floats& expected) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < actual.size(); ++i) {
+        EXPECT_NEAR(actual[i], expected[i], 1e-6f) << "component " << i;
+    }
+}
+
+TEST_F(CgTexBumpDrawTest, StateMatricesAndEyeDirection) {
+    ASSERT_TRUE(draw(0, ViewMatrix(0, 0, 2)));
+    EXPECT_EQ(cgstandin::lastStateMatrix("WorldViewProj"),
+              (std::vector<int>{CG_GL_MODELVIEW_PROJECTION_MATRIX, CG_GL_MATRIX_IDENTITY}));
+    EXPECT_EQ(cgstandin::lastStateMatrix("WorldIT"),
+              (std::vector<int>{CG_GL_MODELVIEW_MATRIX, CG_GL_MATRIX_INVERSE_TRANSPOSE}));
+    EXPECT_EQ(cgstandin::lastStateMatrix("World"),
+              (std::vector<int>{CG_GL_MODELVIEW_MATRIX, CG_GL_MATRIX_IDENTITY}));
+    EXPECT_EQ(cgstandin::lastValues("EyeDir"), (Floats{0, 0, 1}));
+    EXPECT_EQ(cgstandin::lastSetter("EyeDir"), "cgGLSetParameter3fv");
+}
+
+struct LightCase {
+    const char* label;
+    int light;  // 0 to 2
+    bool enabled;
+    float position[4];
+    float cutoff;
+    bool lightTypeDeclared;
+    const char* dirSetter;
+    Floats dir;
+    Floats type;  // LightType, when declared
+};
+
+class CgTexBumpLightTest : public CgTexBumpDrawTest,
+                           public testing::WithParamInterface<LightCase> {};
+
+TEST_P(CgTexBumpLightTest, SendsDirectionColourAndSpecular) {
+    const LightCase& c = GetParam();
+    if (!c.lightTypeDeclared) {
+        writeBumpPrograms("TexBump", without(bumpVertexParams(), {"LightType"}),
+                          bumpFragmentParams());
+        ASSERT_TRUE(shader.initialize(dataDir.c_str()));
+    }
+    const float diffuse[4] = {0.5f, 0.25f, 0.125f, 1.0f};
+    const float specular[4] = {0.9f, 0.8f, 0.7f, 1.0f};
+    fakegl::setLight(c.light, c.enabled, c.position, diffuse, specular, kOpaque, c.cutoff);
+    ASSERT_TRUE(draw());
+
+    const std::string n = std::to_string(c.light + 1);
+    EXPECT_EQ(cgstandin::lastSetter("LightDir" + n), c.dirSetter);
+    expectNear(cgstandin::lastValues("LightDir" + n), c.dir);
+    EXPECT_EQ(cgstandin::lastValues("LightColor" + n),
+              (c.enabled ? Floats(diffuse, diffuse + 4) : Floats(4, 0.0f)));
+    EXPECT_EQ(cgstandin::lastValues("LightSpec" + n),
+              (c.enabled ? Floats(specular, specular + 4) : Floats(4, 0.0f)));
+    if (c.lightTypeDeclared) {
+        EXPECT_EQ(cgstandin::lastValues("LightType"), c.type);
+    } else {
+        EXPECT_FALSE(cgstandin::wasSet("LightType"));
+    }
+    // Printed nothing: every handle used was present.
+    std::string out = captureStdout([&] { draw(); });
+    EXPECT_EQ(out, "");
+}
+
+const float kThird = 1.0f / 3.0f;
+
+INSTANTIATE_TEST_SUITE_P(Lights, CgTexBumpLightTest,
+                         testing::Values(LightCase{"PointWithLightType",
+                                                   0,
+                                                   true,
+                                                   {1, 2, 2, 1},
+                                                   180.0f,
+                                                   true,
+                                                   "cgGLSetParameter4fv",
+                                                   {1, 2, 2, 1},
+                                                   {1, 0, 0, 0}},
+                                         LightCase{"PointWithoutLightType",
+                                                   0,
+                                                   true,
+                                                   {1, 2, 2, 1},
+                                                   180.0f,
+                                                   false,
+                                                   "cgGLSetParameter4f",
+                                                   {kThird, 2 * kThird, 2 * kThird, 1},
+                                                   {}},
+                                         LightCase{"PointAsSecondLight",
+                                                   1,
+                                                   true,
+                                                   {1, 2, 2, 1},
+                                                   180.0f,
+                                                   true,
+                                                   "cgGLSetParameter4fv",
+                                                   {1, 2, 2, 1},
+                                                   {0, 1, 0, 0}},
+                                         LightCase{"Spotlight",
+                                                   0,
+                                                   true,
+                                                   {1, 2, 2, 1},
+                                                   45.0f,
+                                                   true,
+                                                   "cgGLSetParameter4f",
+                                                   {kThird, 2 * kThird, 2 * kThird, 1},
+                                                   {0, 0, 0, 0}},
+                                         LightCase{"Directional",
+                                                   2,
+                                                   true,
+                                                   {0, 3, 4, 0},
+                                                   180.0f,
+                                                   true,
+                                                   "cgGLSetParameter4f",
+                                                   {0, 0.6f, 0.8f, 1},
+                                                   {0, 0, 0, 0}},
+                                         LightCase{"Disabled",
+                                                   2,
+                                                   false,
+                                                   {0, 3, 4, 1},
+                                                   180.0f,
+                                                   true,
+                                                   "cgGLSetParameter4f",
+                                                   {0, 0, 0, 0},
+                                                   {0, 0, 0, 0}}),
+                         [](const testing::TestParamInfo<LightCase>& info) {
+                             return std::string(info.param.label);
+                         });
+
+TEST_F(CgTexBumpDrawTest, DisabledLightKeepsItsLastDirectionWithWZero) {
+    const float position[4] = {0, 3, 4, 1};
+    fakegl::setLight(1, true, position, kOpaque, kOpaque, kOpaque, 45.0f);
+    ASSERT_TRUE(draw());
+    fakegl::setLight(1, false, position, kOpaque, kOpaque, kOpaque, 45.0f);
+    ASSERT_TRUE(draw());
+    expectNear(cgstandin::lastValues("LightDir2"), {0, 0.6f, 0.8f, 0});
+}
+
+TEST_F(CgTexBumpDrawTest, AbsentLightParametersAreSkipped) {
+    writeBumpPrograms("TexBump", without(bumpVertexParams(), {"LightDir2", "LightSpec3"}),
+                      without(bumpFragmentParams(), {"LightColor1"}));
+    ASSERT_TRUE(shader.initialize(dataDir.c_str()));
+    std::string out = captureStdout([&] { EXPECT_TRUE(draw()); });
+    EXPECT_EQ(out, "");
+    EXPECT_FALSE(cgstandin::wasSet("LightDir2"));
+    EXPECT_TRUE(cgstandin::wasSet("LightDir3"));
+}
+
+struct MaterialCase {
+    const char* label;
+    bool materialSpecular;
+    bool materialLighting;
+    uint32_t color;
+    const char* specularSetter;
+    Floats specularScale;
+    Floats diffuseMaterial;
+};
+
+class CgTexBumpMaterialTest : public CgTexBumpDrawTest,
+                              public testing::WithParamInterface<MaterialCase> {};
+
+TEST_P(CgTexBumpMaterialTest, SpecularScaleAndDiffuseMaterial) {
+    const MaterialCase& c = GetParam();
+    shader.setUseMaterialSpecular(c.materialSpecular);
+    shader.setUseMaterialLighting(c.materialLighting);
+    shader.setSpecular(0.7f);
+    shader.setDiffuseFactor(0.5f);
+    ASSERT_TRUE(draw(c.color));
+    EXPECT_EQ(cgstandin::lastSetter("SpecularScale"), c.specularSetter);
+    EXPECT_EQ(cgstandin::lastValues("SpecularScale"), c.specularScale);
+    expectNear(cgstandin::lastValues("DiffuseMaterial"), c.diffuseMaterial);
+}
+
+const float kHalfByte = 128.0f / 255.0f;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CgTexBumpMaterialTest,
+    testing::Values(
+        // Specular off: scale 0 and the diffuse factor is 1, whatever was set.
+        MaterialCase{
+            "SpecularOff", false, false, 0x000080FFu, "cgGLSetParameter1f", {0}, {1, 1, 1, 1}},
+        MaterialCase{"SpecularOnHostColourIgnored",
+                     true,
+                     false,
+                     0x000080FFu,
+                     "cgGLSetParameter4f",
+                     {0.7f, 0.7f, 0.7f, 0.7f},
+                     {0.5f, 0.5f, 0.5f, 1}},
+        MaterialCase{"SpecularOnMaterialLighting",
+                     true,
+                     true,
+                     0x000080FFu,
+                     "cgGLSetParameter4f",
+                     {0.7f, 0.7f, 0.7f, 0.7f},
+                     {0.5f, 0.5f * kHalfByte, 0, 1}},
+        MaterialCase{"SpecularOffMaterialLighting",
+                     false,
+                     true,
+                     0x000080FFu,
+                     "cgGLSetParameter1f",
+                     {0},
+                     {1, kHalfByte, 0, 1}}),
+    [](const testing::TestParamInfo<MaterialCase>& info) { return std::string(info.param.label); });
+
+TEST_F(CgTexBumpDrawTest, AmbientUnderMaterialLightingIsScaledOffsetAndTinted) {
+    shader.setUseMaterialLighting(true);
+    shader.setAmbientFactor(2.0f);
+    shader.setAmbientOffset(0.1f);
+    ASSERT_TRUE(draw(0x000080FFu));  // (1, 128/255, 0); light-model ambient 0.2
+    expectNear(cgstandin::lastValues("AmbientLight"), {0.5f, 0.5f * kHalfByte, 0.0f, 1.0f});
+}
+
+TEST_F(CgTexBumpDrawTest, AmbientWithoutMaterialLightingIsTheSum) {
+    const float ambient[4] = {0.1f, 0.1f, 0.1f, 1.0f};
+    fakegl::setLight(0, true, kOpaque, kOpaque, kOpaque, ambient);
+    shader.setAmbientFactor(2.0f);
+    ASSERT_TRUE(draw(0x000080FFu));
+    expectNear(cgstandin::lastValues("AmbientLight"), {0.3f, 0.3f, 0.3f, 1.0f});
+}
+
+TEST_F(CgTexBumpDrawTest, NoAmbientParameterNoUpload) {
+    writeBumpPrograms("TexBump", bumpVertexParams(),
+                      without(bumpFragmentParams(), {"AmbientLight"}));
+    ASSERT_TRUE(shader.initialize(dataDir.c_str()));
+    std::string out = captureStdout([&] { EXPECT_TRUE(draw()); });
+    EXPECT_EQ(out, "");
+    EXPECT_FALSE(cgstandin::wasSet("AmbientLight"));
+}
+
+struct TextureCase {
+    const char* label;
+    bool diffuseMapEnabled;
+    std::vector<std::string> enabled;
+};
+
+class CgTexBumpTextureTest : public CgTexBumpTest,
+                             public testing::WithParamInterface<TextureCase> {};
+
+TEST_P(CgTexBumpTextureTest, SetsAndEnablesItsMaps) {
+    const TextureCase& c = GetParam();
+    shader.diffuseMapEnabled = c.diffuseMapEnabled;
+    ASSERT_TRUE(shader.initialize(dataDir.c_str()));
+    fakegl::clearCalls();
+    ASSERT_TRUE(beginDraw(shader, 0, false));
+    EXPECT_EQ(cgstandin::enabledTextureParameters(), c.enabled);
+    std::vector<std::string> order;
+    for (const auto& call : fakegl::state().calls) {
+        if (call.fn == "cgGLSetTextureParameter" || call.fn == "cgGLEnableTextureParameter") {
+            order.push_back(call.text);
+        }
+    }
+    std::vector<std::string> expected = {"NormalMap", "NormalMap"};
+    if (c.diffuseMapEnabled) {
+        expected.insert(expected.end(), {"DiffuseMap", "DiffuseMap"});
+    }
+    expected.insert(expected.end(), {"IlluminationMap", "IlluminationMap"});
+    EXPECT_EQ(order, expected);
+    // Distinct textures of the service, the ones the leaf loaded.
+    EXPECT_NE(cgstandin::lastTexture("NormalMap"), 0u);
+    EXPECT_NE(cgstandin::lastTexture("IlluminationMap"), cgstandin::lastTexture("NormalMap"));
+    EXPECT_EQ(cgstandin::wasSet("DiffuseMap"), c.diffuseMapEnabled);
+
+    shader.end();
+    EXPECT_TRUE(cgstandin::enabledTextureParameters().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Maps, CgTexBumpTextureTest,
+    testing::Values(
+        TextureCase{"WithDiffuse", true, {"DiffuseMap", "IlluminationMap", "NormalMap"}},
+        TextureCase{"WithoutDiffuse", false, {"IlluminationMap", "NormalMap"}}),
+    [](const testing::TestParamInfo<TextureCase>& info) { return std::string(info.param.label); });
+
+TEST_F(CgTexBumpDrawTest, UncheckedAbsentParameterIsPrintedButKeepsTheResult) {
+    writeBumpPrograms("TexBump", bumpVertexParams(),
+                      without(bumpFragmentParams(), {"SpecularScale"}));
+    ASSERT_TRUE(shader.initialize(dataDir.c_str()));
+    bool drawn = false;
+    std::string out = captureStdout([&] { drawn = draw(); });
+    EXPECT_TRUE(drawn);
+    EXPECT_EQ(out, std::string("ERROR: Cg: ") +
+                       cgGetErrorString(static_cast<CGerror>(cgstandin::kInvalidParameter)) + "\n");
+}
+
+TEST_F(CgTexBumpDrawTest, UploadsRunEvenWhenTheCommonSetupFails) {
+    fakegl::state().extensions = "GL_ARB_multitexture";
+    shader.colorSumEnabled = true;
+    EXPECT_FALSE(draw());
+    EXPECT_EQ(fakegl::countOf("cgGLBindProgram"), 0);
+    EXPECT_TRUE(cgstandin::wasSet("WorldViewProj"));
+    EXPECT_TRUE(fakegl::state().enabled.count(GL_COLOR_SUM));
+}
+
+TEST_F(CgTexBumpDrawTest, ColourSumAcrossTheBracket) {
+    configureAsFactory();
+    ASSERT_TRUE(draw());
+    EXPECT_EQ(fakegl::state().enabled.count(GL_COLOR_SUM), 1u);
+
+    fakegl::clearCalls();
+    EXPECT_TRUE(shader.end());
+    EXPECT_EQ(
+        mergedCallNames(),
+        (std::vector<std::string>{"glDisable", "cgGLDisableTextureParameter",
+                                  "cgGLDisableTextureParameter", "glGetError", "cgGLDisableProfile",
+                                  "cgGLDisableProfile", "glGetError", "cgGetError"}));
+    EXPECT_EQ(fakegl::callsTo("glDisable")[0].args[0], GL_COLOR_SUM);
+    EXPECT_EQ(fakegl::state().enabled.count(GL_COLOR_SUM), 0u);
+
+    // suspend switches the colour sum off even when nothing is bound.
+    fakegl::state().enabled.insert(GL_COLOR_SUM);
+    fakegl::clearCalls();
+    shader.suspend();
+    EXPECT_EQ(mergedCallNames(), (std::vector<std::string>{"glDisable", "glGetError"}));
+    EXPECT_EQ(fakegl::state().enabled.count(GL_COLOR_SUM), 0u);
+
+    fakegl::clearCalls();
+    shader.resume();
+    std::vector<std::string> names = mergedCallNames();
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(names[names.size() - 2], "glEnable");
+    EXPECT_EQ(names.back(), "glGetError");
+    EXPECT_EQ(fakegl::state().enabled.count(GL_COLOR_SUM), 1u);
+}
+
+TEST_F(CgTexBumpDrawTest, ColourSumOffLeavesItAlone) {
+    ASSERT_TRUE(draw());
+    shader.suspend();
+    shader.resume();
+    shader.end();
+    for (const char* fn : {"glEnable", "glDisable"}) {
+        for (const auto& call : fakegl::callsTo(fn)) {
+            EXPECT_NE(call.args[0], GL_COLOR_SUM) << fn;
+        }
+    }
+}
+
+TEST_F(CgTexBumpDrawTest, SuspendAndResumeRestoreTheBlendFunction) {
+    shader.setBlendFactor(GL_ONE);
+    ASSERT_TRUE(draw());
+    EXPECT_EQ(fakegl::state().blendDst, static_cast<GLenum>(GL_ONE));
+    shader.suspend();
+    EXPECT_EQ(fakegl::state().blendDst, static_cast<GLenum>(GL_ONE_MINUS_SRC_ALPHA));
+    EXPECT_TRUE(cgstandin::enabledTextureParameters().empty());
+    shader.resume();
+    EXPECT_EQ(fakegl::state().blendDst, static_cast<GLenum>(GL_ONE));
+    EXPECT_EQ(cgstandin::enabledTextureParameters(),
+              (std::vector<std::string>{"DiffuseMap", "IlluminationMap", "NormalMap"}));
+}
+
+TEST_F(CgTexBumpDrawTest, SetColorActsLikeTheBase) {
+    shader.setColor(0x00FF0000u);
+    // The next begin replaces it with its own argument.
+    shader.setUseMaterialLighting(true);
+    ASSERT_TRUE(draw(0x000000FFu));
+    expectNear(cgstandin::lastValues("DiffuseMaterial"), {1, 0, 0, 1});
+}
+
+}  // namespace
+}  // namespace cgtest
