@@ -8,7 +8,7 @@
 #include "cg/CgApi.h"
 #include "tests/fakes/cgrt/StandInState.h"
 
-using cgrt::raise;
+using cgrt::raiseError;
 using cgrt::record;
 using cgrt::runtime;
 
@@ -20,7 +20,7 @@ CgParameterObject* target(const char* fn, CGparameter param, std::vector<float> 
     record(fn, cgrt::describe(param), std::move(values));
     CgParameterObject* live = cgrt::liveParameter(param);
     if (live == nullptr) {
-        raise(cgstandin::kInvalidParameter);
+        raiseError(cgstandin::kInvalidParameter);
     }
     return live;
 }
@@ -39,7 +39,7 @@ CgProgramObject* programFor(const char* fn, CGprogram program) {
     CgProgramObject* live = cgrt::liveProgram(program);
     record(fn, live == nullptr ? (program == nullptr ? "<null>" : "<unknown>") : live->file);
     if (live == nullptr) {
-        raise(cgstandin::kInvalidProgram);
+        raiseError(cgstandin::kInvalidProgram);
     }
     return live;
 }
@@ -47,7 +47,7 @@ CgProgramObject* programFor(const char* fn, CGprogram program) {
 void setProfile(const char* fn, CGprofile profile, bool on) {
     record(fn, "", {static_cast<float>(profile)});
     if (!cgrt::knownProfile(profile)) {
-        raise(cgstandin::kInvalidProfile);
+        raiseError(cgstandin::kInvalidProfile);
         return;
     }
     runtime().enabledProfiles[profile] = on;
@@ -77,7 +77,7 @@ void CGAPI_CALL cgGLBindProgram(CGprogram program) {
         return;
     }
     if (!live->loaded) {
-        raise(cgstandin::kProgramNotLoaded);
+        raiseError(cgstandin::kProgramNotLoaded);
         return;
     }
     runtime().bound[live->profile] = program;
@@ -102,7 +102,7 @@ void CGAPI_CALL cgGLSetParameter4f(CGparameter param, float x, float y, float z,
 void CGAPI_CALL cgGLSetParameter3fv(CGparameter param, const float* v) {
     if (v == nullptr) {
         record("cgGLSetParameter3fv", cgrt::describe(param));
-        raise(cgstandin::kInvalidParameter);
+        raiseError(cgstandin::kInvalidParameter);
         return;
     }
     setValues("cgGLSetParameter3fv", param, {v[0], v[1], v[2]});
@@ -111,7 +111,7 @@ void CGAPI_CALL cgGLSetParameter3fv(CGparameter param, const float* v) {
 void CGAPI_CALL cgGLSetParameter4fv(CGparameter param, const float* v) {
     if (v == nullptr) {
         record("cgGLSetParameter4fv", cgrt::describe(param));
-        raise(cgstandin::kInvalidParameter);
+        raiseError(cgstandin::kInvalidParameter);
         return;
     }
     setValues("cgGLSetParameter4fv", param, {v[0], v[1], v[2], v[3]});

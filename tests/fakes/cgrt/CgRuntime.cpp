@@ -9,7 +9,7 @@
 #include "tests/fakes/cgrt/SourceScan.h"
 #include "tests/fakes/cgrt/StandInState.h"
 
-using cgrt::raise;
+using cgrt::raiseError;
 using cgrt::record;
 using cgrt::runtime;
 
@@ -64,25 +64,25 @@ CGprogram CGAPI_CALL cgCreateProgramFromFile(CGcontext context, CGenum programTy
            {static_cast<float>(programType), static_cast<float>(profile)});
     runtime().compiledFiles.push_back(file);
     if (context == nullptr || !knownContext(context)) {
-        raise(cgstandin::kInvalidContext);
+        raiseError(cgstandin::kInvalidContext);
         return nullptr;
     }
     if (programType != CG_SOURCE) {
-        raise(cgstandin::kInvalidEnumerant);
+        raiseError(cgstandin::kInvalidEnumerant);
         return nullptr;
     }
     if (!cgrt::knownProfile(profile)) {
-        raise(cgstandin::kInvalidProfile);
+        raiseError(cgstandin::kInvalidProfile);
         return nullptr;
     }
     std::string text;
     if (!readFile(programFile, text)) {
-        raise(cgstandin::kFileReadError);
+        raiseError(cgstandin::kFileReadError);
         return nullptr;
     }
     cgrt::SourceScan scan = cgrt::scanSource(text, entry == nullptr ? "main" : entry);
     if (!scan.hasEntry) {
-        raise(cgstandin::kCompilerError);
+        raiseError(cgstandin::kCompilerError);
         return nullptr;
     }
     auto program = std::make_unique<CgProgramObject>();
@@ -105,7 +105,7 @@ void CGAPI_CALL cgDestroyProgram(CGprogram program) {
     CgProgramObject* live = cgrt::liveProgram(program);
     record("cgDestroyProgram", live == nullptr ? "<unknown>" : live->file);
     if (live == nullptr) {
-        raise(cgstandin::kInvalidProgram);
+        raiseError(cgstandin::kInvalidProgram);
         return;
     }
     for (auto& binding : runtime().bound) {
@@ -122,7 +122,7 @@ CGparameter CGAPI_CALL cgGetNamedParameter(CGprogram program, const char* name) 
     record("cgGetNamedParameter", wanted);
     CgProgramObject* live = cgrt::liveProgram(program);
     if (live == nullptr) {
-        raise(cgstandin::kInvalidProgram);
+        raiseError(cgstandin::kInvalidProgram);
         return nullptr;
     }
     // A name the program does not declare yields no handle and no error.

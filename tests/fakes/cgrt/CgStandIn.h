@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cg/CgApi.h"
+#include "tests/fakes/cgrt/StandInExport.h"
 
 namespace cgstandin {
 
@@ -33,43 +34,43 @@ struct CallRecord {
 
 // Forgets every context, program and recorded value, the pending error, the
 // error callback and the call log.
-void reset();
+CGRT_API void reset();
 
 // ---- values sent to parameters, by parameter name (the most recent call to a
 // parameter of that name in any program, also after the program was destroyed)
-bool wasSet(const std::string& name);
-std::vector<float> lastValues(const std::string& name);  // empty if never set
-std::string lastSetter(const std::string& name);         // e.g. "cgGLSetParameter4f"
+CGRT_API bool wasSet(const std::string& name);
+CGRT_API std::vector<float> lastValues(const std::string& name);  // empty if never set
+CGRT_API std::string lastSetter(const std::string& name);         // e.g. "cgGLSetParameter4f"
 // {matrix, transform} of the last cgGLSetStateMatrixParameter; empty if none.
-std::vector<int> lastStateMatrix(const std::string& name);
-unsigned int lastTexture(const std::string& name);  // 0 if none was set
+CGRT_API std::vector<int> lastStateMatrix(const std::string& name);
+CGRT_API unsigned int lastTexture(const std::string& name);  // 0 if none was set
 // Names of live texture parameters that are enabled now, sorted.
-std::vector<std::string> enabledTextureParameters();
+CGRT_API std::vector<std::string> enabledTextureParameters();
 
 // ---- handles -------------------------------------------------------------
-std::string parameterName(CGparameter param);  // "" for absent or stale handles
-CGprogram parameterProgram(CGparameter param);
-std::vector<std::string> programParameters(CGprogram program);  // in declaration order
-std::string programFile(CGprogram program);
-bool isLiveProgram(CGprogram program);
-CGprogram boundProgram(CGprofile profile);  // null when none
-bool profileEnabled(CGprofile profile);
+CGRT_API std::string parameterName(CGparameter param);  // "" for absent or stale handles
+CGRT_API CGprogram parameterProgram(CGparameter param);
+CGRT_API std::vector<std::string> programParameters(CGprogram program);  // in declaration order
+CGRT_API std::string programFile(CGprogram program);
+CGRT_API bool isLiveProgram(CGprogram program);
+CGRT_API CGprogram boundProgram(CGprofile profile);  // null when none
+CGRT_API bool profileEnabled(CGprofile profile);
 
 // ---- counts and logs --------------------------------------------------------
-int contextsCreated();
-int programsCreated();
-int programsDestroyed();
-int liveProgramCount();
+CGRT_API int contextsCreated();
+CGRT_API int programsCreated();
+CGRT_API int programsDestroyed();
+CGRT_API int liveProgramCount();
 // Every file given to cgCreateProgramFromFile, in order, successful or not.
-std::vector<std::string> compiledFiles();
-CGerrorCallbackFunc errorCallback();
-int errorsRaised();
-int pendingError();  // without clearing it, unlike cgGetError
-const std::vector<CallRecord>& calls();
-std::vector<std::string> callNames();
-void clearCalls();
+CGRT_API std::vector<std::string> compiledFiles();
+CGRT_API CGerrorCallbackFunc errorCallback();
+CGRT_API int errorsRaised();
+CGRT_API int pendingError();  // without clearing it, unlike cgGetError
+CGRT_API const std::vector<CallRecord>& calls();
+CGRT_API std::vector<std::string> callNames();
+CGRT_API void clearCalls();
 // Called for every call as it is recorded (null to stop), so a test can merge
 // the runtime's calls into another log and check the order across both.
-void setCallObserver(void (*observer)(const CallRecord& call));
+CGRT_API void setCallObserver(void (*observer)(const CallRecord& call));
 
 }  // namespace cgstandin

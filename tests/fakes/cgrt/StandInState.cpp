@@ -9,7 +9,7 @@ Runtime& runtime() {
     return instance;
 }
 
-void raise(int code) {
+void raiseError(int code) {
     Runtime& rt = runtime();
     rt.pendingError = code;
     ++rt.errorsRaised;

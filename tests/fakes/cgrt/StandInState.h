@@ -8,6 +8,7 @@
 
 #include "cg/CgApi.h"
 #include "tests/fakes/cgrt/CgStandIn.h"
+#include "tests/fakes/cgrt/StandInExport.h"
 
 // The opaque handle types of CgApi.h, completed here.
 struct CgContextObject {
@@ -55,18 +56,19 @@ struct Runtime {
     int programsDestroyed = 0;
 };
 
-Runtime& runtime();
+CGRT_API Runtime& runtime();
 
 // Makes `code` the pending error (the latest error wins) and runs the
 // application's error callback, as the runtime does.
-void raise(int code);
-void record(const std::string& fn, const std::string& subject, std::vector<float> values = {});
+CGRT_API void raiseError(int code);
+CGRT_API void record(const std::string& fn, const std::string& subject,
+                     std::vector<float> values = {});
 // Null for absent handles and for handles the runtime does not know (any
 // more); never dereferences an unknown handle.
-CgProgramObject* liveProgram(CGprogram program);
-CgParameterObject* liveParameter(CGparameter param);
+CGRT_API CgProgramObject* liveProgram(CGprogram program);
+CGRT_API CgParameterObject* liveParameter(CGparameter param);
 // The subject text of a parameter handle for the call log.
-std::string describe(CGparameter param);
-bool knownProfile(CGprofile profile);
+CGRT_API std::string describe(CGparameter param);
+CGRT_API bool knownProfile(CGprofile profile);
 
 }  // namespace cgrt
