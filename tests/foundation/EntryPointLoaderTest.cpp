@@ -1,6 +1,7 @@
 // Filling the process-wide table of the sixty GLSL entry points.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,11 @@ struct PendingErrorCase {
     std::vector<GLenum> pendingBefore;
     std::vector<fakegl::State::ErrorInjection> injections;
 };
+
+// Cases print as their name.
+void PrintTo(const PendingErrorCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class EntryPointLoaderPendingError : public EntryPointLoader,
                                      public ::testing::WithParamInterface<PendingErrorCase> {};

@@ -3,6 +3,7 @@
 // locations and the errors real drivers raise.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,11 @@ struct CompileCase {
     std::string source;
     bool compiles;
 };
+
+// Cases print as their name.
+void PrintTo(const CompileCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class FakeGlCompile : public FakeGl, public ::testing::WithParamInterface<CompileCase> {};
 

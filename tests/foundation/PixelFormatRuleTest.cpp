@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 
 #include "platform/PixelFormatRule.h"
 #include "platform/WindowSystem.h"
@@ -15,6 +16,11 @@ struct FlagsCase {
     uint32_t flags;
     bool expected;
 };
+
+// Cases print as their name.
+void PrintTo(const FlagsCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class PixelFormatRule : public ::testing::TestWithParam<FlagsCase> {};
 

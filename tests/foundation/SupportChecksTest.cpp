@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -28,6 +29,11 @@ struct GlslCase {
     bool context;
     bool expected;
 };
+
+// Cases print as their name.
+void PrintTo(const GlslCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class GlslSupport : public ::testing::TestWithParam<GlslCase> {
   protected:
@@ -95,6 +101,11 @@ struct CgCase {
     bool expected;
     bool vertexProgramQueried;  // whether any single-name query may be made
 };
+
+// Cases print as their name.
+void PrintTo(const CgCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class CgSupport : public ::testing::TestWithParam<CgCase> {
   protected:
@@ -232,6 +243,11 @@ struct WordCase {
     bool expected;
 };
 
+// Cases print as their name.
+void PrintTo(const WordCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class ListContainsWord : public ::testing::TestWithParam<WordCase> {};
 
 TEST_P(ListContainsWord, MatchesWholeBlankSeparatedWords) {
@@ -262,6 +278,11 @@ struct NameCase {
     const char* query;
     bool expected;
 };
+
+// Cases print as their name.
+void PrintTo(const NameCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ExtensionSupported : public ::testing::TestWithParam<NameCase> {
   protected:
