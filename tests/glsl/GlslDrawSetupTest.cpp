@@ -95,6 +95,11 @@ INSTANTIATE_TEST_SUITE_P(
                       LightCase{"PointLightTwo", 2, true, {-1, 0, 5, 2}, 180.0f, 1.0f}),
     [](const ::testing::TestParamInfo<LightCase>& info) { return info.param.name; });
 
+TEST_F(DrawSetupTest, MissingViewMatrixCountsAsZero) {
+    ASSERT_TRUE(shader->begin(0xFFFFFF, nullptr, nullptr, 0, true, nullptr, 0));
+    expectFloats(sent("eyeDir"), {0, 0, 0, 0}, "eyeDir");
+}
+
 TEST_F(DrawSetupTest, DirectionalLightDoesNotAskForTheCutoff) {
     const float directional[4] = {0, 0, 1, 0};
     const float colour[4] = {1, 1, 1, 1};

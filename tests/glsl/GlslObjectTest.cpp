@@ -55,6 +55,13 @@ TEST_F(GlslObjectTest, TexEnvConstructionValues) {
     EXPECT_TRUE(glcaps::glslEntryPointsLoaded());
 }
 
+TEST_F(GlslObjectTest, SupportFollowsTheExtensionString) {
+    GlslTexEnvShader shader(0);
+    EXPECT_TRUE(shader.isSupported());
+    state().extensions = "GL_ARB_shader_objects GL_ARB_vertex_shader GL_ARB_fragment_shader";
+    EXPECT_FALSE(shader.isSupported());
+}
+
 TEST_F(GlslObjectTest, BlendFactorOneMinusSrcAlphaStillCountsAsBlended) {
     GlslTexEnvShader shader(0);
     shader.setBlendFactor(GL_ONE_MINUS_SRC_ALPHA);
