@@ -14,6 +14,9 @@
 
 extern "C" {
 
+// The enumerations are 32-bit ints, as in the runtime's C interface; a fixed
+// underlying type makes every value the runtime returns a valid one.
+
 // Opaque handles; null means absent.
 struct CgContextObject;
 struct CgProgramObject;
@@ -24,11 +27,11 @@ typedef CgParameterObject* CGparameter;
 
 typedef int CGbool;
 
-enum CGenum {
+enum CGenum : int {
     CG_SOURCE = 4112,  // the program text is Cg source to compile
 };
 
-enum CGprofile {
+enum CGprofile : int {
     CG_PROFILE_UNKNOWN = 0,  // not yet chosen
     CG_PROFILE_VP20 = 6146,
     CG_PROFILE_FP20 = 6147,
@@ -36,11 +39,11 @@ enum CGprofile {
 
 // Only "no error" has a fixed value; every other code is the runtime's own
 // and is turned into text by cgGetErrorString.
-enum CGerror {
+enum CGerror : int {
     CG_NO_ERROR = 0,
 };
 
-enum CGGLenum {
+enum CGGLenum : int {
     CG_GL_MATRIX_IDENTITY = 0,
     CG_GL_MATRIX_INVERSE_TRANSPOSE = 3,
     CG_GL_MODELVIEW_MATRIX = 4,
