@@ -1,5 +1,6 @@
 // Following the host's rendering contexts with the two slots.
 #include <filesystem>
+#include <ostream>
 
 #include "tests/glsl/GlslTestSupport.h"
 
@@ -103,6 +104,10 @@ struct SlotFailureCase {
     void (*setup)(const DataDir&);
     bool contextRecorded;
 };
+
+void PrintTo(const SlotFailureCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 void pendingError(const DataDir&) {
     state().pendingErrors = {GL_INVALID_OPERATION};

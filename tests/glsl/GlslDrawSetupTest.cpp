@@ -1,4 +1,6 @@
 // begin's uploads, and the operations that act on a bound program.
+#include <ostream>
+
 #include "tests/glsl/GlslTestSupport.h"
 
 namespace glsltest {
@@ -34,6 +36,10 @@ struct EyeCase {
     std::vector<float> expected;
 };
 
+void PrintTo(const EyeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class EyeDirection : public DrawSetupTest, public ::testing::WithParamInterface<EyeCase> {};
 
 TEST_P(EyeDirection, IsNormalisedWithZeroGuard) {
@@ -58,6 +64,10 @@ struct LightCase {
     float cutoff;
     float expectedType;
 };
+
+void PrintTo(const LightCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class LightUpload : public DrawSetupTest, public ::testing::WithParamInterface<LightCase> {};
 
@@ -118,6 +128,10 @@ struct SpecularCase {
     float expectedFourth;
 };
 
+void PrintTo(const SpecularCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class SpecularRule : public DrawSetupTest, public ::testing::WithParamInterface<SpecularCase> {};
 
 TEST_P(SpecularRule, FourthComponentFromRedThenBlue) {
@@ -145,6 +159,10 @@ struct ColourCase {
     std::vector<float> ambient;
     std::vector<float> material;
 };
+
+void PrintTo(const ColourCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 // Light-model ambient (0.2, 0.2, 0.2, 1) plus light 0's (0.1, 0.2, 0.3, 0.5);
 // colour bytes r 32, g 64, b 128; factor 2, offset 0.1, diffuse factor 0.5.
@@ -213,6 +231,10 @@ struct TransparencyCase {
     float expected;
 };
 
+void PrintTo(const TransparencyCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class Transparency : public DrawSetupTest,
                      public ::testing::WithParamInterface<TransparencyCase> {};
 
@@ -236,6 +258,10 @@ struct BlendCase {
     GLenum factor;
     bool changes;
 };
+
+void PrintTo(const BlendCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class BlendFunction : public DrawSetupTest, public ::testing::WithParamInterface<BlendCase> {};
 
@@ -277,6 +303,10 @@ struct TwoSideCase {
     bool twoSide;
     float expected;
 };
+
+void PrintTo(const TwoSideCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class DoubleSided : public DrawSetupTest, public ::testing::WithParamInterface<TwoSideCase> {};
 
@@ -362,6 +392,10 @@ struct ResumeRefusal {
     bool bound;
     uint32_t pixelFormat;
 };
+
+void PrintTo(const ResumeRefusal& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ResumeDoesNothing : public DrawSetupTest,
                           public ::testing::WithParamInterface<ResumeRefusal> {};

@@ -1,4 +1,6 @@
 // What initialize refuses, and the operations without a resolved table.
+#include <ostream>
+
 #include "tests/glsl/GlslTestSupport.h"
 
 namespace glsltest {
@@ -12,6 +14,10 @@ struct InitializeCase {
     bool nullDirectory;
     bool expectOk;
 };
+
+void PrintTo(const InitializeCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 void noChange() {}
 void pendingError() {

@@ -1,5 +1,5 @@
 // Building a slot's two programs: fallbacks, failures and reading sources.
-#include <fstream>
+#include <ostream>
 
 #include "glcaps/GlslEntryPoints.h"
 #include "tests/glsl/GlslTestSupport.h"
@@ -49,6 +49,10 @@ struct FirstPairCase {
     const char* fragmentExtra;
     bool expectFallback;  // false: the build fails without trying it
 };
+
+void PrintTo(const FirstPairCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class FirstPairFailure : public ProgramBuildTest,
                          public ::testing::WithParamInterface<FirstPairCase> {};
@@ -230,6 +234,10 @@ struct UnreadableCase {
     bool nullHandle;
     bool makeFolder;
 };
+
+void PrintTo(const UnreadableCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class UnreadableSource : public ShaderSourceTest,
                          public ::testing::WithParamInterface<UnreadableCase> {};

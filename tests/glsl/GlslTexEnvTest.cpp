@@ -1,5 +1,7 @@
 // The leaf: source and folder names, the four extra uniforms, and its
 // error draining around initialize and begin.
+#include <ostream>
+
 #include "tests/glsl/GlslTestSupport.h"
 
 namespace glsltest {
@@ -50,6 +52,10 @@ struct NamingCase {
     const char* programName;         // null: setProgramName is not called
     std::vector<std::string> files;  // the eight members, first pairs then fallbacks
 };
+
+void PrintTo(const NamingCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class SourceNames : public TexEnvTest, public ::testing::WithParamInterface<NamingCase> {};
 
@@ -145,6 +151,10 @@ struct ExtraCase {
     float specularScale;
     float shininessSent;
 };
+
+void PrintTo(const ExtraCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ExtraUniforms : public TexEnvTest, public ::testing::WithParamInterface<ExtraCase> {};
 

@@ -1,4 +1,6 @@
 // Loading the four maps through the host's service and binding them.
+#include <ostream>
+
 #include "tests/glsl/GlslTestSupport.h"
 
 namespace glsltest {
@@ -41,6 +43,10 @@ struct MapCase {
     bool cube;
     GLint wrap;
 };
+
+void PrintTo(const MapCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class MapFiles : public TextureSetTest, public ::testing::WithParamInterface<MapCase> {};
 
