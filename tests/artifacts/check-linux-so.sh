@@ -10,7 +10,7 @@ if [ "$exports" != "createShaderObject" ]; then
     echo "unexpected exports of $so:"; echo "$exports"; exit 1
 fi
 
-allowed='^(libOpenGL\.so\.0|libGLX\.so\.0|libEGL\.so\.1|libGLU\.so\.1|libGL\.so\.1|libCg\.so|libCgGL\.so|libstdc\+\+\.so\.6|libm\.so\.6|libgcc_s\.so\.1|libc\.so\.6)$'
+allowed='^(libOpenGL\.so\.0|libGLX\.so\.0|libEGL\.so\.1|libGLU\.so\.1|libGL\.so\.1|libX11\.so\.6|libCg\.so|libCgGL\.so|libstdc\+\+\.so\.6|libm\.so\.6|libgcc_s\.so\.1|libc\.so\.6)$'
 status=0
 while read -r lib; do
     if ! [[ "$lib" =~ $allowed ]]; then

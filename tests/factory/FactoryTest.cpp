@@ -1,16 +1,43 @@
 // The factory against the fakes: what each mode builds and how it names it.
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "cg/CgTexBumpShader.h"
 #include "glsl/GlslTexEnvShader.h"
 #include "plugin/Factory.h"
 #include "tests/factory/CountingAllocator.h"
+#include "plugin/Paths.h"
 #include "tests/fakes/FakeGl.h"
+#include "tests/fakes/FakeTextureService.h"
+#include "tests/fakes/cgrt/CgStandIn.h"
 
 namespace {
+
+// A data directory of the test's own, removed afterwards.
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tqs-factory-XXXXXX");
+        path_ = mkdtemp(pattern.data());
+    }
+    ~TempDir() { std::filesystem::remove_all(path_); }
+    const std::string& path() const { return path_; }
+    void write(const std::string& relative, const std::string& text) {
+        std::filesystem::path file = std::filesystem::path(path_) / relative;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+    }
+
+private:
+    std::string path_;
+};
 
 class FactoryTest : public ::testing::Test {
 protected:
@@ -35,12 +62,6 @@ TEST_F(FactoryTest, CgModeBuildsTheNamedBumpMaterial) {
     EXPECT_STREQ(cg->shaderName, "DIWoodBeech");
     EXPECT_STREQ(cg->vendor, "NVIDIA");
     EXPECT_STREQ(cg->renderers, "NV20;NV25;NV30");
-    EXPECT_EQ(cg->materialName, "PlasticMT11040");
-    EXPECT_TRUE(cg->programNameSet);
-    EXPECT_EQ(cg->programVertexFile, "kv_Bumpv.cg");
-    EXPECT_EQ(cg->programFragmentFile, "kv_Bumpp.cg");
-    EXPECT_EQ(cg->programOrthoVertexFile, "kv_ortho_Bumpv.cg");
-    EXPECT_EQ(cg->programOrthoFragmentFile, "kv_ortho_Bumpp.cg");
     EXPECT_FALSE(cg->diffuseMapEnabled);
     EXPECT_TRUE(cg->colorSumEnabled);
     EXPECT_TRUE(cg->hostFlagAValue);
@@ -63,6 +84,49 @@ TEST_F(FactoryTest, GlslModeBuildsTheNamedBumpMaterial) {
     EXPECT_EQ(glsl->programName, "Bump");
     EXPECT_TRUE(glsl->hostFlagAValue);
     EXPECT_TRUE(glsl->hostFlagBValue);
+}
+
+// The program files and the texture folder come from "Bump" and
+// "PlasticMT11040", not from the class defaults ("kv_TexBumpv.cg", ...).
+TEST_F(FactoryTest, CgObjectCompilesTheBumpProgramsAndLoadsThePlasticMaps) {
+    cgstandin::reset();
+    TempDir data;
+    const char* vertex = "float4 main(uniform float4x4 WorldViewProj) : POSITION { return 0; }\n";
+    const char* fragment = "float4 main(uniform sampler2D NormalMap) : COLOR { return 0; }\n";
+    data.write(joinPath("cg", "kv_ortho_Bumpv.cg"), vertex);
+    data.write(joinPath("cg", "kv_ortho_Bumpp.cg"), fragment);
+    data.write(joinPath("cg", "kv_Bumpv.cg"), vertex);
+    data.write(joinPath("cg", "kv_Bumpp.cg"), fragment);
+    fakegl::state().extensions += " GL_NV_register_combiners GL_ARB_vertex_program";
+
+    std::unique_ptr<CgTexBumpShader> cg(static_cast<CgTexBumpShader*>(createShaderObject(0, 0)));
+    ASSERT_NE(cg, nullptr);
+    FakeTextureService service;
+    service.acceptAll = true;
+    cg->textureService = &service;
+    ASSERT_TRUE(cg->initialize(data.path().c_str()));
+    const float view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    testing::internal::CaptureStdout();
+    cg->begin(0xFFFFFF, view, view, 0, true, view, 0);
+    cg->end();
+    testing::internal::GetCapturedStdout();
+
+    const std::string cgDir = joinPath(data.path(), "cg");
+    const std::vector<std::string> expected = {
+        joinPath(cgDir, "kv_ortho_Bumpv.cg"), joinPath(cgDir, "kv_ortho_Bumpp.cg"),
+        joinPath(cgDir, "kv_Bumpv.cg"), joinPath(cgDir, "kv_Bumpp.cg")};
+    EXPECT_EQ(cgstandin::compiledFiles(), expected);
+
+    const std::string textures = joinPath(data.path(), "textures");
+    const std::string material = joinPath(textures, "PlasticMT11040");
+    const std::vector<std::string> paths = service.requestedPaths();
+    auto requested = [&](const std::string& p) {
+        return std::find(paths.begin(), paths.end(), p) != paths.end();
+    };
+    EXPECT_TRUE(requested(joinPath(material, "NormalMap.dds")));
+    EXPECT_TRUE(requested(joinPath(joinPath(textures, "bumpShaders"), "SpecIlluminationMap.dds")));
+    // The factory switches the material's diffuse map off.
+    EXPECT_FALSE(requested(joinPath(material, "DiffuseMap.dds")));
 }
 
 // Both kinds answer the host alike on the host-facing properties.
