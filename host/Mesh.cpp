@@ -131,7 +131,7 @@ Mesh makeBushing(int segments) {
 
 Mesh makeMeshByName(const std::string& name) {
     if (name == "sphere") {
-        return makeSphere(96, 48, 3.0f);
+        return makeSphere(96, 48, 6.0f);
     }
     if (name == "bushing") {
         return makeBushing(96);

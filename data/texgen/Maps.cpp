@@ -83,7 +83,7 @@ std::vector<float> grainHeights(int size) {
             const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(size);
             const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(size);
             // Rounded pebbles of the mould's etch, with a finer stipple on top.
-            const float pebble = 1.0f - std::min(1.0f, cellDistance(u, v, 48, 7u) * 1.25f);
+            const float pebble = 1.0f - std::min(1.0f, cellDistance(u, v, 64, 7u) * 1.25f);
             const float stipple = valueNoise(u, v, 128, 11u);
             const float swell = valueNoise(u, v, 12, 3u);
             h[static_cast<size_t>(y) * size + x] =

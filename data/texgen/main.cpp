@@ -28,7 +28,7 @@ constexpr int kDiffuseSize = 256;
 constexpr int kCubeSize = 128;
 constexpr int kTableSize = 256;
 constexpr int kPatternSize = 64;
-constexpr float kGrainStrength = 18.0f;
+constexpr float kGrainStrength = 7.0f;
 
 bool writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
     fs::create_directories(path.parent_path());

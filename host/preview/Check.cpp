@@ -1,0 +1,195 @@
+#include "host/preview/Check.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <regex>
+#include <string>
+
+#include "glcaps/GlHeaders.h"
+#include "host/FileLookup.h"
+#include "host/GlFunctions.h"
+#include "host/HostTextureService.h"
+#include "host/OffscreenContext.h"
+#include "host/preview/Diagnose.h"
+#include "host/preview/ExitCodes.h"
+#include "host/preview/MaterialNames.h"
+#include "host/preview/ProgramCheck.h"
+#include "plugin/Paths.h"
+
+namespace preview {
+namespace {
+
+std::string joinList(const std::vector<std::string>& items) {
+    std::string out;
+    for (const std::string& s : items) {
+        out += (out.empty() ? "" : ", ") + s;
+    }
+    return out.empty() ? "(none)" : out;
+}
+
+void printIndented(const std::string& text) {
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        std::printf("      | %s\n", text.substr(start, end - start).c_str());
+        start = end + 1;
+    }
+}
+
+// Compiles every pair; returns whether the first pairs built and lack
+// nothing, and reports which samplers any program uses.
+bool checkGlslPrograms(const host::GlFunctions& gl, const std::string& gl2,
+                       std::vector<std::string>& activeSamplers) {
+    bool ok = true;
+    std::printf("GLSL programs in %s\n", gl2.c_str());
+    for (const GlslProgramFiles& p : glslPrograms()) {
+        const bool fallback = std::string(p.role).find("fallback") != std::string::npos;
+        std::printf("  %s: %s + %s\n", p.role, p.vertex, p.fragment);
+        const ProgramReport r =
+            checkProgram(gl, joinPath(gl2, p.vertex), joinPath(gl2, p.fragment), glslUniforms());
+        if (!r.problem.empty()) {
+            std::printf("    PROBLEM: %s\n", r.problem.c_str());
+            if (!r.log.empty()) {
+                printIndented(r.log);
+            }
+            ok = ok && fallback;
+            continue;
+        }
+        std::printf("    compiled and linked\n");
+        std::printf("    declares: %s\n", joinList(r.declared).c_str());
+        std::printf("    lacks:    %s\n", joinList(r.lacking).c_str());
+        if (!fallback && !r.lacking.empty()) {
+            std::printf(
+                "    PROBLEM: the material sets these uniforms; this program ignores "
+                "them\n");
+            ok = false;
+        }
+        for (const std::string& name : r.declared) {
+            activeSamplers.push_back(name);
+        }
+    }
+    return ok;
+}
+
+bool checkGlslTextures(const std::string& textures, const std::vector<std::string>& active) {
+    bool ok = true;
+    host::HostTextureService service;
+    service.setQuiet(true);
+    std::printf("GLSL textures below %s\n", textures.c_str());
+    for (const GlslTexture& t : glslTextures()) {
+        bool needed = false;
+        for (const std::string& a : active) {
+            needed = needed || a == t.sampler;
+        }
+        std::printf("  %s (%s)%s\n", t.sampler, t.cube ? "cube map" : "2D map",
+                    needed ? "" : ": no program samples it; the material will not ask");
+        bool loaded = false;
+        for (const char* file : t.files) {
+            const std::string path = joinPath(joinPath(textures, t.folder), file);
+            uint32_t target = 0;
+            const uint32_t name = t.cube ? service.loadTextureCube(path.c_str(), 0, &target)
+                                         : service.loadTexture2D(path.c_str(), 0, &target);
+            const host::HostTextureService::Request& r = service.requests().back();
+            if (name != 0) {
+                std::printf("    %s: loaded from %s\n", path.c_str(), r.resolved.c_str());
+                loaded = true;
+                break;
+            }
+            std::printf("    %s: %s\n", path.c_str(), r.error.c_str());
+        }
+        if (!loaded && needed) {
+            std::printf("    PROBLEM: no file of this map loads, so initialize fails\n");
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The Cg runtime is not needed to see whether a file names a parameter.
+bool checkCg(const std::string& dataDir) {
+    bool ok = true;
+    const std::string cg = joinPath(dataDir, "cg");
+    std::printf("Cg programs in %s (declarations only; no Cg compiler is run)\n", cg.c_str());
+    for (const CgProgramFile& p : cgPrograms()) {
+        const std::string path = host::findFileIgnoringCase(joinPath(cg, p.file));
+        if (path.empty()) {
+            std::printf("  %s: PROBLEM: missing\n", p.file);
+            ok = false;
+            continue;
+        }
+        const std::string text = readText(path);
+        std::vector<std::string> lacking;
+        for (const char* name : p.parameters) {
+            if (!std::regex_search(text, std::regex(std::string("\\b") + name + "\\b"))) {
+                lacking.push_back(name);
+            }
+        }
+        std::printf("  %s: %s\n", p.file,
+                    lacking.empty() ? "declares every parameter the material looks up"
+                                    : ("PROBLEM: lacks " + joinList(lacking)).c_str());
+        ok = ok && lacking.empty();
+    }
+    const std::string textures = joinPath(dataDir, "textures");
+    for (const auto& t : cgTextures()) {
+        const std::string path = joinPath(textures, t.first);
+        const std::string found = host::findFileIgnoringCase(path);
+        std::printf("  texture %s: %s\n", path.c_str(),
+                    found.empty() ? "PROBLEM: missing" : ("found as " + found).c_str());
+        ok = ok && !found.empty();
+    }
+    return ok;
+}
+
+}  // namespace
+
+bool reportGlslData(const std::string& dataDir) {
+    const host::GlFunctions gl = host::loadGlFunctions();
+    if (!gl.hasShaderObjects()) {
+        std::printf("GLSL: the driver offers no GL_ARB_shader_objects entry points\n");
+        return false;
+    }
+    GLint units = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
+    bool ok = true;
+    if (units < 4) {
+        std::printf("PROBLEM: %d fixed-function texture units; the material needs 4\n", units);
+        ok = false;
+    }
+    std::vector<std::string> active;
+    ok = checkGlslPrograms(gl, joinPath(dataDir, "gl2"), active) && ok;
+    ok = checkGlslTextures(joinPath(dataDir, "textures"), active) && ok;
+    return ok;
+}
+
+int runCheck(const Options& options) {
+    std::string error;
+    std::unique_ptr<host::OffscreenContext> context =
+        host::OffscreenContext::create(64, 64, nullptr, error);
+    if (!context) {
+        std::fprintf(stderr, "tqs-preview: no OpenGL context: %s\n", error.c_str());
+        return kExitEnvironment;
+    }
+    std::printf("Driver: %s\n", describeDriver().c_str());
+    bool ok = true;
+    for (const char* backend : {"glsl", "cg"}) {
+        const std::vector<std::string> missing = missingExtensions(backend);
+        std::printf("%s support check: %s\n", backend,
+                    missing.empty() ? "passes" : ("fails, missing " + joinList(missing)).c_str());
+    }
+    ok = reportGlslData(options.dataDir) && ok;
+    ok = checkCg(options.dataDir) && ok;
+    std::printf("%s\n", ok ? "No problems found." : "Problems found (see PROBLEM lines).");
+    return ok ? kExitOk : kExitCheckFailed;
+}
+
+}  // namespace preview

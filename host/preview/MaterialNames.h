@@ -1,0 +1,89 @@
+// What the plug-in's PlasticMT11040 "Bump" material asks of a data
+// directory: source files, uniform and parameter names, texture files in the
+// order it tries them. The data check walks these lists.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace preview {
+
+struct GlslProgramFiles {
+    const char* role;  // "perspective", "orthographic", and their fallbacks
+    const char* vertex;
+    const char* fragment;
+};
+
+inline const std::vector<GlslProgramFiles>& glslPrograms() {
+    static const std::vector<GlslProgramFiles> list = {
+        {"perspective", "kv_Bump.vert", "kv_Bump.frag"},
+        {"orthographic", "kv_Bump_ortho.vert", "kv_Bump_ortho.frag"},
+        {"perspective fallback", "kv_Bump_alt.vert", "kv_Bump_alt.frag"},
+        {"orthographic fallback", "kv_Bump_ortho_alt.vert", "kv_Bump_ortho_alt.frag"},
+    };
+    return list;
+}
+
+// The twenty standard uniforms, then the four of the textured environment
+// shader.
+inline const std::vector<const char*>& glslUniforms() {
+    static const std::vector<const char*> list = {
+        "eyeDir",           "lightDir0", "lightColor0",   "lightDir1",   "lightColor1",
+        "matColor",         "diffMap2D", "illumMap2D",    "normalMap2D", "envMapCUBE",
+        "ambientLight",     "lightDir2", "lightColor2",   "lightSpec0",  "lightSpec1",
+        "lightSpec2",       "lightType", "transparency",  "dispOffset",  "doubleSided",
+        "specularMaterial", "zUnitVec",  "specularScale", "shininess"};
+    return list;
+}
+
+struct GlslTexture {
+    const char* sampler;
+    const char* folder;  // below textures/
+    std::vector<const char*> files;
+    bool cube;
+};
+
+inline const std::vector<GlslTexture>& glslTextures() {
+    static const std::vector<GlslTexture> list = {
+        {"diffMap2D", "PlasticMT11040", {"diffusemap.dds", "diffusemap.bmp"}, false},
+        {"illumMap2D",
+         "bumpShaders",
+         {"specilluminationmap_ogl.dds", "specilluminationmap.dds", "specilluminationmap.bmp"},
+         false},
+        {"normalMap2D", "PlasticMT11040", {"normalmap.dds", "normalmap.bmp"}, false},
+        {"envMapCUBE", "PlasticMT11040", {"cubemap.dds"}, true},
+    };
+    return list;
+}
+
+struct CgProgramFile {
+    const char* file;
+    std::vector<const char*> parameters;
+};
+
+inline const std::vector<CgProgramFile>& cgPrograms() {
+    static const std::vector<const char*> vertex = {
+        "WorldViewProj", "World",     "WorldIT",     "doubleSided", "EyeDir",     "LightDir1",
+        "LightDir2",     "LightDir3", "LightColor3", "LightSpec2",  "LightSpec3", "LightType"};
+    static const std::vector<const char*> fragment = {
+        "NormalMap",   "IlluminationMap", "DiffuseMap",      "Transparency",  "LightColor1",
+        "LightColor2", "LightSpec1",      "DiffuseMaterial", "SpecularScale", "AmbientLight"};
+    static const std::vector<CgProgramFile> list = {
+        {"kv_Bumpv.cg", vertex},
+        {"kv_Bumpp.cg", fragment},
+        {"kv_ortho_Bumpv.cg", vertex},
+        {"kv_ortho_Bumpp.cg", fragment},
+    };
+    return list;
+}
+
+// Texture files of the Cg material, below textures/.
+inline const std::vector<std::pair<std::string, bool>>& cgTextures() {
+    static const std::vector<std::pair<std::string, bool>> list = {
+        {"PlasticMT11040/NormalMap.dds", false},
+        {"bumpShaders/SpecIlluminationMap.dds", false},
+    };
+    return list;
+}
+
+}  // namespace preview

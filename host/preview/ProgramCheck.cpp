@@ -1,0 +1,94 @@
+#include "host/preview/ProgramCheck.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace preview {
+namespace {
+
+bool readText(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+std::string infoLog(const host::GlFunctions& gl, GLhandleARB object) {
+    GLint length = 0;
+    gl.getObjectParameteriv(object, GL_OBJECT_INFO_LOG_LENGTH_ARB, &length);
+    if (length <= 1) {
+        return "(the driver gave no info log)";
+    }
+    std::string log(static_cast<size_t>(length), '\0');
+    GLsizei written = 0;
+    gl.getInfoLog(object, length, &written, &log[0]);
+    log.resize(static_cast<size_t>(written));
+    return log;
+}
+
+// Compiles one stage; the shader object is returned for attaching, 0 with
+// report.problem set on failure.
+GLhandleARB compile(const host::GlFunctions& gl, GLenum type, const std::string& path,
+                    ProgramReport& report) {
+    std::string source;
+    if (!readText(path, source)) {
+        report.problem = "cannot read " + path;
+        return 0;
+    }
+    GLhandleARB shader = gl.createShaderObject(type);
+    const GLcharARB* text = source.c_str();
+    const GLint length = static_cast<GLint>(source.size());
+    gl.shaderSource(shader, 1, &text, &length);
+    gl.compileShader(shader);
+    GLint ok = 0;
+    gl.getObjectParameteriv(shader, GL_OBJECT_COMPILE_STATUS_ARB, &ok);
+    if (!ok) {
+        report.problem = "compiling " + path + " failed";
+        report.log = infoLog(gl, shader);
+        gl.deleteObject(shader);
+        return 0;
+    }
+    return shader;
+}
+
+}  // namespace
+
+ProgramReport checkProgram(const host::GlFunctions& gl, const std::string& vertexPath,
+                           const std::string& fragmentPath,
+                           const std::vector<const char*>& uniforms) {
+    ProgramReport report;
+    const GLhandleARB vertex = compile(gl, GL_VERTEX_SHADER_ARB, vertexPath, report);
+    if (vertex == 0) {
+        return report;
+    }
+    const GLhandleARB fragment = compile(gl, GL_FRAGMENT_SHADER_ARB, fragmentPath, report);
+    if (fragment == 0) {
+        gl.deleteObject(vertex);
+        return report;
+    }
+    const GLhandleARB program = gl.createProgramObject();
+    gl.attachObject(program, vertex);
+    gl.attachObject(program, fragment);
+    gl.deleteObject(vertex);
+    gl.deleteObject(fragment);
+    gl.linkProgram(program);
+    GLint linked = 0;
+    gl.getObjectParameteriv(program, GL_OBJECT_LINK_STATUS_ARB, &linked);
+    if (!linked) {
+        report.problem = "linking " + vertexPath + " with " + fragmentPath + " failed";
+        report.log = infoLog(gl, program);
+    } else {
+        for (const char* name : uniforms) {
+            (gl.getUniformLocation(program, name) >= 0 ? report.declared : report.lacking)
+                .push_back(name);
+        }
+    }
+    gl.deleteObject(program);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    return report;
+}
+
+}  // namespace preview

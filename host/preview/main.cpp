@@ -1,0 +1,41 @@
+// tqs-preview: renders the plug-in's material offscreen and writes a PNG, or
+// diagnoses a data directory on the current driver (--check). See --help.
+#include <cstdio>
+#include <string>
+
+#include "host/preview/Check.h"
+#include "host/preview/ExitCodes.h"
+#include "host/preview/Options.h"
+#include "host/preview/Render.h"
+#include "preview/Version.h"
+
+#ifndef TQS_DEFAULT_PLUGIN
+#define TQS_DEFAULT_PLUGIN ""
+#endif
+#ifndef TQS_DEFAULT_DATA_DIR
+#define TQS_DEFAULT_DATA_DIR ""
+#endif
+
+int main(int argc, char** argv) {
+    const std::string defaultData = TQS_DEFAULT_DATA_DIR;
+    const std::string defaultPlugin = TQS_DEFAULT_PLUGIN;
+    preview::Options options;
+    std::string error;
+    if (!preview::parseOptions(argc, argv, defaultData, defaultPlugin, options, error)) {
+        std::fprintf(stderr, "tqs-preview: %s\n", error.c_str());
+        return preview::kExitUsage;
+    }
+    switch (options.mode) {
+        case preview::Options::Mode::Help:
+            std::fputs(preview::helpText(defaultData, defaultPlugin).c_str(), stdout);
+            return preview::kExitOk;
+        case preview::Options::Mode::Version:
+            std::printf("tqs-preview %s\n", TQS_PREVIEW_VERSION);
+            return preview::kExitOk;
+        case preview::Options::Mode::Check:
+            return preview::runCheck(options);
+        case preview::Options::Mode::Render:
+            break;
+    }
+    return preview::runRender(options);
+}
