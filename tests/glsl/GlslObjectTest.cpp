@@ -112,6 +112,17 @@ TEST_F(GlslObjectTest, EmptyProgramNameStillCountsAsSet) {
     EXPECT_EQ(shader.programName, "");
 }
 
+TEST_F(GlslObjectTest, NullNamesCountAsEmpty) {
+    TestMaterialShader shader;
+    shader.markUpToDate();
+    shader.setMaterialName(nullptr);
+    EXPECT_EQ(shader.materialName, "");
+    EXPECT_FALSE(shader.isUpToDate());
+    shader.setProgramName(nullptr);
+    EXPECT_TRUE(shader.programNameSet);
+    EXPECT_EQ(shader.programName, "");
+}
+
 TEST_F(GlslObjectTest, MaterialLevelDrawsNothing) {
     writeTestPrograms(allStandardUniforms());
     TestMaterialShader shader;
