@@ -28,7 +28,8 @@ bool registerWindowClass() {
 
 }  // namespace
 
-GlWindow::GlWindow(int width, int height, const char* title) : width_(width), height_(height) {
+GlWindow::GlWindow(int width, int height, const char* title, HGLRC shareWith)
+    : width_(width), height_(height) {
     if (!registerWindowClass()) {
         failure_ = stepFailed("RegisterClass");
         return;
@@ -72,6 +73,12 @@ GlWindow::GlWindow(int width, int height, const char* title) : width_(width), he
     rc_ = wglCreateContext(dc_);
     if (rc_ == nullptr) {
         failure_ = stepFailed("wglCreateContext");
+        return;
+    }
+    // Before the new context is first made current: Wine can only share
+    // into a context that has not been used yet.
+    if (shareWith != nullptr && !wglShareLists(shareWith, rc_)) {
+        failure_ = stepFailed("wglShareLists");
         return;
     }
     if (!makeCurrent()) {

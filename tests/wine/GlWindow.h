@@ -10,7 +10,9 @@
 
 class GlWindow {
   public:
-    GlWindow(int width, int height, const char* title);
+    // shareWith: a context whose textures and programs this one shares, as a
+    // viewer with several views shares them (wglShareLists).
+    GlWindow(int width, int height, const char* title, HGLRC shareWith = nullptr);
     ~GlWindow();
     GlWindow(const GlWindow&) = delete;
     GlWindow& operator=(const GlWindow&) = delete;

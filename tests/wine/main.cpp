@@ -26,6 +26,11 @@ std::string& dataDirectoryValue() {
     return value;
 }
 
+std::string& pictureDirectoryValue() {
+    static std::string value;
+    return value;
+}
+
 bool takeOption(const char* argument, const char* name, std::string* value) {
     size_t length = std::strlen(name);
     if (std::strncmp(argument, name, length) != 0) {
@@ -45,12 +50,16 @@ const std::string& pluginPath() {
 const std::string& dataDirectory() {
     return dataDirectoryValue();
 }
+const std::string& pictureDirectory() {
+    return pictureDirectoryValue();
+}
 
 void parseArguments(int* argc, char** argv) {
     int kept = 1;
     for (int i = 1; i < *argc; ++i) {
         if (!takeOption(argv[i], "--plugin=", &pluginPathValue()) &&
-            !takeOption(argv[i], "--data-dir=", &dataDirectoryValue())) {
+            !takeOption(argv[i], "--data-dir=", &dataDirectoryValue()) &&
+            !takeOption(argv[i], "--picture-dir=", &pictureDirectoryValue())) {
             argv[kept++] = argv[i];
         }
     }
