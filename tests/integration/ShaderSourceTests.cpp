@@ -1,0 +1,35 @@
+// The demo GLSL sources on Mesa: every pair compiles and links, and every
+// uniform the material sets stays active, since an optimised-away uniform
+// has no location and the material's value would be dropped silently.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "host/preview/MaterialNames.h"
+#include "host/preview/ProgramCheck.h"
+#include "plugin/Paths.h"
+#include "tests/integration/MesaHost.h"
+
+namespace itest {
+namespace {
+
+TEST(DemoSources, EveryPairLinksAndKeepsTheMaterialsUniformsActive) {
+    mainContext();
+    ASSERT_TRUE(gl().hasShaderObjects());
+    const std::string gl2 = joinPath(dataDir(), "gl2");
+    for (const preview::GlslProgramFiles& p : preview::glslPrograms()) {
+        const preview::ProgramReport r = preview::checkProgram(
+            gl(), joinPath(gl2, p.vertex), joinPath(gl2, p.fragment), preview::glslUniforms());
+        ASSERT_EQ(r.problem, "") << p.role << "\n" << r.log;
+        const bool fallback = std::string(p.role).find("fallback") != std::string::npos;
+        // The fallbacks skip the parallax shift and look the environment up
+        // in eye space; nothing else may be missing.
+        const std::vector<std::string> allowed =
+            fallback ? std::vector<std::string>{"eyeDir", "dispOffset"}
+                     : std::vector<std::string>{};
+        EXPECT_EQ(r.lacking, allowed) << p.role;
+    }
+}
+
+}  // namespace
+}  // namespace itest
