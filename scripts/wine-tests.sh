@@ -6,9 +6,11 @@
 # everything it started when it ends.
 #
 # usage: scripts/wine-tests.sh [--build-dir DIR] [--linux-build-dir DIR] [--runs N]
+#                               [--pictures DIR]
 #   --build-dir        the win32 build (default build/win32)
-#   --linux-build-dir  the build holding the Linux tqs-preview (default build/linux)
+#   --linux-build-dir  the Linux build: its tqs-preview and demo data (default build/linux)
 #   --runs N           run the test program N times in a row (default 1)
+#   --pictures DIR     keep the rendered pictures there (default: removed at the end)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -16,12 +18,15 @@ root=$PWD
 build_dir=$root/build/win32
 linux_build_dir=$root/build/linux
 runs=1
+pictures=""
 while [ $# -gt 0 ]; do
     case "$1" in
         --build-dir) build_dir=$(realpath "$2"); shift 2 ;;
         --linux-build-dir) linux_build_dir=$(realpath "$2"); shift 2 ;;
         --runs) runs=$2; shift 2 ;;
-        *) echo "usage: $0 [--build-dir DIR] [--linux-build-dir DIR] [--runs N]" >&2; exit 2 ;;
+        --pictures) mkdir -p "$2"; pictures=$(realpath "$2"); shift 2 ;;
+        *) echo "usage: $0 [--build-dir DIR] [--linux-build-dir DIR] [--runs N] [--pictures DIR]" >&2
+           exit 2 ;;
     esac
 done
 
@@ -52,16 +57,16 @@ for pkg in "${packages[@]}"; do
     dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo -n"
+    sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo -n)
     if ! dpkg --print-foreign-architectures | grep -qx i386; then
         say "adding the i386 architecture"
-        $sudo dpkg --add-architecture i386 || fail "dpkg --add-architecture i386"
+        "${sudo[@]}" dpkg --add-architecture i386 || fail "dpkg --add-architecture i386"
     fi
     say "installing ${missing[*]}"
-    step 600 "apt-get update" $sudo apt-get update -q
-    step 1200 "apt-get install" env DEBIAN_FRONTEND=noninteractive \
-        $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+    step 600 "apt-get update" "${sudo[@]}" apt-get update -q
+    step 1200 "apt-get install" "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y -q "${missing[@]}"
 fi
 command -v wine >/dev/null || fail "wine is not on PATH after installation"
 
@@ -74,10 +79,10 @@ if [ ! -f "$build_dir/CMakeCache.txt" ]; then
     fi
 fi
 step 1200 "build win32" cmake --build "$build_dir" -j "$(nproc)" --target \
-    tqs_PlasticMT11040u tqs_wine_tests tqs_image_compare
+    tqs_PlasticMT11040u cgrt_cg cgrt_cggl tqs_wine_tests tqs_image_compare tqs-preview
 
 find_one() {  # first file of that name below the build dir
-    find "$1" -name "$2" -type f -print -quit
+    find "$1" -name "$2" -type f -not -path '*/CMakeFiles/*' -print -quit
 }
 dll=$(find_one "$build_dir" tqs_PlasticMT11040u.dll)
 cg_dll=$(find_one "$build_dir" cg.dll)
@@ -85,11 +90,21 @@ cggl_dll=$(find_one "$build_dir" cgGL.dll)
 tests_exe=$(find_one "$build_dir" tqs_wine_tests.exe)
 compare_exe=$(find_one "$build_dir" tqs_image_compare.exe)
 preview_exe=$(find_one "$build_dir" tqs-preview.exe)
-data_dir=$build_dir/data
 for f in dll cg_dll cggl_dll tests_exe compare_exe preview_exe; do
     [ -n "${!f}" ] || fail "no ${f//_/.} in $build_dir (build the win32 preset first)"
 done
-[ -d "$data_dir/gl2" ] || fail "no demo data in $data_dir"
+# The maps are computed by a build-machine tool, so the demo data comes from
+# the Linux build, like the Linux tqs-preview the pictures are compared with.
+data_dir=""
+for d in "$build_dir/data" "$linux_build_dir/data"; do
+    if [ -d "$d/gl2" ] && [ -d "$d/textures" ]; then
+        data_dir=$d
+        break
+    fi
+done
+[ -n "$data_dir" ] || fail "no demo data in $build_dir/data or $linux_build_dir/data (build the linux preset first)"
+flat_data_dir=$linux_build_dir/data-variants/flat
+[ -d "$flat_data_dir/textures" ] || fail "no flat-normal data variant in $flat_data_dir"
 linux_preview=$(find_one "$linux_build_dir" tqs-preview)
 [ -n "$linux_preview" ] || fail "no Linux tqs-preview in $linux_build_dir (build the linux preset first)"
 
@@ -97,6 +112,7 @@ linux_preview=$(find_one "$linux_build_dir" tqs-preview)
 work=$(mktemp -d "${TMPDIR:-/tmp}/tqs-wine.XXXXXX")
 xvfb_pid=""
 export WINEPREFIX=$work/prefix
+[ -n "$pictures" ] || pictures=$work/pictures
 cleanup() {
     local rc=$?
     if [ -d "$WINEPREFIX" ]; then
@@ -156,24 +172,60 @@ step 60 "wineserver -w" wineserver -w
 
 # --- side by side: the DLL, the Cg runtime stand-ins and the programs ----------------
 stage=$work/stage
-mkdir -p "$stage"
+mkdir -p "$stage" "$pictures"
 cp "$dll" "$cg_dll" "$cggl_dll" "$tests_exe" "$compare_exe" "$preview_exe" "$stage/"
 ln -s "$data_dir" "$stage/data"
+ln -s "$flat_data_dir" "$stage/data-flat"
 cd "$stage"
+win_stage=$(timeout 60 winepath -w "$stage") || fail "winepath"
+win_pictures=$(timeout 60 winepath -w "$pictures") || fail "winepath"
 
 # --- the test program ------------------------------------------------------------
 for run in $(seq 1 "$runs"); do
     say "tqs_wine_tests.exe, run $run of $runs"
-    step 300 "tqs_wine_tests.exe (run $run)" wine tqs_wine_tests.exe
+    step 300 "tqs_wine_tests.exe (run $run)" wine tqs_wine_tests.exe --picture-dir="$win_pictures"
 done
 
 # --- tqs-preview.exe against the Linux tqs-preview -----------------------------------
-preview_args=(--data "$data_dir" --width 256 --height 256)
-say "tqs-preview (Linux)"
-step 120 "tqs-preview (Linux)" "$linux_preview" "${preview_args[@]}" --out linux.png
-say "tqs-preview.exe (Wine)"
-step 120 "tqs-preview.exe" wine tqs-preview.exe --data data --width 256 --height 256 --out wine.png
-say "comparing the pictures"
-step 60 "tqs_image_compare.exe" wine tqs_image_compare.exe linux.png wine.png
+# Each scene is rendered by both and compared. The normal map's fine grain
+# aliases a little differently on the two builds of Mesa, which the default
+# limits of the comparison allow; with the flat normal map the pictures must
+# be the same but for rounding.
+scenes=(
+    "default||"
+    "ortho|--projection ortho|"
+    "bushing|--mesh bushing --two-sided|"
+    "transparent|--no-material-lighting --transparency 0.4 --checker --blend one_minus_src_alpha|"
+    "flat|--data-variant flat|--max-mean=0.5 --tolerance=4 --min-close=0.999 --block-tolerance=1"
+)
+render_pair() {  # name, preview options; writes $pictures/<name>-{linux,wine}.png
+    local name=$1 options=$2 linux_data=$data_dir wine_data=$win_stage\\data
+    if [[ "$options" == *"--data-variant flat"* ]]; then
+        options=${options//--data-variant flat/}
+        linux_data=$flat_data_dir
+        wine_data=$win_stage\\data-flat
+    fi
+    # shellcheck disable=SC2086
+    step 120 "tqs-preview (Linux), scene $name" "$linux_preview" --data "$linux_data" \
+        --size 256x256 $options --output "$pictures/$name-linux.png" >/dev/null
+    # shellcheck disable=SC2086
+    step 120 "tqs-preview.exe, scene $name" wine tqs-preview.exe --data "$wine_data" \
+        --plugin "$win_stage\\tqs_PlasticMT11040u.dll" --size 256x256 $options \
+        --output "$win_pictures\\$name-wine.png" >/dev/null
+}
+for scene in "${scenes[@]}"; do
+    IFS='|' read -r name options limits <<<"$scene"
+    say "scene $name: tqs-preview (Linux) and tqs-preview.exe (Wine)"
+    render_pair "$name" "$options"
+    # shellcheck disable=SC2086
+    step 60 "pictures of scene $name differ" wine tqs_image_compare.exe \
+        "$win_pictures\\$name-linux.png" "$win_pictures\\$name-wine.png" $limits
+done
+# The comparison must be able to tell scenes apart at these limits.
+say "comparison self-check: two different scenes must differ"
+rc=0
+timeout 60 wine tqs_image_compare.exe "$win_pictures\\default-linux.png" \
+    "$win_pictures\\ortho-wine.png" >/dev/null || rc=$?
+[ $rc -eq 1 ] || fail "the comparison did not tell the perspective and orthographic scenes apart (status $rc)"
 
 say "all passed"

@@ -1,6 +1,8 @@
 // tqs_image_compare A B: whether two renderings of the same scene agree. They
 // must have the same size, show something (not one flat colour), differ by a
-// small mean per channel, and most pixels must be close in every channel.
+// small mean per channel, most pixels must be close in every channel, and the
+// averages over blocks of pixels must all be close: fine texture detail may
+// alias differently on two drivers, the shapes and the shading may not.
 // Exit status 0 when they agree, 1 when they do not, 2 on bad input.
 #include <cmath>
 #include <cstdio>
@@ -14,10 +16,12 @@
 namespace {
 
 struct Limits {
-    double maxMeanDifference = 3.0;  // per channel, 0-255
+    double maxMeanDifference = 4.5;  // per channel, 0-255
     int closeTolerance = 24;         // largest channel difference of a close pixel
-    double minCloseFraction = 0.97;  // share of pixels that must be close
+    double minCloseFraction = 0.93;  // share of pixels that must be close
     double minSpread = 4.0;          // standard deviation of luminance
+    int block = 8;                   // side of the averaged blocks, pixels
+    double blockTolerance = 16.0;    // largest channel difference of a block mean
 };
 
 struct Picture {
@@ -49,6 +53,31 @@ double luminanceSpread(const Picture& p) {
     return std::sqrt(std::fmax(0.0, sumSquares / count - mean * mean));
 }
 
+// The largest difference, over all blocks and channels, between the mean
+// colours of corresponding blocks (edge blocks are partial).
+double largestBlockDifference(const Picture& a, const Picture& b, int block) {
+    double largest = 0.0;
+    for (int by = 0; by < a.height; by += block) {
+        for (int bx = 0; bx < a.width; bx += block) {
+            double sums[3] = {0, 0, 0};
+            int count = 0;
+            for (int y = by; y < by + block && y < a.height; ++y) {
+                for (int x = bx; x < bx + block && x < a.width; ++x) {
+                    size_t i = (static_cast<size_t>(y) * a.width + x) * 4;
+                    for (int c = 0; c < 3; ++c) {
+                        sums[c] += int(a.pixels.get()[i + c]) - int(b.pixels.get()[i + c]);
+                    }
+                    ++count;
+                }
+            }
+            for (double sum : sums) {
+                largest = std::fmax(largest, std::fabs(sum) / count);
+            }
+        }
+    }
+    return largest;
+}
+
 bool parseLimit(const char* argument, const char* name, double* value) {
     size_t length = std::strlen(name);
     if (std::strncmp(argument, name, length) != 0) {
@@ -65,13 +94,16 @@ int main(int argc, char** argv) {
     const char* paths[2] = {nullptr, nullptr};
     int pathCount = 0;
     for (int i = 1; i < argc; ++i) {
-        double tolerance = 0.0;
+        double tolerance = 0.0, block = 0.0;
         if (parseLimit(argv[i], "--max-mean=", &limits.maxMeanDifference) ||
             parseLimit(argv[i], "--min-close=", &limits.minCloseFraction) ||
-            parseLimit(argv[i], "--min-spread=", &limits.minSpread)) {
+            parseLimit(argv[i], "--min-spread=", &limits.minSpread) ||
+            parseLimit(argv[i], "--block-tolerance=", &limits.blockTolerance)) {
             continue;
         }
-        if (parseLimit(argv[i], "--tolerance=", &tolerance)) {
+        if (parseLimit(argv[i], "--block=", &block) && block >= 1) {
+            limits.block = static_cast<int>(block);
+        } else if (parseLimit(argv[i], "--tolerance=", &tolerance)) {
             limits.closeTolerance = static_cast<int>(tolerance);
         } else if (pathCount < 2) {
             paths[pathCount++] = argv[i];
@@ -82,7 +114,7 @@ int main(int argc, char** argv) {
     if (pathCount != 2) {
         std::fprintf(stderr,
                      "usage: %s A B [--max-mean=M] [--tolerance=T] [--min-close=F] "
-                     "[--min-spread=S]\n",
+                     "[--min-spread=S] [--block=N] [--block-tolerance=B]\n",
                      argv[0]);
         return 2;
     }
@@ -122,6 +154,10 @@ int main(int argc, char** argv) {
     std::printf("pixels within %d: %.4f (at least %.4f)\n", limits.closeTolerance, closeFraction,
                 limits.minCloseFraction);
     agree = agree && closeFraction >= limits.minCloseFraction;
+    double blockDifference = largestBlockDifference(a, b, limits.block);
+    std::printf("largest difference of %dx%d block means: %.3f (limit %.3f)\n", limits.block,
+                limits.block, blockDifference, limits.blockTolerance);
+    agree = agree && blockDifference <= limits.blockTolerance;
     for (const Picture* p : {&a, &b}) {
         double spread = luminanceSpread(*p);
         std::printf("luminance spread of %s: %.2f (at least %.2f)\n", p == &a ? paths[0] : paths[1],
