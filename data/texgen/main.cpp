@@ -96,7 +96,12 @@ int main(int argc, char** argv) {
               write2d(material / "NormalMap.dds", normal) &&
               writeCube(material / "CubeMap.dds", environment) &&
               write2d(shared / "specilluminationmap_ogl.dds", table) &&
-              write2d(shared / "SpecIlluminationMap.dds", table);
+              write2d(shared / "SpecIlluminationMap.dds", table) &&
+              // The Cg object's base class first asks for these directly
+              // below textures/ (and then for the material's own files).
+              write2d(data / "DiffuseMap.dds", diffuse) &&
+              write2d(data / "NormalMap.dds", normal) &&
+              writeCube(data / "CubeMap.dds", environment);
 
     // BMP fallbacks: no 2D DDS file, so the GLSL texture set falls through to
     // its ".bmp" names (the cube map has no other form).

@@ -115,6 +115,18 @@ std::string readText(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// folder + "a/b" joined with the plug-in's separator.
+std::string belowFolder(const std::string& folder, const std::string& relative) {
+    std::string path = folder;
+    size_t start = 0;
+    for (size_t slash = relative.find('/'); slash != std::string::npos;
+         slash = relative.find('/', start)) {
+        path = joinPath(path, relative.substr(start, slash - start));
+        start = slash + 1;
+    }
+    return joinPath(path, relative.substr(start));
+}
+
 // The Cg runtime is not needed to see whether a file names a parameter.
 bool checkCg(const std::string& dataDir) {
     bool ok = true;
@@ -140,12 +152,23 @@ bool checkCg(const std::string& dataDir) {
         ok = ok && lacking.empty();
     }
     const std::string textures = joinPath(dataDir, "textures");
-    for (const auto& t : cgTextures()) {
-        const std::string path = joinPath(textures, t.first);
-        const std::string found = host::findFileIgnoringCase(path);
-        std::printf("  texture %s: %s\n", path.c_str(),
-                    found.empty() ? "PROBLEM: missing" : ("found as " + found).c_str());
-        ok = ok && !found.empty();
+    host::HostTextureService service;
+    service.setQuiet(true);
+    for (const CgTexture& t : cgTextures()) {
+        const std::string path = belowFolder(textures, t.file);
+        uint32_t target = 0;
+        const uint32_t name = t.cube ? service.loadTextureCube(path.c_str(), 0, &target)
+                                     : service.loadTexture2D(path.c_str(), 0, &target);
+        const host::HostTextureService::Request& r = service.requests().back();
+        if (name != 0) {
+            std::printf("  texture %s: loaded from %s\n", path.c_str(), r.resolved.c_str());
+        } else if (t.required) {
+            std::printf("  texture %s: PROBLEM: %s\n", path.c_str(), r.error.c_str());
+            ok = false;
+        } else {
+            std::printf("  texture %s: %s (asked for, but its result is not used)\n", path.c_str(),
+                        r.error.c_str());
+        }
     }
     return ok;
 }

@@ -77,11 +77,20 @@ inline const std::vector<CgProgramFile>& cgPrograms() {
     return list;
 }
 
-// Texture files of the Cg material, below textures/.
-inline const std::vector<std::pair<std::string, bool>>& cgTextures() {
-    static const std::vector<std::pair<std::string, bool>> list = {
-        {"PlasticMT11040/NormalMap.dds", false},
-        {"bumpShaders/SpecIlluminationMap.dds", false},
+struct CgTexture {
+    const char* file;  // below textures/
+    bool cube;
+    bool required;  // false: asked for by the base class, result not used
+};
+
+// Texture files of the Cg material, in the order it asks for them.
+inline const std::vector<CgTexture>& cgTextures() {
+    static const std::vector<CgTexture> list = {
+        {"DiffuseMap.dds", false, false},
+        {"NormalMap.dds", false, false},
+        {"CubeMap.dds", true, false},
+        {"PlasticMT11040/NormalMap.dds", false, true},
+        {"bumpShaders/SpecIlluminationMap.dds", false, true},
     };
     return list;
 }
