@@ -1,0 +1,85 @@
+#include "bench/fake/SameCalls.h"
+
+#include <sstream>
+#include <vector>
+
+#include "tests/fakes/FakeGl.h"
+#include "tests/fakes/cgrt/CgStandIn.h"
+
+namespace bench {
+
+namespace {
+
+// One line per call: OpenGL calls with their arguments, Cg calls with their
+// subject and values, and after them every uniform value the programs hold.
+std::vector<std::string> recordedRun(const std::function<void()>& run) {
+    fakegl::State& s = fakegl::state();
+    s.recording = true;
+    s.calls.clear();
+    cgstandin::clearCalls();
+    run();
+    std::vector<std::string> lines;
+    for (const fakegl::Call& call : s.calls) {
+        std::ostringstream line;
+        line << call.fn << "(";
+        for (double a : call.args) {
+            line << a << ",";
+        }
+        line << call.text << ")";
+        lines.push_back(line.str());
+    }
+    for (const cgstandin::CallRecord& call : cgstandin::calls()) {
+        std::ostringstream line;
+        line << call.fn << "[" << call.subject << "](";
+        for (float v : call.values) {
+            line << v << ",";
+        }
+        line << ")";
+        lines.push_back(line.str());
+    }
+    for (const auto& program : s.programs) {
+        for (const auto& value : program.second.uniformValues) {
+            std::ostringstream line;
+            line << "program " << program.first << " location " << value.first << " =";
+            for (float v : value.second) {
+                line << " " << v;
+            }
+            lines.push_back(line.str());
+        }
+    }
+    s.recording = false;
+    s.calls.clear();
+    cgstandin::clearCalls();
+    return lines;
+}
+
+}  // namespace
+
+std::string firstCallDifference(const std::function<void()>& library,
+                                const std::function<void()>& ideal) {
+    // Uniform values left by earlier draws would hide a missing upload.
+    for (auto& program : fakegl::state().programs) {
+        program.second.uniformValues.clear();
+    }
+    const std::vector<std::string> a = recordedRun(library);
+    for (auto& program : fakegl::state().programs) {
+        program.second.uniformValues.clear();
+    }
+    const std::vector<std::string> b = recordedRun(ideal);
+    const size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (a[i] != b[i]) {
+            return "entry " + std::to_string(i) + ": library " + a[i] + ", ideal " + b[i];
+        }
+    }
+    if (a.size() != b.size()) {
+        return "library " + std::to_string(a.size()) + " entries, ideal " +
+               std::to_string(b.size());
+    }
+    if (a.empty()) {
+        return "nothing was recorded";
+    }
+    return "";
+}
+
+}  // namespace bench
