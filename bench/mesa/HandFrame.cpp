@@ -1,0 +1,133 @@
+#include "bench/mesa/HandFrame.h"
+
+#include <map>
+
+#include "host/OffscreenContext.h"
+
+namespace bench {
+
+namespace {
+
+template <typename Fn>
+Fn resolve(const char* name) {
+    return reinterpret_cast<Fn>(host::getGlProc(name));
+}
+
+}  // namespace
+
+std::string makeHandPlan(GlslTexEnvShader& object, HandPlan& plan) {
+    plan.useProgram = resolve<PFNGLUSEPROGRAMOBJECTARBPROC>("glUseProgramObjectARB");
+    plan.uniform1f = resolve<PFNGLUNIFORM1FARBPROC>("glUniform1fARB");
+    plan.uniform3fv = resolve<PFNGLUNIFORM3FVARBPROC>("glUniform3fvARB");
+    plan.uniform4fv = resolve<PFNGLUNIFORM4FVARBPROC>("glUniform4fvARB");
+    plan.uniform1i = resolve<PFNGLUNIFORM1IARBPROC>("glUniform1iARB");
+    plan.activeTexture = resolve<PFNGLACTIVETEXTUREPROC>("glActiveTexture");
+    auto getActiveUniform = resolve<PFNGLGETACTIVEUNIFORMARBPROC>("glGetActiveUniformARB");
+    auto getUniformLocation = resolve<PFNGLGETUNIFORMLOCATIONARBPROC>("glGetUniformLocationARB");
+    auto getUniformfv = resolve<PFNGLGETUNIFORMFVARBPROC>("glGetUniformfvARB");
+    auto getUniformiv = resolve<PFNGLGETUNIFORMIVARBPROC>("glGetUniformivARB");
+    auto getObjectParameteriv =
+        resolve<PFNGLGETOBJECTPARAMETERIVARBPROC>("glGetObjectParameterivARB");
+    if (!plan.useProgram || !plan.uniform1f || !plan.uniform3fv || !plan.uniform4fv ||
+        !plan.uniform1i || !plan.activeTexture || !getActiveUniform || !getUniformLocation ||
+        !getUniformfv || !getUniformiv || !getObjectParameteriv) {
+        return "an ARB entry point is missing";
+    }
+    plan.program = object.perspectivePrograms[0];
+    GLint count = 0;
+    getObjectParameteriv(plan.program, GL_OBJECT_ACTIVE_UNIFORMS_ARB, &count);
+    for (GLint i = 0; i < count; ++i) {
+        GLcharARB name[128];
+        GLint size = 0;
+        HandUniform u;
+        getActiveUniform(plan.program, static_cast<GLuint>(i), sizeof name, nullptr, &size, &u.type,
+                         name);
+        if (name[0] == 'g' && name[1] == 'l' && name[2] == '_') {
+            continue;  // built-in state, not the material's
+        }
+        u.location = getUniformLocation(plan.program, name);
+        switch (u.type) {
+            case GL_FLOAT:
+            case GL_FLOAT_VEC3:
+            case GL_FLOAT_VEC4:
+                getUniformfv(plan.program, u.location, u.values);
+                break;
+            case GL_SAMPLER_2D:
+            case GL_SAMPLER_CUBE:
+                getUniformiv(plan.program, u.location, &u.unit);
+                break;
+            default:
+                return std::string("uniform ") + name + " has a type the hand loop lacks";
+        }
+        plan.uniforms.push_back(u);
+    }
+    if (plan.uniforms.empty()) {
+        return "the program has no active uniforms";
+    }
+    for (int i = 0; i < 4; ++i) {
+        const TextureSlot& slot = object.textureSlots[i];
+        plan.textureTarget[i] = slot.loaded ? slot.textureTarget : 0;
+        plan.texture[i] = slot.loaded ? slot.textureName : 0;
+    }
+    plan.setsBlend = object.blendDstFactor != 0 && object.blendDstFactor != GL_ONE_MINUS_SRC_ALPHA;
+    plan.blendDst = object.blendDstFactor;
+    return "";
+}
+
+void handDraw(const HandPlan& plan, const MesaScene& scene) {
+    plan.useProgram(plan.program);
+    for (const HandUniform& u : plan.uniforms) {
+        switch (u.type) {
+            case GL_FLOAT:
+                plan.uniform1f(u.location, u.values[0]);
+                break;
+            case GL_FLOAT_VEC3:
+                plan.uniform3fv(u.location, 1, u.values);
+                break;
+            case GL_FLOAT_VEC4:
+                plan.uniform4fv(u.location, 1, u.values);
+                break;
+            default:
+                plan.uniform1i(u.location, u.unit);
+                break;
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (plan.texture[i] != 0) {
+            plan.activeTexture(GL_TEXTURE0 + i);
+            glBindTexture(plan.textureTarget[i], plan.texture[i]);
+        }
+    }
+    if (plan.setsBlend) {
+        glBlendFunc(GL_SRC_ALPHA, plan.blendDst);
+    }
+    plan.activeTexture(GL_TEXTURE0);
+    host::drawMesh(scene.mesh, scene.gl);
+    plan.useProgram(0);
+}
+
+void handFrame(const HandPlan& plan, const MesaScene& scene) {
+    startFrame(scene);
+    for (int i = 0; i < kMeshesPerFrame; ++i) {
+        placeMesh(scene, i);
+        handDraw(plan, scene);
+        glPopMatrix();
+    }
+    glFinish();
+}
+
+bool libraryFrame(ShaderObject& object, const MesaScene& scene) {
+    startFrame(scene);
+    bool ok = true;
+    for (int i = 0; i < kMeshesPerFrame; ++i) {
+        placeMesh(scene, i);
+        ok = beginWith(object, scene) && ok;
+        host::drawMesh(scene.mesh, scene.gl);
+        ok = object.end() && ok;
+        glPopMatrix();
+    }
+    glFinish();
+    return ok;
+}
+
+}  // namespace bench
