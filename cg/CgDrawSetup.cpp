@@ -41,7 +41,12 @@ bool CgShaderObject::begin(uint32_t color, const float* /*auxMatrix*/, const flo
     cgGLBindProgram(vertexProgram);
     cgGLBindProgram(fragmentProgram);
 
-    normalize3(viewMatrix[2], viewMatrix[6], viewMatrix[10], eyeDirection);
+    // A missing matrix counts as all zeros rather than a crash.
+    if (viewMatrix != nullptr) {
+        normalize3(viewMatrix[2], viewMatrix[6], viewMatrix[10], eyeDirection);
+    } else {
+        normalize3(0.0f, 0.0f, 0.0f, eyeDirection);
+    }
     eyeDirection[3] = 0.0f;
 
     // Qualified: the material classes turn setColor itself off.

@@ -104,7 +104,14 @@ bool CgShaderObject::initialize(const char* directory) {
         textureDir = joinPath(directory, "textures");
         shaderDir = joinPath(directory, "cg");
         selectProgramPaths();
-        cgContext = cgCreateContext();
+        // Initializing again (another directory, another viewer) compiles
+        // in the context the object already has, after releasing the pair it
+        // held: a new context and overwritten programs would leak with every
+        // call.
+        invalidate();
+        if (cgContext == nullptr) {
+            cgContext = cgCreateContext();
+        }
         cgSetErrorCallback(ignoreCgError);
     } else {
         invalidate();

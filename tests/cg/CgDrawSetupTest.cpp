@@ -50,6 +50,17 @@ TEST_F(CgDrawSetupTest, BindsBothProgramsAfterEnablingProfiles) {
     EXPECT_EQ(names[1], "glGetError");
 }
 
+TEST_F(CgDrawSetupTest, MissingViewMatrixCountsAsZerosInsteadOfCrashing) {
+    object.eyeDirection[0] = 5.0f;
+    const std::string out = captureStdout(
+        [&] { EXPECT_TRUE(object.begin(0x00FFFFFFu, nullptr, nullptr, 0, false, nullptr, 0)); });
+    EXPECT_EQ(out, "");
+    for (float component : object.eyeDirection) {
+        EXPECT_EQ(component, 0.0f);
+    }
+    EXPECT_TRUE(object.programBound);
+}
+
 TEST_F(CgDrawSetupTest, WithoutRegisterCombinersFailsBeforeBinding) {
     fakegl::state().extensions = "GL_ARB_multitexture GL_ARB_vertex_program";
     object.eyeDirection[0] = 5.0f;

@@ -163,6 +163,35 @@ TEST_F(CgShaderObjectTest, InitializeWithoutDirectoryRecompilesInTheSameContext)
     EXPECT_EQ(cgstandin::contextsCreated(), 1);
 }
 
+TEST_F(CgShaderObjectTest, InitializingAgainReusesTheContextAndReleasesTheOldPair) {
+    ASSERT_TRUE(object.initialize(dataDir.c_str()));
+    const CGcontext context = object.cgContext;
+    const CGprogram oldVertex = object.vertexProgram;
+    const CGprogram oldFragment = object.fragmentProgram;
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(object.initialize(dataDir.c_str()));
+    }
+    EXPECT_EQ(object.cgContext, context);
+    EXPECT_EQ(cgstandin::contextsCreated(), 1);
+    EXPECT_EQ(cgstandin::liveProgramCount(), 2);
+    EXPECT_FALSE(cgstandin::isLiveProgram(oldVertex));
+    EXPECT_FALSE(cgstandin::isLiveProgram(oldFragment));
+    EXPECT_TRUE(cgstandin::isLiveProgram(object.vertexProgram));
+    EXPECT_NE(object.worldViewProjParam, nullptr);
+}
+
+TEST_F(CgShaderObjectTest, InitializingAgainAfterAFailedFragmentLeavesNoProgramBehind) {
+    writeText("op.cg", "");  // no entry function: the fragment program fails
+    ASSERT_FALSE(object.initialize(dataDir.c_str()));
+    EXPECT_EQ(cgstandin::liveProgramCount(), 1);  // the vertex program stays, as before
+    ASSERT_FALSE(object.initialize(dataDir.c_str()));
+    EXPECT_EQ(cgstandin::liveProgramCount(), 1);
+    writeProgram("op.cg", mainParams(kFragmentNames));
+    ASSERT_TRUE(object.initialize(dataDir.c_str()));
+    EXPECT_EQ(cgstandin::liveProgramCount(), 2);
+    EXPECT_EQ(cgstandin::contextsCreated(), 1);
+}
+
 TEST_F(CgShaderObjectTest, InvalidateDropsProgramsAndHandlesOnly) {
     ASSERT_TRUE(object.initialize(dataDir.c_str()));
     const uint32_t normal = object.normalTexture;
