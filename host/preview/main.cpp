@@ -4,6 +4,8 @@
 #include <string>
 
 #include "host/preview/Check.h"
+#include "host/preview/DefaultPaths.h"
+#include "host/preview/ExecutablePath.h"
 #include "host/preview/ExitCodes.h"
 #include "host/preview/Options.h"
 #include "host/preview/Render.h"
@@ -15,10 +17,22 @@
 #ifndef TQS_DEFAULT_DATA_DIR
 #define TQS_DEFAULT_DATA_DIR ""
 #endif
+#ifndef TQS_BUILD_PREVIEW_DIR
+#define TQS_BUILD_PREVIEW_DIR ""
+#endif
+#ifndef TQS_INSTALLED_PLUGIN
+#define TQS_INSTALLED_PLUGIN ""
+#endif
+#ifndef TQS_INSTALLED_DATA_DIR
+#define TQS_INSTALLED_DATA_DIR ""
+#endif
 
 int main(int argc, char** argv) {
-    const std::string defaultData = TQS_DEFAULT_DATA_DIR;
-    const std::string defaultPlugin = TQS_DEFAULT_PLUGIN;
+    const preview::DefaultPaths defaults = preview::defaultPaths(
+        preview::executablePath(), TQS_BUILD_PREVIEW_DIR,
+        {TQS_DEFAULT_PLUGIN, TQS_DEFAULT_DATA_DIR}, {TQS_INSTALLED_PLUGIN, TQS_INSTALLED_DATA_DIR});
+    const std::string defaultData = defaults.dataDir;
+    const std::string defaultPlugin = defaults.plugin;
     preview::Options options;
     std::string error;
     if (!preview::parseOptions(argc, argv, defaultData, defaultPlugin, options, error)) {
