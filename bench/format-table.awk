@@ -1,0 +1,132 @@
+# Prints the benchmark table (Markdown) from Google Benchmark JSON files
+# (run with repetitions; the median of each run is used, with its
+# coefficient of variation) and from a callgrind summary file (*.callgrind:
+# lines "<backend> <side> <pairs> <total> <fake> <own>").
+#   awk -f format-table.awk fake.json mesa.json pairs.callgrind
+
+function toNs(value, unit) {
+    if (unit == "us") return value * 1e3
+    if (unit == "ms") return value * 1e6
+    if (unit == "s") return value * 1e9
+    return value + 0
+}
+function jsonValue(line,    v) {
+    v = line
+    sub(/^[^:]*:[ ]*/, "", v)
+    sub(/,[ ]*$/, "", v)
+    gsub(/"/, "", v)
+    return v
+}
+function time(ns) {
+    if (ns == "") return "n/a"
+    if (ns >= 1e6) return sprintf("%.2f ms", ns / 1e6)
+    if (ns >= 1e4) return sprintf("%.1f us", ns / 1e3)
+    return sprintf("%.0f ns", ns)
+}
+function spread(run) {
+    return (run in cv) ? sprintf(" (cv %.1f%%)", cv[run] * 100) : ""
+}
+function ratio(a, b) {
+    return (a == "" || b == "" || b == 0) ? "" : a / b
+}
+function verdict(value, limit) {
+    if (value == "") return "not measured"
+    if (value <= limit) return "met"
+    return sprintf("missed by %.1f%%", (value / limit - 1) * 100)
+}
+function timeRow(item, what, lib, ref, limit,    r) {
+    r = ratio(median[lib], median[ref])
+    printf "| %s | %s | %s%s | %s%s | %s | %s | %s |\n", item, what, time(median[lib]), spread(lib),
+           time(median[ref]), spread(ref), (r == "" ? "n/a" : sprintf("%.3f", r)),
+           (limit == "" ? "none" : "<= " limit), (limit == "" ? "-" : verdict(r, limit))
+}
+function countRow(item, what, value, shown,    v) {
+    v = (value == "") ? "n/a" : shown
+    printf "| %s | %s | %s | - | - | 0 | %s |\n", item, what, v,
+           (value == "" ? "not measured" : (value + 0 == 0 ? "met" : "missed"))
+}
+
+FILENAME ~ /\.callgrind$/ {
+    key = $1 "/" $2
+    pairs[key] = $3; total[key] = $4; fake[key] = $5; own[key] = $6
+    next
+}
+/^[ ]*{[ ]*$/ { run = ""; aggregate = ""; unit = "ns"; delete fields; next }
+/"run_name":/ { run = jsonValue($0); next }
+/"aggregate_name":/ { aggregate = jsonValue($0); next }
+/"time_unit":/ { unit = jsonValue($0); next }
+/"real_time":|"allocs_per_pair":|"programs_built":/ {
+    name = $0
+    sub(/^[ ]*"/, "", name)
+    sub(/".*/, "", name)
+    fields[name] = jsonValue($0)
+    next
+}
+/^[ ]*}[,]?[ ]*$/ {
+    if (run != "" && aggregate == "median") {
+        median[run] = toNs(fields["real_time"], unit)
+        if ("allocs_per_pair" in fields) allocs[run] = fields["allocs_per_pair"]
+        if ("programs_built" in fields) built[run] = fields["programs_built"]
+    } else if (run != "" && aggregate == "cv") {
+        cv[run] = fields["real_time"]
+    }
+    run = ""
+    next
+}
+
+END {
+    print "| item | measurement | library | reference | ratio | target | result |"
+    print "|---|---|---|---|---|---|---|"
+    timeRow("2a", "GLSL `begin` + `end`, fake OpenGL without recording, next to the ideal",
+            "fake/glsl/library", "fake/glsl/ideal", "1.10")
+    timeRow("2a", "Cg `begin` + `end`, fake OpenGL and Cg stand-in, next to the ideal",
+            "fake/cg/library", "fake/cg/ideal", "1.10")
+    timeRow("2b", "Mesa frame of 1,000 meshes in their own `begin`/`end`, next to the hand-written loop",
+            "mesa/frame_1000_meshes/library/real_time", "mesa/frame_1000_meshes/hand/real_time", "1.05")
+    split("glsl cg", backends, " ")
+    label["glsl"] = "GLSL"
+    label["cg"] = "Cg"
+    for (i = 1; i <= 2; ++i) {
+        b = backends[i]
+        lib = "fake/" b "/library"
+        ref = "fake/" b "/ideal"
+        if ((lib in allocs) && (ref in allocs)) {
+            d = allocs[lib] - allocs[ref]
+            countRow("2c", label[b] " heap allocations per `begin` + `end`, the library's own (library " \
+                     sprintf("%g", allocs[lib]) " minus ideal " sprintf("%g", allocs[ref]) \
+                     ": the fakes allocate the same on both sides)", d, sprintf("%g", d))
+        } else {
+            countRow("2c", label[b] " heap allocations per `begin` + `end`", "", "")
+        }
+    }
+    countRow("2d", "GLSL programs built during 1,000 context switches after each context's first build (fake)",
+             built["fake/glsl/two_contexts_1000_switches"], built["fake/glsl/two_contexts_1000_switches"])
+    countRow("2d", "Cg programs built during 1,000 context switches (fake, Cg stand-in)",
+             built["fake/cg/two_contexts_1000_switches"], built["fake/cg/two_contexts_1000_switches"])
+    countRow("2d", "GLSL programs built during 1,000 context switches (Mesa, live program objects)",
+             built["mesa/two_contexts_1000_switches/real_time"], built["mesa/two_contexts_1000_switches/real_time"])
+    timeRow("2d", "Mesa: `begin` right after a context switch, next to one without",
+            "mesa/begin_after_switch/manual_time", "mesa/begin_without_switch/manual_time", "")
+    timeRow("2d", "fake: GLSL `begin` + `end` right after a context switch, next to one without",
+            "fake/glsl/pair_after_switch", "fake/glsl/pair_without_switch", "")
+    timeRow("2e", "`initialize` on Mesa, next to reading, compiling and linking the same sources by hand",
+            "mesa/initialize/library/real_time", "mesa/initialize/hand/real_time", "1.05")
+    print ""
+    print "| item | instructions per `begin` + `end` (callgrind) | library | ideal | library - ideal |"
+    print "|---|---|---|---|---|"
+    for (i = 1; i <= 2; ++i) {
+        b = backends[i]
+        lib = b "/library"
+        ref = b "/ideal"
+        if (!(lib in own) || !(ref in own)) {
+            printf "| 3 | %s: not measured | | | |\n", label[b]
+            continue
+        }
+        printf "| 3 | %s: the library's own, the fakes' excluded | %d | %d | %d |\n", label[b],
+               own[lib] / pairs[lib], own[ref] / pairs[ref], own[lib] / pairs[lib] - own[ref] / pairs[ref]
+        printf "| 3 | %s: in the fakes (same calls on both sides) | %d | %d | %d |\n", label[b],
+               fake[lib] / pairs[lib], fake[ref] / pairs[ref], fake[lib] / pairs[lib] - fake[ref] / pairs[ref]
+        printf "| 3 | %s: all | %d | %d | ratio %.3f |\n", label[b],
+               total[lib] / pairs[lib], total[ref] / pairs[ref], (total[lib] / pairs[lib]) / (total[ref] / pairs[ref])
+    }
+}
