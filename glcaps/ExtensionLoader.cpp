@@ -26,17 +26,17 @@ const char* const kRegisterCombinersEntryPoints[] = {
 };
 
 const char* const kMultitextureEntryPoints[] = {
-    "glActiveTextureARB",     "glClientActiveTextureARB", "glMultiTexCoord1dARB",
-    "glMultiTexCoord1dvARB",  "glMultiTexCoord1fARB",     "glMultiTexCoord1fvARB",
-    "glMultiTexCoord1iARB",   "glMultiTexCoord1ivARB",    "glMultiTexCoord1sARB",
-    "glMultiTexCoord1svARB",  "glMultiTexCoord2dARB",     "glMultiTexCoord2dvARB",
-    "glMultiTexCoord2fARB",   "glMultiTexCoord2fvARB",    "glMultiTexCoord2iARB",
-    "glMultiTexCoord2ivARB",  "glMultiTexCoord2sARB",     "glMultiTexCoord2svARB",
-    "glMultiTexCoord3dARB",   "glMultiTexCoord3dvARB",    "glMultiTexCoord3fARB",
-    "glMultiTexCoord3fvARB",  "glMultiTexCoord3iARB",     "glMultiTexCoord3ivARB",
-    "glMultiTexCoord3sARB",   "glMultiTexCoord3svARB",    "glMultiTexCoord4dARB",
-    "glMultiTexCoord4dvARB",  "glMultiTexCoord4fARB",     "glMultiTexCoord4fvARB",
-    "glMultiTexCoord4iARB",   "glMultiTexCoord4ivARB",    "glMultiTexCoord4sARB",
+    "glActiveTextureARB",    "glClientActiveTextureARB", "glMultiTexCoord1dARB",
+    "glMultiTexCoord1dvARB", "glMultiTexCoord1fARB",     "glMultiTexCoord1fvARB",
+    "glMultiTexCoord1iARB",  "glMultiTexCoord1ivARB",    "glMultiTexCoord1sARB",
+    "glMultiTexCoord1svARB", "glMultiTexCoord2dARB",     "glMultiTexCoord2dvARB",
+    "glMultiTexCoord2fARB",  "glMultiTexCoord2fvARB",    "glMultiTexCoord2iARB",
+    "glMultiTexCoord2ivARB", "glMultiTexCoord2sARB",     "glMultiTexCoord2svARB",
+    "glMultiTexCoord3dARB",  "glMultiTexCoord3dvARB",    "glMultiTexCoord3fARB",
+    "glMultiTexCoord3fvARB", "glMultiTexCoord3iARB",     "glMultiTexCoord3ivARB",
+    "glMultiTexCoord3sARB",  "glMultiTexCoord3svARB",    "glMultiTexCoord4dARB",
+    "glMultiTexCoord4dvARB", "glMultiTexCoord4fARB",     "glMultiTexCoord4fvARB",
+    "glMultiTexCoord4iARB",  "glMultiTexCoord4ivARB",    "glMultiTexCoord4sARB",
     "glMultiTexCoord4svARB",
 };
 
@@ -45,7 +45,9 @@ static_assert(sizeof(kRegisterCombinersEntryPoints) / sizeof(const char*) == 13,
 static_assert(sizeof(kMultitextureEntryPoints) / sizeof(const char*) == 34,
               "GL_ARB_multitexture defines 34 entry points");
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 template <size_t N>
 bool allResolve(const char* const (&names)[N]) {

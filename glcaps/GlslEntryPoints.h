@@ -88,7 +88,9 @@ extern int gGlslEntryPointsLoaded;
 // successful one makes no lookup.
 bool loadGlslEntryPoints();
 
-inline bool glslEntryPointsLoaded() { return gGlslEntryPointsLoaded != 0; }
+inline bool glslEntryPointsLoaded() {
+    return gGlslEntryPointsLoaded != 0;
+}
 
 template <typename Fn>
 inline Fn glslEntry(GlslEntry e) {
@@ -119,7 +121,7 @@ inline void glCompileShaderARB(GLhandleARB shader) {
 }
 inline void glGetObjectParameterivARB(GLhandleARB object, GLenum pname, GLint* params) {
     glslEntry<PFNGLGETOBJECTPARAMETERIVARBPROC>(GlslEntry::GetObjectParameteriv)(object, pname,
-                                                                               params);
+                                                                                 params);
 }
 inline void glAttachObjectARB(GLhandleARB program, GLhandleARB shader) {
     glslEntry<PFNGLATTACHOBJECTARBPROC>(GlslEntry::AttachObject)(program, shader);
@@ -131,8 +133,7 @@ inline void glDeleteObjectARB(GLhandleARB object) {
     glslEntry<PFNGLDELETEOBJECTARBPROC>(GlslEntry::DeleteObject)(object);
 }
 inline GLint glGetUniformLocationARB(GLhandleARB program, const GLcharARB* name) {
-    return glslEntry<PFNGLGETUNIFORMLOCATIONARBPROC>(GlslEntry::GetUniformLocation)(program,
-                                                                                   name);
+    return glslEntry<PFNGLGETUNIFORMLOCATIONARBPROC>(GlslEntry::GetUniformLocation)(program, name);
 }
 inline void glUseProgramObjectARB(GLhandleARB program) {
     glslEntry<PFNGLUSEPROGRAMOBJECTARBPROC>(GlslEntry::UseProgramObject)(program);

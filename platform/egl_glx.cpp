@@ -17,7 +17,9 @@
 namespace platform {
 namespace {
 
-bool eglCurrent() { return eglGetCurrentContext() != EGL_NO_CONTEXT; }
+bool eglCurrent() {
+    return eglGetCurrentContext() != EGL_NO_CONTEXT;
+}
 
 bool eglConfigAcceptable() {
     EGLDisplay display = eglGetCurrentDisplay();

@@ -6,9 +6,13 @@
 
 namespace platform {
 
-ContextHandle currentContext() { return wglGetCurrentContext(); }
+ContextHandle currentContext() {
+    return wglGetCurrentContext();
+}
 
-const void* currentDrawable() { return wglGetCurrentDC(); }
+const void* currentDrawable() {
+    return wglGetCurrentDC();
+}
 
 GenericProc getProcAddress(const char* name) {
     return reinterpret_cast<GenericProc>(wglGetProcAddress(name));

@@ -10,9 +10,15 @@ struct Rgba {
     float r, g, b, a;
 };
 
-inline uint32_t redByte(uint32_t word) { return word & 0xFFu; }
-inline uint32_t greenByte(uint32_t word) { return (word >> 8) & 0xFFu; }
-inline uint32_t blueByte(uint32_t word) { return (word >> 16) & 0xFFu; }
+inline uint32_t redByte(uint32_t word) {
+    return word & 0xFFu;
+}
+inline uint32_t greenByte(uint32_t word) {
+    return (word >> 8) & 0xFFu;
+}
+inline uint32_t blueByte(uint32_t word) {
+    return (word >> 16) & 0xFFu;
+}
 
 // Bits 24-31 are ignored; alpha is 1.0.
 inline Rgba unpackColor(uint32_t word) {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 class TextureService {
-public:
+  public:
     virtual void unused1() {}
     virtual void unused2() {}
     // Loads a 2D map (".dds" or ".bmp"). On success returns the texture name,
@@ -19,6 +19,6 @@ public:
     // Loads a cube map from a ".dds" file; left bound to GL_TEXTURE_CUBE_MAP.
     virtual uint32_t loadTextureCube(const char* path, uint32_t flags, uint32_t* target) = 0;
 
-protected:
+  protected:
     ~TextureService() = default;
 };

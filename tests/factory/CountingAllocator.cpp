@@ -8,7 +8,9 @@ namespace {
 std::atomic<long> gAllocations{0};
 }
 
-long allocationCount() { return gAllocations.load(); }
+long allocationCount() {
+    return gAllocations.load();
+}
 
 void* operator new(std::size_t size) {
     ++gAllocations;
@@ -23,6 +25,12 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     return std::malloc(size == 0 ? 1 : size);
 }
 
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}

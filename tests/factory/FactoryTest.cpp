@@ -12,8 +12,8 @@
 #include "cg/CgTexBumpShader.h"
 #include "glsl/GlslTexEnvShader.h"
 #include "plugin/Factory.h"
-#include "tests/factory/CountingAllocator.h"
 #include "plugin/Paths.h"
+#include "tests/factory/CountingAllocator.h"
 #include "tests/fakes/FakeGl.h"
 #include "tests/fakes/FakeTextureService.h"
 #include "tests/fakes/cgrt/CgStandIn.h"
@@ -22,7 +22,7 @@ namespace {
 
 // A data directory of the test's own, removed afterwards.
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "tqs-factory-XXXXXX");
         path_ = mkdtemp(pattern.data());
@@ -35,12 +35,12 @@ public:
         std::ofstream(file, std::ios::binary) << text;
     }
 
-private:
+  private:
     std::string path_;
 };
 
 class FactoryTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { fakegl::reset(); }
 };
 

@@ -10,7 +10,7 @@
 #include "plugin/TextureService.h"
 
 class FakeTextureService : public TextureService {
-public:
+  public:
     struct Request {
         std::string path;
         bool cube;  // loadTextureCube rather than loadTexture2D
@@ -29,6 +29,6 @@ public:
 
     virtual ~FakeTextureService() = default;
 
-private:
+  private:
     uint32_t load(const char* path, uint32_t flags, uint32_t* target, bool cube);
 };
