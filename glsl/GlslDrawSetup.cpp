@@ -56,6 +56,7 @@ bool GlslShaderObject::resolveContextSlot() {
         contextSlot = 0;
         return false;
     }
+    recycleSlotPrograms(1);
     contexts[1] = current;
     if (!buildPrograms()) {
         contextSlot = 0;

@@ -48,6 +48,7 @@ bool GlslShaderObject::initialize(const char* directory) {
         return false;
     }
     contextSlot = 0;
+    recycleSlotPrograms(0);
     contexts[0] = platform::currentContext();
     textureDir = joinPath(directory, "textures");
     shaderDir = joinPath(directory, "gl2");
@@ -82,7 +83,45 @@ bool GlslShaderObject::buildPrograms() {
     return glcaps::drainGlErrors();
 }
 
-// Creates the program (overwriting the handle the slot held) and gives it a
+void GlslShaderObject::recycleSlotPrograms(int s) {
+    const platform::ContextHandle current = platform::currentContext();
+    int kept = 0;
+    bool deleted = false;
+    for (int i = 0; i < retiredProgramCount; ++i) {
+        if (retiredPrograms[i].context == current) {
+            arb::glDeleteObjectARB(retiredPrograms[i].program);
+            deleted = true;
+        } else {
+            retiredPrograms[kept++] = retiredPrograms[i];
+        }
+    }
+    retiredProgramCount = kept;
+    if (deleted) {
+        // A name its context has lost since (the host deleted the context or
+        // the program) only raises an error; it must not fail the build.
+        glcaps::drainGlErrors();
+    }
+    retireProgram(contexts[s], perspectivePrograms[s]);
+    retireProgram(contexts[s], orthoPrograms[s]);
+}
+
+void GlslShaderObject::retireProgram(platform::ContextHandle context, GLhandleARB& program) {
+    if (program == 0) {
+        return;
+    }
+    if (retiredProgramCount == kMaxRetiredPrograms) {
+        // More contexts than a host has viewers: forget the oldest, which is
+        // what happened to every replaced program before.
+        for (int i = 1; i < kMaxRetiredPrograms; ++i) {
+            retiredPrograms[i - 1] = retiredPrograms[i];
+        }
+        --retiredProgramCount;
+    }
+    retiredPrograms[retiredProgramCount++] = RetiredProgram{context, program};
+    program = 0;
+}
+
+// Creates the program into the slot's handle and gives it a
 // compiled and attached shader pair, from the first files or, when those do
 // not read or compile, from the fallback files. Linking is the caller's.
 bool GlslShaderObject::buildProgram(GLhandleARB& program, const std::string& vertex,

@@ -171,12 +171,30 @@ class GlslShaderObject : public ShaderObject {
     LocationColumns dispOffsetLocations = {-1, -1, -1, -1};
     LocationColumns doubleSidedLocations = {-1, -1, -1, -1};
 
+    // Programs that a rebuild of their slot replaced. A program name means
+    // that program only in its own context (or one sharing with it), so each
+    // is deleted the next time this object builds in that context; until
+    // then it stays alive, as the product always left replaced programs.
+    // Without this a host cycling through three viewers, or initializing
+    // again and again, would leak a pair of programs each time.
+    struct RetiredProgram {
+        platform::ContextHandle context;
+        GLhandleARB program;
+    };
+    static constexpr int kMaxRetiredPrograms = 16;
+    RetiredProgram retiredPrograms[kMaxRetiredPrograms] = {};
+    int retiredProgramCount = 0;
+
   protected:
     // Never destroyed through this class (see ShaderObject).
     ~GlslShaderObject() = default;
 
     // Program building (initialize and context-slot resolution).
     bool buildPrograms();
+    // Deletes the retired programs of the current context, then retires the
+    // pair that slot s holds (owned by contexts[s]); called right before the
+    // slot is given to the current context and rebuilt.
+    void recycleSlotPrograms(int s);
     bool loadShaderSource(GLhandleARB shader, const std::string& path);
 
     // Draw setup.
@@ -194,6 +212,7 @@ class GlslShaderObject : public ShaderObject {
     void lookUpStdUniforms(GLhandleARB program, int column);
     void markNeededMaps(int slot);
     bool loadMap(int index);
+    void retireProgram(platform::ContextHandle context, GLhandleARB& program);
     GLint currentLocation(StdUniform u) const { return locationAt(u, programIndex()); }
     void setBlendForDrawing() const;
 };

@@ -99,6 +99,55 @@ TEST_F(ContextSlotTest, ThirdContextTakesSlotOneOver) {
     EXPECT_EQ(fakegl::countOf("glCreateProgramObjectARB"), 2);
 }
 
+bool isDeleted(GLhandleARB program) {
+    return state().programs.at(program).deleted;
+}
+
+TEST_F(ContextSlotTest, ReplacedProgramsAreDeletedBackInTheirOwnContext) {
+    ASSERT_TRUE(beginIn(kSecond));
+    const GLhandleARB secondsPerspective = shader->perspectivePrograms[1];
+    const GLhandleARB secondsOrtho = shader->orthoPrograms[1];
+    ASSERT_TRUE(beginIn(kThird));
+    // Not current: the names may mean something else here.
+    EXPECT_FALSE(isDeleted(secondsPerspective));
+    EXPECT_FALSE(isDeleted(secondsOrtho));
+    const GLhandleARB thirdsPerspective = shader->perspectivePrograms[1];
+    ASSERT_TRUE(beginIn(kSecond));
+    EXPECT_TRUE(isDeleted(secondsPerspective));
+    EXPECT_TRUE(isDeleted(secondsOrtho));
+    EXPECT_FALSE(isDeleted(thirdsPerspective));
+    EXPECT_TRUE(state().pendingErrors.empty());
+}
+
+TEST_F(ContextSlotTest, CyclingThroughThreeViewersKeepsTheProgramCountFlat) {
+    for (int round = 0; round < 10; ++round) {
+        ASSERT_TRUE(beginIn(kFirst));
+        ASSERT_TRUE(beginIn(kSecond));
+        ASSERT_TRUE(beginIn(kThird));
+        // Slot 0, slot 1 and the pair slot 1 last replaced.
+        EXPECT_LE(fakegl::liveProgramCount(), 6) << "round " << round;
+    }
+    EXPECT_EQ(fakegl::liveProgramCount(), 6);
+}
+
+TEST_F(ContextSlotTest, InitializingAgainAndAgainKeepsAtMostTwoPairs) {
+    for (int round = 0; round < 5; ++round) {
+        ASSERT_TRUE(shader->initialize(dir->root().c_str()));
+        EXPECT_EQ(fakegl::liveProgramCount(), 4) << "round " << round;
+    }
+}
+
+TEST_F(ContextSlotTest, ARetiredNameTheHostDeletedDoesNotFailTheBuild) {
+    ASSERT_TRUE(beginIn(kSecond));
+    const GLhandleARB secondsPerspective = shader->perspectivePrograms[1];
+    ASSERT_TRUE(beginIn(kThird));
+    // The second viewer's context went away and took the program with it.
+    state().programs.at(secondsPerspective).deleted = true;
+    ASSERT_TRUE(beginIn(kSecond));
+    EXPECT_NE(shader->perspectivePrograms[1], 0u);
+    EXPECT_TRUE(state().pendingErrors.empty());
+}
+
 struct SlotFailureCase {
     const char* name;
     void (*setup)(const DataDir&);
