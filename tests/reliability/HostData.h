@@ -1,0 +1,42 @@
+// The data directories a random host hands to initialize: one good set of
+// GLSL and Cg sources and one for each way files can be bad, below a
+// temporary folder that lives as long as the process.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace reliability {
+
+struct DirectoryChoice {
+    const char* label;
+    bool isNull;       // initialize(nullptr)
+    std::string path;  // otherwise the text passed
+};
+
+// Tokens in the generated sources that fault injection can make the fake
+// compiler or linker refuse.
+constexpr const char* kFirstPairToken = "// first pair";
+constexpr const char* kFallbackToken = "// fallback pair";
+constexpr const char* kOrthoToken = "// orthographic";
+
+class HostData {
+  public:
+    // Made once per process; removed when the process ends normally.
+    static const HostData& instance();
+
+    const std::vector<DirectoryChoice>& directories() const { return directories_; }
+    const std::string& good() const { return good_; }
+
+    HostData(const HostData&) = delete;
+    HostData& operator=(const HostData&) = delete;
+    ~HostData();
+
+  private:
+    HostData();
+    std::string root_;
+    std::string good_;
+    std::vector<DirectoryChoice> directories_;
+};
+
+}  // namespace reliability
