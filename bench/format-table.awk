@@ -40,6 +40,14 @@ function timeRow(item, what, lib, ref, limit,    r) {
            time(median[ref]), spread(ref), (r == "" ? "n/a" : sprintf("%.3f", r)),
            (limit == "" ? "none" : "<= " limit), (limit == "" ? "-" : verdict(r, limit))
 }
+# Both sides timed alternately inside each iteration of one benchmark.
+function pairedRow(item, what, run, limit,    r) {
+    r = (run in pairedRatio) ? pairedRatio[run] : ""
+    printf "| %s | %s | %s | %s | %s | %s | %s |\n", item, what,
+           (r == "" ? "n/a" : time(pairedLibrary[run])), (r == "" ? "n/a" : time(pairedReference[run])),
+           (r == "" ? "n/a" : sprintf("%.3f%s", r, (run in ratioCv) ? sprintf(" (cv %.1f%%)", ratioCv[run] * 100) : "")),
+           (limit == "" ? "none" : "<= " limit), (limit == "" ? "-" : verdict(r, limit))
+}
 function countRow(item, what, value, shown,    v) {
     v = (value == "") ? "n/a" : shown
     printf "| %s | %s | %s | - | - | 0 | %s |\n", item, what, v,
@@ -55,7 +63,7 @@ FILENAME ~ /\.callgrind$/ {
 /"run_name":/ { run = jsonValue($0); next }
 /"aggregate_name":/ { aggregate = jsonValue($0); next }
 /"time_unit":/ { unit = jsonValue($0); next }
-/"real_time":|"allocs_per_pair":|"programs_built":/ {
+/"real_time":|"allocs_per_pair":|"programs_built":|"library_ns":|"reference_ns":|"ratio":/ {
     name = $0
     sub(/^[ ]*"/, "", name)
     sub(/".*/, "", name)
@@ -67,8 +75,14 @@ FILENAME ~ /\.callgrind$/ {
         median[run] = toNs(fields["real_time"], unit)
         if ("allocs_per_pair" in fields) allocs[run] = fields["allocs_per_pair"]
         if ("programs_built" in fields) built[run] = fields["programs_built"]
+        if ("ratio" in fields) {
+            pairedLibrary[run] = fields["library_ns"] + 0
+            pairedReference[run] = fields["reference_ns"] + 0
+            pairedRatio[run] = fields["ratio"] + 0
+        }
     } else if (run != "" && aggregate == "cv") {
         cv[run] = fields["real_time"]
+        if ("ratio" in fields) ratioCv[run] = fields["ratio"]
     }
     run = ""
     next
@@ -77,12 +91,14 @@ FILENAME ~ /\.callgrind$/ {
 END {
     print "| item | measurement | library | reference | ratio | target | result |"
     print "|---|---|---|---|---|---|---|"
-    timeRow("2a", "GLSL `begin` + `end`, fake OpenGL without recording, next to the ideal",
-            "fake/glsl/library", "fake/glsl/ideal", "1.10")
-    timeRow("2a", "Cg `begin` + `end`, fake OpenGL and Cg stand-in, next to the ideal",
-            "fake/cg/library", "fake/cg/ideal", "1.10")
-    timeRow("2b", "Mesa frame of 1,000 meshes in their own `begin`/`end`, next to the hand-written loop",
-            "mesa/frame_1000_meshes/library/real_time", "mesa/frame_1000_meshes/hand/real_time", "1.05")
+    pairedRow("2a", "GLSL `begin` + `end`, fake OpenGL without recording, next to the ideal",
+              "fake/glsl/paired/manual_time", "1.10")
+    pairedRow("2a", "Cg `begin` + `end`, fake OpenGL and Cg stand-in, next to the ideal",
+              "fake/cg/paired/manual_time", "1.10")
+    pairedRow("2b", "Mesa frame of 1,000 meshes, each in its own `begin`/`end`, next to the hand-written loop",
+              "mesa/frame_1000_meshes/manual_time", "1.05")
+    pairedRow("2b", "the same frame, next to the hand-written loop that also makes the object's read-back calls",
+              "mesa/frame_1000_meshes_vs_hand_with_read_back/manual_time", "")
     split("glsl cg", backends, " ")
     label["glsl"] = "GLSL"
     label["cg"] = "Cg"
@@ -99,34 +115,36 @@ END {
             countRow("2c", label[b] " heap allocations per `begin` + `end`", "", "")
         }
     }
+    b = built["fake/glsl/two_contexts_1000_switches"]
     countRow("2d", "GLSL programs built during 1,000 context switches after each context's first build (fake)",
-             built["fake/glsl/two_contexts_1000_switches"], built["fake/glsl/two_contexts_1000_switches"])
-    countRow("2d", "Cg programs built during 1,000 context switches (fake, Cg stand-in)",
-             built["fake/cg/two_contexts_1000_switches"], built["fake/cg/two_contexts_1000_switches"])
+             b, sprintf("%g", b))
+    b = built["fake/cg/two_contexts_1000_switches"]
+    countRow("2d", "Cg programs built during 1,000 context switches (fake, Cg stand-in)", b, sprintf("%g", b))
+    b = built["mesa/two_contexts_1000_switches/real_time"]
     countRow("2d", "GLSL programs built during 1,000 context switches (Mesa, live program objects)",
-             built["mesa/two_contexts_1000_switches/real_time"], built["mesa/two_contexts_1000_switches/real_time"])
-    timeRow("2d", "Mesa: `begin` right after a context switch, next to one without",
-            "mesa/begin_after_switch/manual_time", "mesa/begin_without_switch/manual_time", "")
+             b, sprintf("%g", b))
+    pairedRow("2d", "Mesa: `begin` right after a context switch, next to one without",
+              "mesa/begin_after_switch/manual_time", "")
     timeRow("2d", "fake: GLSL `begin` + `end` right after a context switch, next to one without",
             "fake/glsl/pair_after_switch", "fake/glsl/pair_without_switch", "")
-    timeRow("2e", "`initialize` on Mesa, next to reading, compiling and linking the same sources by hand",
-            "mesa/initialize/library/real_time", "mesa/initialize/hand/real_time", "1.05")
+    pairedRow("2e", "`initialize` on Mesa, next to reading, compiling and linking the same sources by hand",
+              "mesa/initialize/manual_time", "1.05")
     print ""
-    print "| item | instructions per `begin` + `end` (callgrind) | library | ideal | library - ideal |"
-    print "|---|---|---|---|---|"
+    print "| item | instructions per `begin` + `end` (callgrind) | library | ideal | library - ideal | library / ideal |"
+    print "|---|---|---|---|---|---|"
     for (i = 1; i <= 2; ++i) {
         b = backends[i]
         lib = b "/library"
         ref = b "/ideal"
         if (!(lib in own) || !(ref in own)) {
-            printf "| 3 | %s: not measured | | | |\n", label[b]
+            printf "| 3 | %s: not measured | | | | |\n", label[b]
             continue
         }
-        printf "| 3 | %s: the library's own, the fakes' excluded | %d | %d | %d |\n", label[b],
-               own[lib] / pairs[lib], own[ref] / pairs[ref], own[lib] / pairs[lib] - own[ref] / pairs[ref]
-        printf "| 3 | %s: in the fakes (same calls on both sides) | %d | %d | %d |\n", label[b],
-               fake[lib] / pairs[lib], fake[ref] / pairs[ref], fake[lib] / pairs[lib] - fake[ref] / pairs[ref]
-        printf "| 3 | %s: all | %d | %d | ratio %.3f |\n", label[b],
-               total[lib] / pairs[lib], total[ref] / pairs[ref], (total[lib] / pairs[lib]) / (total[ref] / pairs[ref])
+        printf "| 3 | %s: own instructions, the fakes' excluded (as against an OpenGL whose functions cost nothing) | %d | %d | %d | %.2f |\n", label[b],
+               own[lib] / pairs[lib], own[ref] / pairs[ref], own[lib] / pairs[lib] - own[ref] / pairs[ref], own[lib] / own[ref]
+        printf "| 3 | %s: in the fakes (the same calls on both sides) | %d | %d | %d | %.3f |\n", label[b],
+               fake[lib] / pairs[lib], fake[ref] / pairs[ref], fake[lib] / pairs[lib] - fake[ref] / pairs[ref], fake[lib] / fake[ref]
+        printf "| 3 | %s: all | %d | %d | %d | %.3f |\n", label[b],
+               total[lib] / pairs[lib], total[ref] / pairs[ref], total[lib] / pairs[lib] - total[ref] / pairs[ref], total[lib] / total[ref]
     }
 }

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "bench/AllocationCounter.h"
+#include "bench/Paired.h"
 #include "bench/fake/CgIdeal.h"
 #include "bench/fake/FakeScene.h"
 #include "bench/fake/GlslIdeal.h"
@@ -55,6 +56,27 @@ void measurePairs(benchmark::State& state, const std::function<void()>& pair, bo
     state.counters["allocs_per_pair"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
     state.SetItemsProcessed(state.iterations());
+}
+
+// Blocks of pairs of both sides, timed alternately in every iteration.
+constexpr int kBlock = 64;
+
+void pairedBlocks(benchmark::State& state, const std::function<void()>& library,
+                  const std::function<void()>& ideal, bool cg) {
+    auto block = [cg](const std::function<void()>& pair) {
+        return bench::timed([&] {
+            for (int i = 0; i < kBlock; ++i) {
+                pair();
+                if (cg) {
+                    cgstandin::clearCalls();
+                }
+            }
+        });
+    };
+    bench::runPaired(
+        state, [&] { return block(library); }, [&] { return block(ideal); });
+    state.counters["library_ns"] = state.counters["library_ns"] / kBlock;
+    state.counters["reference_ns"] = state.counters["reference_ns"] / kBlock;
 }
 
 void setContext(const void* context) {
@@ -169,6 +191,15 @@ void registerBenchmarks() {
         measurePairs(
             s, [&f] { bench::cgIdealPair(f.cgPlan); }, true);
     });
+
+    benchmark::RegisterBenchmark("fake/glsl/paired", [glsl, &f](benchmark::State& s) {
+        pairedBlocks(
+            s, [glsl] { libraryPair(glsl); }, [&f] { bench::glslIdealPair(f.glslPlan); }, false);
+    })->UseManualTime();
+    benchmark::RegisterBenchmark("fake/cg/paired", [cg, &f](benchmark::State& s) {
+        pairedBlocks(
+            s, [cg] { libraryPair(cg); }, [&f] { bench::cgIdealPair(f.cgPlan); }, true);
+    })->UseManualTime();
 
     const struct {
         const char* name;

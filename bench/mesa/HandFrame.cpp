@@ -3,6 +3,7 @@
 #include <map>
 
 #include "host/OffscreenContext.h"
+#include "platform/WindowSystem.h"
 
 namespace bench {
 
@@ -74,8 +75,42 @@ std::string makeHandPlan(GlslTexEnvShader& object, HandPlan& plan) {
     return "";
 }
 
-void handDraw(const HandPlan& plan, const MesaScene& scene) {
+// The queries of the object's begin and end, in their order, their answers
+// unused: the uniform values are the plan's.
+void readBackBeforeUploads(const HandPlan& plan) {
+    glGetError();
+    platform::ContextHandle volatile context = platform::currentContext();
+    (void)context;
     plan.useProgram(plan.program);
+    glGetError();
+    GLfloat ambient[4];
+    glGetFloatv(GL_LIGHT_MODEL_AMBIENT, ambient);
+    for (int i = 0; i < 3; ++i) {
+        const GLenum light = GL_LIGHT0 + i;
+        GLfloat enabled = 0.0f;
+        glGetFloatv(light, &enabled);
+        if (enabled == 0.0f) {
+            continue;
+        }
+        GLfloat v[4];
+        glGetLightfv(light, GL_POSITION, v);
+        if (v[3] != 0.0f) {
+            glGetLightfv(light, GL_SPOT_CUTOFF, v);
+        }
+        glGetLightfv(light, GL_DIFFUSE, v);
+        glGetLightfv(light, GL_SPECULAR, v);
+        glGetLightfv(light, GL_AMBIENT, v);
+    }
+    GLboolean twoSide = GL_FALSE;
+    glGetBooleanv(GL_LIGHT_MODEL_TWO_SIDE, &twoSide);
+}
+
+void handDraw(const HandPlan& plan, const MesaScene& scene, bool readBack) {
+    if (readBack) {
+        readBackBeforeUploads(plan);
+    } else {
+        plan.useProgram(plan.program);
+    }
     for (const HandUniform& u : plan.uniforms) {
         switch (u.type) {
             case GL_FLOAT:
@@ -102,15 +137,22 @@ void handDraw(const HandPlan& plan, const MesaScene& scene) {
         glBlendFunc(GL_SRC_ALPHA, plan.blendDst);
     }
     plan.activeTexture(GL_TEXTURE0);
+    if (readBack) {
+        glGetError();
+        glGetError();
+    }
     host::drawMesh(scene.mesh, scene.gl);
     plan.useProgram(0);
+    if (readBack) {
+        glGetError();
+    }
 }
 
-void handFrame(const HandPlan& plan, const MesaScene& scene) {
+void handFrame(const HandPlan& plan, const MesaScene& scene, bool readBack) {
     startFrame(scene);
     for (int i = 0; i < kMeshesPerFrame; ++i) {
         placeMesh(scene, i);
-        handDraw(plan, scene);
+        handDraw(plan, scene, readBack);
         glPopMatrix();
     }
     glFinish();

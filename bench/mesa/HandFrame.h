@@ -38,8 +38,11 @@ struct HandPlan {
 std::string makeHandPlan(GlslTexEnvShader& object, HandPlan& plan);
 
 // One mesh drawn the hand-written way, and the whole frame both ways.
-void handDraw(const HandPlan& plan, const MesaScene& scene);
-void handFrame(const HandPlan& plan, const MesaScene& scene);
+// With `readBack`, the hand-written draw also makes the read-back calls of
+// the object's begin and end (error checks, current context, the light
+// state), so that their share of the frame shows on its own.
+void handDraw(const HandPlan& plan, const MesaScene& scene, bool readBack);
+void handFrame(const HandPlan& plan, const MesaScene& scene, bool readBack = false);
 bool libraryFrame(ShaderObject& object, const MesaScene& scene);
 
 }  // namespace bench

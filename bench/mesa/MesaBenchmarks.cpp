@@ -4,13 +4,13 @@
 // building the same programs by hand.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <memory>
 
 #include "bench/mesa/HandBuild.h"
 #include "bench/mesa/HandFrame.h"
 #include "bench/mesa/MesaScene.h"
+#include "bench/Paired.h"
 #include "host/ReadBack.h"
 
 namespace {
@@ -30,50 +30,45 @@ Fixture& fixture() {
     return f;
 }
 
-void frameByLibrary(benchmark::State& state) {
+// The frame drawn by the library and by hand, alternately; with `readBack`
+// the hand-written frame also makes the object's queries.
+void frames(benchmark::State& state, bool readBack) {
     Fixture& f = fixture();
     f.scene->first->makeCurrent();
-    for (auto _ : state) {
-        if (!bench::libraryFrame(*f.drawn, *f.scene)) {
-            state.SkipWithError("begin or end answered false");
-            break;
-        }
+    bool ok = true;
+    bench::runPaired(
+        state,
+        [&] { return bench::timed([&] { ok = bench::libraryFrame(*f.drawn, *f.scene) && ok; }); },
+        [&] { return bench::timed([&] { bench::handFrame(f.hand, *f.scene, readBack); }); });
+    if (!ok) {
+        state.SkipWithError("begin or end answered false");
     }
     state.counters["meshes"] = bench::kMeshesPerFrame;
 }
 
-void frameByHand(benchmark::State& state) {
-    Fixture& f = fixture();
-    f.scene->first->makeCurrent();
-    for (auto _ : state) {
-        bench::handFrame(f.hand, *f.scene);
-    }
-    state.counters["meshes"] = bench::kMeshesPerFrame;
-}
-
-// The time of the begin alone, with or without making the other context
-// current just before it; the switch and the end are not timed.
-void beginAfterSwitch(benchmark::State& state, bool doSwitch) {
+// The begin alone, right after making the other context current and then
+// again in the same context; the switch and the ends are not timed.
+void beginAfterSwitch(benchmark::State& state) {
     Fixture& f = fixture();
     host::OffscreenContext* contexts[2] = {f.scene->first.get(), f.scene->second.get()};
     int current = 0;
     contexts[0]->makeCurrent();
     const int before = bench::liveProgramCount(*f.scene);
-    for (auto _ : state) {
-        if (doSwitch) {
+    auto timedBegin = [&] {
+        bool began = false;
+        const double seconds =
+            bench::timed([&] { began = bench::beginWith(*f.switching, *f.scene); });
+        f.switching->end();
+        return began ? seconds : -1.0;
+    };
+    bench::runPaired(
+        state,
+        [&] {
             current = 1 - current;
             contexts[current]->makeCurrent();
-        }
-        const auto start = std::chrono::steady_clock::now();
-        const bool began = bench::beginWith(*f.switching, *f.scene);
-        const auto stop = std::chrono::steady_clock::now();
-        f.switching->end();
-        if (!began) {
-            state.SkipWithError("begin answered false");
-            break;
-        }
-        state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
-    }
+            return timedBegin();
+        },
+        timedBegin);
     contexts[0]->makeCurrent();
     state.counters["programs_built"] = bench::liveProgramCount(*f.scene) - before;
 }
@@ -96,36 +91,31 @@ void alternatingContexts(benchmark::State& state) {
     state.counters["switches"] = static_cast<double>(state.iterations()) * kSwitches;
 }
 
-void initializeByLibrary(benchmark::State& state) {
+// initialize of an object whose maps are loaded already, and the same
+// programs built by hand; the programs are deleted untimed after each.
+void initializeBoth(benchmark::State& state) {
     Fixture& f = fixture();
     f.scene->first->makeCurrent();
-    for (auto _ : state) {
-        if (!f.building->initialize(TQS_BENCH_DATA_DIR)) {
-            state.SkipWithError("initialize answered false");
-            break;
-        }
-        state.PauseTiming();
-        bench::deleteProgram(f.building->perspectivePrograms[0]);
-        bench::deleteProgram(f.building->orthoPrograms[0]);
-        state.ResumeTiming();
-    }
-}
-
-void initializeByHand(benchmark::State& state) {
-    Fixture& f = fixture();
-    f.scene->first->makeCurrent();
-    for (auto _ : state) {
-        bench::HandPrograms programs;
-        std::string error;
-        if (!bench::buildByHand(TQS_BENCH_DATA_DIR, programs, error)) {
-            state.SkipWithError(error.c_str());
-            break;
-        }
-        state.PauseTiming();
-        bench::deleteProgram(programs.perspective);
-        bench::deleteProgram(programs.ortho);
-        state.ResumeTiming();
-    }
+    bench::runPaired(
+        state,
+        [&] {
+            bool ok = false;
+            const double seconds =
+                bench::timed([&] { ok = f.building->initialize(TQS_BENCH_DATA_DIR); });
+            bench::deleteProgram(f.building->perspectivePrograms[0]);
+            bench::deleteProgram(f.building->orthoPrograms[0]);
+            return ok ? seconds : -1.0;
+        },
+        [&] {
+            bench::HandPrograms programs;
+            std::string error;
+            bool ok = false;
+            const double seconds =
+                bench::timed([&] { ok = bench::buildByHand(TQS_BENCH_DATA_DIR, programs, error); });
+            bench::deleteProgram(programs.perspective);
+            bench::deleteProgram(programs.ortho);
+            return ok ? seconds : -1.0;
+        });
 }
 
 // Differing pixels between the library's frame and the hand-drawn one.
@@ -194,27 +184,21 @@ bool setUp() {
 }
 
 void registerBenchmarks() {
-    benchmark::RegisterBenchmark("mesa/frame_1000_meshes/library", frameByLibrary)
+    benchmark::RegisterBenchmark("mesa/frame_1000_meshes",
+                                 [](benchmark::State& s) { frames(s, false); })
         ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark("mesa/frame_1000_meshes/hand", frameByHand)
+        ->UseManualTime();
+    benchmark::RegisterBenchmark("mesa/frame_1000_meshes_vs_hand_with_read_back",
+                                 [](benchmark::State& s) { frames(s, true); })
         ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark("mesa/begin_after_switch", [](benchmark::State& s) {
-        beginAfterSwitch(s, true);
-    })->UseManualTime();
-    benchmark::RegisterBenchmark("mesa/begin_without_switch", [](benchmark::State& s) {
-        beginAfterSwitch(s, false);
-    })->UseManualTime();
+        ->UseManualTime();
+    benchmark::RegisterBenchmark("mesa/begin_after_switch", beginAfterSwitch)->UseManualTime();
     benchmark::RegisterBenchmark("mesa/two_contexts_1000_switches", alternatingContexts)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
-    benchmark::RegisterBenchmark("mesa/initialize/library", initializeByLibrary)
+    benchmark::RegisterBenchmark("mesa/initialize", initializeBoth)
         ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark("mesa/initialize/hand", initializeByHand)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+        ->UseManualTime();
 }
 
 }  // namespace
