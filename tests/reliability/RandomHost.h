@@ -84,7 +84,6 @@ class RandomHost {
     std::unique_ptr<RandomTextureService> services_[3];
     StdoutWatch watch_;
     float matrix_[16] = {};
-    float box_[6] = {};
     std::string problem_;
     std::deque<std::string> recent_;
     int stepNumber_ = 0;
