@@ -38,7 +38,13 @@ echo "== Mesa through EGL (GLSL back end)" >&2
 echo "== callgrind: instructions per begin + end" >&2
 pairs=2000
 : >"$out/pairs.callgrind"
-for backend in glsl cg; do
+if ! command -v valgrind >/dev/null; then
+    echo "valgrind not found: no instruction counts" >&2
+    backends=()
+else
+    backends=(glsl cg)
+fi
+for backend in "${backends[@]}"; do
     for side in library ideal; do
         profile=$out/callgrind.$backend.$side.out
         valgrind --tool=callgrind --toggle-collect=tqs_measured_pairs \
