@@ -1,0 +1,323 @@
+#!/usr/bin/env bash
+# The release packages' test: builds both packages (scripts/package.sh),
+# unpacks each into an empty folder and uses only what it holds.
+#
+#   Linux: the unpacked tree holds exactly the files of
+#     tests/package/manifest-linux.txt; its libraries carry no path into a
+#     build tree; bin/tqs-preview, run with a bare environment from an empty
+#     folder, reports the project version, defaults to the unpacked lib/ and
+#     share/ paths, renders a picture that is not blank while loading the
+#     plug-in and the Cg runtime from the unpacked lib/ only, and --check
+#     finds nothing wrong with the unpacked data.
+#   Windows (Wine, Xvfb on a free display, a throw-away prefix): the unpacked
+#     folder holds exactly the files of tests/package/manifest-win32.txt;
+#     tqs_package_check.exe, kept outside that folder, loads the unpacked DLL
+#     by full path and initializes the GLSL object on the unpacked data; the
+#     unpacked tqs-preview.exe renders with its defaults. The package does not
+#     carry the Cg runtime (NVIDIA's, which the system provides), so the
+#     test plays the system's part: the stand-in cg.dll and cgGL.dll of the
+#     win32 build tree, copied into a folder of their own on WINEPATH. Without
+#     that folder the DLL must not load.
+#   Self-check: the same checks on an unpacked tree with gl2/kv_Bump.frag
+#     removed must fail.
+#
+# usage: scripts/package-tests.sh [--linux-build-dir DIR] [--win32-build-dir DIR] [--no-wine]
+#                                  [--pictures DIR]
+#   --linux-build-dir  Linux build tree (default build/linux)
+#   --win32-build-dir  win32 build tree (default build/win32)
+#   --no-wine          skip the Windows package's checks
+#   --pictures DIR     keep the rendered pictures there (linux.png, win32.png)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+linux_build_dir=$root/build/linux
+win32_build_dir=$root/build/win32
+wine_checks=1
+pictures=""
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --linux-build-dir) linux_build_dir=$(realpath -m "$2"); shift 2 ;;
+        --win32-build-dir) win32_build_dir=$(realpath -m "$2"); shift 2 ;;
+        --no-wine) wine_checks=0; shift ;;
+        --pictures) mkdir -p "$2"; pictures=$(realpath "$2"); shift 2 ;;
+        *) echo "usage: $0 [--linux-build-dir DIR] [--win32-build-dir DIR] [--no-wine] [--pictures DIR]" >&2
+           exit 2 ;;
+    esac
+done
+
+exec </dev/null
+unset WINEPATH
+
+say() { printf 'package-tests: %s\n' "$*"; }
+fail() { printf 'package-tests: FAILED: %s\n' "$*" >&2; exit 1; }
+# A failed check inside a check function: says why and makes it return 1.
+problem() { printf 'package-tests:   PROBLEM: %s\n' "$*" >&2; }
+
+# limited SECONDS NAME COMMAND...: runs the command under a time limit; its
+# status, with a message when it hung.
+limited() {
+    local limit=$1 name=$2 rc=0
+    shift 2
+    timeout --kill-after=10 "$limit" "$@" || rc=$?
+    if [ $rc -eq 124 ] || [ $rc -eq 137 ]; then
+        problem "$name: no result after ${limit}s"
+    fi
+    return $rc
+}
+
+version=$(sed -n 's/^project(tqs_PlasticMT11040u VERSION \([0-9][0-9.]*\).*/\1/p' CMakeLists.txt)
+[ -n "$version" ] || fail "no project version in CMakeLists.txt"
+
+# --- the packages -----------------------------------------------------------------
+package_options=(--linux-build-dir "$linux_build_dir" --win32-build-dir "$win32_build_dir")
+mapfile -t packages < <(timeout 3600 scripts/package.sh "${package_options[@]}") ||
+    fail "scripts/package.sh"
+[ ${#packages[@]} -eq 2 ] || fail "scripts/package.sh printed ${#packages[@]} paths, not 2"
+linux_package=${packages[0]}
+win32_package=${packages[1]}
+for p in "$linux_package" "$win32_package"; do
+    say "package $p"
+    case "$(basename "$p")" in
+        tqs_PlasticMT11040u-"$version"-*) ;;
+        *) fail "$(basename "$p") does not carry the project version $version" ;;
+    esac
+done
+
+# The checking tools: built in the trees, never unpacked beside the product.
+cmake --build "$linux_build_dir" --target tqs_picture_check >/dev/null || fail "build tqs_picture_check"
+picture_check=$linux_build_dir/tests/package/tqs_picture_check
+if [ $wine_checks -eq 1 ]; then
+    cmake --build "$win32_build_dir" --target tqs_package_check cgrt_cg cgrt_cggl >/dev/null ||
+        fail "build tqs_package_check and the Cg stand-in"
+fi
+
+# --- scratch space, cleaned up on every exit ------------------------------------------
+work=$(mktemp -d "${TMPDIR:-/tmp}/tqs-package.XXXXXX")
+xvfb_pid=""
+wine_ready=0
+cleanup() {
+    local rc=$?
+    if [ $wine_ready -eq 1 ]; then
+        timeout 30 wineserver -k >/dev/null 2>&1 || true
+        timeout 30 wineserver -w >/dev/null 2>&1 || true
+    fi
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+    exit $rc
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# unpack PACKAGE FOLDER: extracts into the new, empty FOLDER and prints the
+# one top folder the package holds.
+unpack() {
+    local package=$1 dest=$2
+    mkdir "$dest"
+    (cd "$dest" && cmake -E tar xf "$package") || fail "cannot unpack $package"
+    local entries=("$dest"/*)
+    if [ ${#entries[@]} -ne 1 ] || [ ! -d "${entries[0]}" ]; then
+        fail "$package does not hold exactly one top folder"
+    fi
+    printf '%s\n' "${entries[0]}"
+}
+
+# check_manifest TREE MANIFEST: the tree holds exactly the listed files.
+check_manifest() {
+    local tree=$1 manifest=$2 missing extra
+    missing=$(comm -23 <(grep -v '^#' "$manifest" | sort) \
+                       <(cd "$tree" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort))
+    extra=$(comm -13 <(grep -v '^#' "$manifest" | sort) \
+                     <(cd "$tree" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort))
+    [ -z "$missing" ] || problem "missing from the package: $(tr '\n' ' ' <<<"$missing")"
+    [ -z "$extra" ] || problem "in the package but not in $(basename "$manifest"): $(tr '\n' ' ' <<<"$extra")"
+    [ -z "$missing" ] && [ -z "$extra" ]
+}
+
+# Prefix for a command run with an environment that names nothing of the build.
+bare=(env -i PATH=/usr/bin:/bin HOME="$work/home" LANG=C)
+
+# --- Linux --------------------------------------------------------------------------
+# linux_checks TREE NAME [no-manifest]: every Linux check on the unpacked
+# TREE (the file list too unless no-manifest); 1 on the first failure.
+linux_checks() {
+    local tree=$1 name=$2 out=$work/$2 manifest=${3:-manifest}
+    local lib=$tree/lib data=$tree/share/tqs_PlasticMT11040u preview=$tree/bin/tqs-preview
+    mkdir -p "$out/cwd" "$work/home"
+    if [ "$manifest" = manifest ]; then
+        check_manifest "$tree" tests/package/manifest-linux.txt || return 1
+    fi
+
+    local so
+    for so in "$lib"/*.so; do
+        # shellcheck disable=SC2016 # the linker's literal $ORIGIN
+        if readelf -d "$so" | grep -E 'R(UN)?PATH' | grep -vqF '[$ORIGIN]'; then
+            problem "$(basename "$so") searches outside its own folder: $(readelf -d "$so" | grep -E 'R(UN)?PATH')"
+            return 1
+        fi
+    done
+
+    local text
+    text=$(cd "$out/cwd" && "${bare[@]}" "$preview" --version) || { problem "tqs-preview --version"; return 1; }
+    [ "$text" = "tqs-preview $version" ] || { problem "--version printed \"$text\""; return 1; }
+    text=$(cd "$out/cwd" && "${bare[@]}" "$preview" --help) || { problem "tqs-preview --help"; return 1; }
+    grep -qF "default $data" <<<"$text" || { problem "the default data directory is not $data"; return 1; }
+    grep -qF "$lib/libtqs_PlasticMT11040u.so" <<<"$text" ||
+        { problem "the default plug-in is not $lib/libtqs_PlasticMT11040u.so"; return 1; }
+
+    # Renders with the defaults; the loader's trace shows where every
+    # library came from.
+    (cd "$out/cwd" && limited 120 "tqs-preview render" "${bare[@]}" LD_DEBUG=libs "$preview" \
+        --size 256x256 --output "$out/picture.png" >"$out/render.log" 2>"$out/ld.log") ||
+        { problem "tqs-preview did not render: $(grep -v '^ *[0-9]*:' "$out/ld.log" | tail -n 5)"; return 1; }
+    local loaded
+    for so in libtqs_PlasticMT11040u.so libCg.so libCgGL.so; do
+        loaded=$(grep -o "calling init: .*/$so\$" "$out/ld.log" | sed 's/calling init: //')
+        [ "$loaded" = "$lib/$so" ] || { problem "$so was loaded from \"$loaded\", not $lib"; return 1; }
+    done
+    if grep "calling init: " "$out/ld.log" | grep -qF "$root/"; then
+        problem "a library was loaded from the source or build tree: $(grep "calling init: $root/" "$out/ld.log")"
+        return 1
+    fi
+    "$picture_check" "$out/picture.png" 256 256 >"$out/picture.txt" ||
+        { problem "the Linux picture is blank: $(cat "$out/picture.txt")"; return 1; }
+
+    (cd "$out/cwd" && limited 120 "tqs-preview --check" "${bare[@]}" "$preview" --check "$data" \
+        >"$out/check.log" 2>&1) ||
+        { problem "tqs-preview --check on the unpacked data: $(grep PROBLEM "$out/check.log" | head -n 5)"; return 1; }
+    return 0
+}
+
+say "Linux: unpacking $(basename "$linux_package")"
+linux_tree=$(unpack "$linux_package" "$work/linux")
+linux_checks "$linux_tree" linux-run || fail "Linux package"
+say "Linux: passed; picture $(cat "$work/linux-run/picture.txt")"
+[ -z "$pictures" ] || cp "$work/linux-run/picture.png" "$pictures/linux.png"
+
+# --- Windows under Wine -----------------------------------------------------------------
+start_xvfb() {  # a display nobody uses; a lost race moves on to the next
+    local n waited
+    for n in $(seq 90 190); do
+        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+        xvfb_pid=$!
+        waited=0
+        while [ $waited -lt 100 ] && kill -0 "$xvfb_pid" 2>/dev/null; do
+            if [ -S "/tmp/.X11-unix/X$n" ]; then
+                export DISPLAY=":$n"
+                return 0
+            fi
+            sleep 0.1
+            waited=$((waited + 1))
+        done
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+        xvfb_pid=""
+    done
+    return 1
+}
+
+start_wine() {
+    if ! command -v wine >/dev/null || ! command -v Xvfb >/dev/null; then
+        fail "wine and Xvfb are needed (scripts/install-deps.sh all installs them)"
+    fi
+    start_xvfb || fail "Xvfb did not start on any display from :90 to :190"
+    export WINEPREFIX=$work/prefix WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    wine_ready=1
+    limited 300 "wineboot" wine wineboot -i >/dev/null 2>&1 || fail "wineboot"
+    # Unmanaged windows: no wait for a window manager when one is destroyed.
+    limited 60 "wine reg add" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ \
+        /d N /f >/dev/null 2>&1 || fail "wine reg add"
+    limited 60 "wineserver -w" wineserver -w || fail "wineserver -w"
+}
+
+# win32_checks FOLDER NAME [no-manifest]: every Windows check on the unpacked
+# FOLDER.
+win32_checks() {
+    local folder=$1 name=$2 out=$work/$2 manifest=${3:-manifest} win_folder text
+    mkdir -p "$out/cwd"
+    if [ "$manifest" = manifest ]; then
+        check_manifest "$folder" tests/package/manifest-win32.txt || return 1
+    fi
+    win_folder=$(winepath -w "$folder")
+
+    (cd "$out/cwd" && limited 120 "tqs_package_check.exe" wine "$tools/tqs_package_check.exe" \
+        "$win_folder" >"$out/check.log" 2>&1) ||
+        { problem "tqs_package_check.exe: $(tr -d '\r' <"$out/check.log" | grep -E 'FAILED|initialize|isSupported|map .*FAILED' | head -n 8)"; return 1; }
+
+    text=$(cd "$out/cwd" && limited 60 "tqs-preview.exe --version" wine "$folder/tqs-preview.exe" \
+        --version | tr -d '\r') || { problem "tqs-preview.exe --version"; return 1; }
+    [ "$text" = "tqs-preview $version" ] || { problem "tqs-preview.exe --version printed \"$text\""; return 1; }
+    (cd "$out/cwd" && limited 120 "tqs-preview.exe render" wine "$folder/tqs-preview.exe" \
+        --size 256x256 --output "$(winepath -w "$out")\\picture.png" >"$out/render.log" 2>&1) ||
+        { problem "tqs-preview.exe did not render with its defaults: $(tr -d '\r' <"$out/render.log" | tail -n 5)"; return 1; }
+    "$picture_check" "$out/picture.png" 256 256 >"$out/picture.txt" ||
+        { problem "the Windows picture is blank: $(cat "$out/picture.txt")"; return 1; }
+    (cd "$out/cwd" && limited 120 "tqs-preview.exe --check" wine "$folder/tqs-preview.exe" \
+        --check "$win_folder\\data" >"$out/data-check.log" 2>&1) ||
+        { problem "tqs-preview.exe --check on the unpacked data: $(tr -d '\r' <"$out/data-check.log" | grep PROBLEM | head -n 5)"; return 1; }
+    return 0
+}
+
+if [ $wine_checks -eq 1 ]; then
+    say "Windows: unpacking $(basename "$win32_package")"
+    win32_tree=$(unpack "$win32_package" "$work/win32")
+    # The system's Cg runtime, and the checking program, each in a folder of
+    # its own outside the unpacked one.
+    mkdir -p "$work/system-cg" "$work/tools"
+    for dll in cg.dll cgGL.dll; do
+        found=$(find "$win32_build_dir/tests/fakes/cgrt" -name "$dll" -type f -print -quit)
+        [ -n "$found" ] || fail "no $dll in $win32_build_dir/tests/fakes/cgrt"
+        cp "$found" "$work/system-cg/"
+    done
+    tools=$work/tools
+    cp "$win32_build_dir/tests/package/tqs_package_check.exe" "$tools/"
+    start_wine
+    say "Windows: Wine on $DISPLAY"
+
+    # Without the system's Cg runtime the DLL cannot load: the package does
+    # not carry it, and the check program really loads the unpacked DLL.
+    mkdir -p "$work/no-cg"
+    rc=0
+    (cd "$work/no-cg" && limited 120 "tqs_package_check.exe without Cg" wine \
+        "$tools/tqs_package_check.exe" "$(winepath -w "$win32_tree")" >"$work/no-cg/log" 2>&1) || rc=$?
+    if [ $rc -ne 1 ] || ! tr -d '\r' <"$work/no-cg/log" | grep -q "FAILED: LoadLibrary"; then
+        fail "without the system's Cg runtime the unpacked DLL still loaded (status $rc): $(tr -d '\r' <"$work/no-cg/log" | tail -n 3)"
+    fi
+    say "Windows: without cg.dll/cgGL.dll on the path the DLL does not load, as expected"
+
+    WINEPATH=$(winepath -w "$work/system-cg")
+    export WINEPATH
+    win32_checks "$win32_tree" win32-run || fail "Windows package"
+    tr -d '\r' <"$work/win32-run/check.log" | sed 's/^/    /'
+    say "Windows: passed; picture $(cat "$work/win32-run/picture.txt")"
+    [ -z "$pictures" ] || cp "$work/win32-run/picture.png" "$pictures/win32.png"
+fi
+
+# --- self-check: a package that lacks a file fails ------------------------------------------
+# Each check set runs twice on a tree without gl2/kv_Bump.frag: with the file
+# list, and without it to show what the checks of use find on their own.
+# self_check KIND TREE FILE: KIND is linux or win32.
+self_check() {
+    local kind=$1 tree=$2 file=$3 incomplete=$work/$1-incomplete
+    cp -a "$tree" "$incomplete"
+    rm "$incomplete/$file"
+    if "${kind}_checks" "$incomplete" "$kind-incomplete-run" 2>"$work/self-check.log"; then
+        fail "the $kind checks passed on a tree without $file"
+    fi
+    sed 's/^/    /' "$work/self-check.log"
+    if "${kind}_checks" "$incomplete" "$kind-incomplete-run-2" no-manifest 2>"$work/self-check.log"; then
+        fail "without the file list, the $kind checks passed on a tree without $file"
+    fi
+    sed 's/^/    /' "$work/self-check.log"
+}
+say "self-check: the checks on trees without gl2/kv_Bump.frag must fail"
+self_check linux "$linux_tree" share/tqs_PlasticMT11040u/gl2/kv_Bump.frag
+if [ $wine_checks -eq 1 ]; then
+    self_check win32 "$win32_tree" data/gl2/kv_Bump.frag
+fi
+
+say "all passed"
