@@ -125,8 +125,10 @@ END {
              b, sprintf("%g", b))
     pairedRow("2d", "Mesa: `begin` right after a context switch, next to one without",
               "mesa/begin_after_switch/manual_time", "")
-    timeRow("2d", "fake: GLSL `begin` + `end` right after a context switch, next to one without",
-            "fake/glsl/pair_after_switch", "fake/glsl/pair_without_switch", "")
+    pairedRow("2d", "fake: GLSL `begin` + `end` right after a context switch, next to one without",
+              "fake/glsl/pair_after_switch/manual_time", "")
+    pairedRow("2d", "fake: Cg `begin` + `end` right after a context switch, next to one without",
+              "fake/cg/pair_after_switch/manual_time", "")
     pairedRow("2e", "`initialize` on Mesa, next to reading, compiling and linking the same sources by hand",
               "mesa/initialize/manual_time", "1.05")
     print ""

@@ -109,24 +109,33 @@ void alternatingContexts(benchmark::State& state, ShaderObject* object, bool cg)
     setContext(kFirstContext);
 }
 
-// begin + end right after a switch of context, or in the same context.
-void switchThenPair(benchmark::State& state, ShaderObject* object, bool cg, bool doSwitch) {
+// Blocks of begin + end right after a switch of context, next to blocks in
+// the same context.
+void switchThenPair(benchmark::State& state, ShaderObject* object, bool cg) {
     setContext(kFirstContext);
     libraryPair(object);
     setContext(kSecondContext);
     libraryPair(object);
     bool second = true;
     const int before = programsCreated(cg);
-    for (auto _ : state) {
-        if (doSwitch) {
-            second = !second;
-            setContext(second ? kSecondContext : kFirstContext);
-        }
-        libraryPair(object);
-        if (cg) {
-            cgstandin::clearCalls();
-        }
-    }
+    auto block = [&](bool doSwitch) {
+        return bench::timed([&] {
+            for (int i = 0; i < kBlock; ++i) {
+                if (doSwitch) {
+                    second = !second;
+                    setContext(second ? kSecondContext : kFirstContext);
+                }
+                libraryPair(object);
+                if (cg) {
+                    cgstandin::clearCalls();
+                }
+            }
+        });
+    };
+    bench::runPaired(
+        state, [&] { return block(true); }, [&] { return block(false); });
+    state.counters["library_ns"] = state.counters["library_ns"] / kBlock;
+    state.counters["reference_ns"] = state.counters["reference_ns"] / kBlock;
     state.counters["programs_built"] = programsCreated(cg) - before;
     setContext(kFirstContext);
 }
@@ -215,10 +224,8 @@ void registerBenchmarks() {
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(
             (std::string("fake/") + s.name + "/pair_after_switch").c_str(),
-            [object, cg](benchmark::State& st) { switchThenPair(st, object, cg, true); });
-        benchmark::RegisterBenchmark(
-            (std::string("fake/") + s.name + "/pair_without_switch").c_str(),
-            [object, cg](benchmark::State& st) { switchThenPair(st, object, cg, false); });
+            [object, cg](benchmark::State& st) { switchThenPair(st, object, cg); })
+            ->UseManualTime();
     }
 }
 
