@@ -71,8 +71,8 @@ version=$(sed -n 's/^project(tqs_PlasticMT11040u VERSION \([0-9][0-9.]*\).*/\1/p
 
 # --- the packages -----------------------------------------------------------------
 package_options=(--linux-build-dir "$linux_build_dir" --win32-build-dir "$win32_build_dir")
-mapfile -t packages < <(timeout 3600 scripts/package.sh "${package_options[@]}") ||
-    fail "scripts/package.sh"
+package_paths=$(timeout 3600 scripts/package.sh "${package_options[@]}") || fail "scripts/package.sh"
+mapfile -t packages <<<"$package_paths"
 [ ${#packages[@]} -eq 2 ] || fail "scripts/package.sh printed ${#packages[@]} paths, not 2"
 linux_package=${packages[0]}
 win32_package=${packages[1]}
