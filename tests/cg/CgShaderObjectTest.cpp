@@ -166,16 +166,14 @@ TEST_F(CgShaderObjectTest, InitializeWithoutDirectoryRecompilesInTheSameContext)
 TEST_F(CgShaderObjectTest, InitializingAgainReusesTheContextAndReleasesTheOldPair) {
     ASSERT_TRUE(object.initialize(dataDir.c_str()));
     const CGcontext context = object.cgContext;
-    const CGprogram oldVertex = object.vertexProgram;
-    const CGprogram oldFragment = object.fragmentProgram;
     for (int round = 0; round < 3; ++round) {
         ASSERT_TRUE(object.initialize(dataDir.c_str()));
     }
     EXPECT_EQ(object.cgContext, context);
     EXPECT_EQ(cgstandin::contextsCreated(), 1);
+    // Each pass released the pair before (handles can be reused, so count).
+    EXPECT_EQ(cgstandin::programsDestroyed(), 6);
     EXPECT_EQ(cgstandin::liveProgramCount(), 2);
-    EXPECT_FALSE(cgstandin::isLiveProgram(oldVertex));
-    EXPECT_FALSE(cgstandin::isLiveProgram(oldFragment));
     EXPECT_TRUE(cgstandin::isLiveProgram(object.vertexProgram));
     EXPECT_NE(object.worldViewProjParam, nullptr);
 }
