@@ -29,5 +29,10 @@ if [ -x scripts/wine-tests.sh ]; then
     scripts/wine-tests.sh
 fi
 
+if [ -x scripts/package-tests.sh ]; then
+    step "release packages: unpack each and use only what it holds"
+    scripts/package-tests.sh
+fi
+
 step "Linux suites"
 ctest --preset linux -j "$jobs"
