@@ -76,6 +76,11 @@ bool GlslShaderObject::begin(uint32_t color, const float*, const float* viewMatr
     projectionVariant = perspective ? 0 : 1;
     const GLhandleARB program =
         perspective ? perspectivePrograms[contextSlot] : orthoPrograms[contextSlot];
+    // A slot whose build failed (or was never built) has no program: the
+    // host's geometry would be drawn unshaded, so this is no success.
+    if (program == 0) {
+        return false;
+    }
     arb::glUseProgramObjectARB(program);
     programBound = true;
     if (!glcaps::drainGlErrors()) {

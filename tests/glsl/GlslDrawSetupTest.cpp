@@ -1,4 +1,5 @@
 // begin's uploads, and the operations that act on a bound program.
+#include <cstdio>
 #include <ostream>
 
 #include "tests/glsl/GlslTestSupport.h"
@@ -104,6 +105,20 @@ INSTANTIATE_TEST_SUITE_P(
                       LightCase{"Directional", 2, true, {0.5f, 0.5f, 2, 0}, 180.0f, 0.0f},
                       LightCase{"PointLightTwo", 2, true, {-1, 0, 5, 2}, 180.0f, 1.0f}),
     [](const ::testing::TestParamInfo<LightCase>& info) { return info.param.name; });
+
+TEST_F(DrawSetupTest, BeginAfterAFailedBuildAnswersFalseAndBindsNothing) {
+    std::remove(dir->shaderPath(FileNames::orthoVertex).c_str());
+    ASSERT_FALSE(shader->initialize(dir->root().c_str()));
+    ASSERT_EQ(shader->perspectivePrograms[0], 0u);
+    fakegl::clearCalls();
+    for (bool perspective : {true, false}) {
+        EXPECT_FALSE(begin(0xFFFFFF, viewMatrix(0, 0, 1), perspective));
+        EXPECT_FALSE(shader->programBound);
+    }
+    EXPECT_EQ(fakegl::countOf("glUseProgramObjectARB"), 0);
+    EXPECT_EQ(fakegl::countOf("glUniform4fvARB"), 0);
+    EXPECT_TRUE(shader->end());
+}
 
 TEST_F(DrawSetupTest, MissingViewMatrixCountsAsZero) {
     ASSERT_TRUE(shader->begin(0xFFFFFF, nullptr, nullptr, 0, true, nullptr, 0));

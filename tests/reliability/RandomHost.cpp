@@ -222,6 +222,7 @@ int RandomHost::programsHeldByGlslObjects() const {
 }
 
 void RandomHost::noteAnswer(int operation, bool answer) {
+    lastAnswer_ = answer;
     const int b = current_ == Backend::Cg ? 0 : 1;
     if (answer && operation == 3) {
         ++outcomes_.initializeTrue[b];
@@ -470,6 +471,12 @@ std::string RandomHost::checkAfterStep(const HostObject* target, const std::stri
     if (cgstandin::contextsCreated() > cgObjectsMade_) {
         return std::to_string(cgstandin::contextsCreated()) + " Cg contexts for " +
                std::to_string(cgObjectsMade_) + " objects" + where;
+    }
+    if (target != nullptr && target->backend == Backend::Glsl && operation == 4 && lastAnswer_) {
+        const auto it = state().programs.find(state().currentProgram);
+        if (it == state().programs.end() || !it->second.linked) {
+            return "begin answered true without a linked program current";
+        }
     }
     if (target != nullptr && target->backend == Backend::Glsl && operation == 6) {
         const uint32_t factor =

@@ -88,6 +88,7 @@ class RandomHost {
     std::deque<std::string> recent_;
     int stepNumber_ = 0;
     Backend current_ = Backend::Cg;
+    bool lastAnswer_ = false;
     Outcomes outcomes_;
 };
 
