@@ -1,4 +1,6 @@
 // Building a slot's two programs: fallbacks, failures and reading sources.
+#include <cstdint>
+#include <filesystem>
 #include <ostream>
 
 #include "glcaps/GlslEntryPoints.h"
@@ -154,6 +156,18 @@ TEST_F(ProgramBuildTest, EmptyFallbackNameCannotBeRead) {
     // The fallback path names the gl2 folder itself.
     EXPECT_EQ(shader->vertexPath, shader->shaderDir + "/");
     EXPECT_EQ(fakegl::countOf("glShaderSourceARB"), 1);
+}
+
+TEST_F(ProgramBuildTest, SourceLongerThanTheDriverTakesIsRefusedUnreadAndFallsBack) {
+    writeTestPrograms({"vec4 eyeDir"});
+    writeFallbacks();
+    // Sparse: the size is past what a GLint length can say, nothing is stored.
+    std::filesystem::resize_file(dir->shaderPath(FileNames::vertex), (uintmax_t{1} << 31) + 16);
+    ASSERT_TRUE(initialize());
+    EXPECT_TRUE(programHasSource(shader->perspectivePrograms[0], FileNames::altVertex));
+    for (const fakegl::Call& call : fakegl::callsTo("glShaderSourceARB")) {
+        EXPECT_LT(call.text.size(), 4096u);
+    }
 }
 
 TEST_F(ProgramBuildTest, SecondInitializeRebuildsSlotZeroAndLoadsNoTextureTwice) {
