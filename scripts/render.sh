@@ -50,10 +50,10 @@ render() {
   "$preview" --size 384x384 --output "$out/$name.png" "$@"
 }
 
-render sphere-studio-perspective --lights studio --projection perspective
+render sphere-studio --lights studio --projection perspective
 render sphere-key-ortho --lights key --projection ortho
-render sphere-point-perspective --lights point --color 0x2020C0
-render bushing-studio-perspective --mesh bushing --lights studio --color 0x303030 --view 0.4,0.45,1
+render sphere-point --lights point --color 0x2020C0
+render bushing-studio --mesh bushing --lights studio --color 0x303030 --view 0.4,0.45,1
 render sphere-transparent --lights studio --transparency 0.45 --checker --color 0x1090F0
 
 # The Cg back end needs NVIDIA register combiners; say why it cannot run here.
