@@ -93,19 +93,11 @@ if [ $wine_checks -eq 1 ]; then
 fi
 
 # --- scratch space, cleaned up on every exit ------------------------------------------
+. "$root/scripts/lib/wine-session.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/tqs-package.XXXXXX")
-xvfb_pid=""
-wine_ready=0
 cleanup() {
     local rc=$?
-    if [ $wine_ready -eq 1 ]; then
-        timeout 30 wineserver -k >/dev/null 2>&1 || true
-        timeout 30 wineserver -w >/dev/null 2>&1 || true
-    fi
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
+    wine_session_stop
     rm -rf "$work"
     exit $rc
 }
@@ -198,40 +190,8 @@ say "Linux: passed; picture $(cat "$work/linux-run/picture.txt")"
 [ -z "$pictures" ] || cp "$work/linux-run/picture.png" "$pictures/linux.png"
 
 # --- Windows under Wine -----------------------------------------------------------------
-start_xvfb() {  # a display nobody uses; a lost race moves on to the next
-    local n waited
-    for n in $(seq 90 190); do
-        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-        xvfb_pid=$!
-        waited=0
-        while [ $waited -lt 100 ] && kill -0 "$xvfb_pid" 2>/dev/null; do
-            if [ -S "/tmp/.X11-unix/X$n" ]; then
-                export DISPLAY=":$n"
-                return 0
-            fi
-            sleep 0.1
-            waited=$((waited + 1))
-        done
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-        xvfb_pid=""
-    done
-    return 1
-}
-
 start_wine() {
-    if ! command -v wine >/dev/null || ! command -v Xvfb >/dev/null; then
-        fail "wine and Xvfb are needed (scripts/install-deps.sh all installs them)"
-    fi
-    start_xvfb || fail "Xvfb did not start on any display from :90 to :190"
-    export WINEPREFIX=$work/prefix WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-    wine_ready=1
-    limited 300 "wineboot" wine wineboot -i >/dev/null 2>&1 || fail "wineboot"
-    # Unmanaged windows: no wait for a window manager when one is destroyed.
-    limited 60 "wine reg add" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ \
-        /d N /f >/dev/null 2>&1 || fail "wine reg add"
-    limited 60 "wineserver -w" wineserver -w || fail "wineserver -w"
+    wine_session_start "$work" || fail "starting Xvfb and the Wine prefix"
 }
 
 # win32_checks FOLDER NAME [no-manifest]: every Windows check on the unpacked

@@ -109,66 +109,21 @@ linux_preview=$(find_one "$linux_build_dir" tqs-preview)
 [ -n "$linux_preview" ] || fail "no Linux tqs-preview in $linux_build_dir (build the linux preset first)"
 
 # --- scratch space, cleaned up on every exit -----------------------------------
+. "$root/scripts/lib/wine-session.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/tqs-wine.XXXXXX")
-xvfb_pid=""
-export WINEPREFIX=$work/prefix
 [ -n "$pictures" ] || pictures=$work/pictures
 cleanup() {
     local rc=$?
-    if [ -d "$WINEPREFIX" ]; then
-        timeout 30 wineserver -k >/dev/null 2>&1 || true
-        timeout 30 wineserver -w >/dev/null 2>&1 || true
-    fi
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
+    wine_session_stop
     rm -rf "$work"
     exit $rc
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# --- X server -------------------------------------------------------------------
-# A display number nobody uses: no socket, no lock file. Xvfb can still lose a
-# race for it, so a start that does not come up moves on to the next number.
-start_xvfb() {
-    local n
-    for n in $(seq 90 190); do
-        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-        xvfb_pid=$!
-        local waited=0
-        while [ $waited -lt 100 ]; do
-            if ! kill -0 "$xvfb_pid" 2>/dev/null; then
-                break
-            fi
-            if [ -S "/tmp/.X11-unix/X$n" ]; then
-                export DISPLAY=":$n"
-                return 0
-            fi
-            sleep 0.1
-            waited=$((waited + 1))
-        done
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-        xvfb_pid=""
-    done
-    return 1
-}
-start_xvfb || fail "Xvfb did not start on any display from :90 to :190 (log: $(cat "$work/xvfb.log"))"
+# --- X server and Wine prefix -------------------------------------------------------
+wine_session_start "$work" || fail "starting Xvfb and the Wine prefix"
 say "Xvfb on $DISPLAY"
-
-# --- Wine prefix ------------------------------------------------------------------
-export WINEARCH=win32
-export WINEDEBUG=-all
-# No Mono or Gecko installer prompts.
-export WINEDLLOVERRIDES="mscoree,mshtml="
-step 300 "wineboot (creating the prefix)" wine wineboot -i
-# Windows unmanaged by a window manager: without one, Wine waits two seconds
-# for each window to be withdrawn when it is destroyed.
-step 60 "wine reg add" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f
-step 60 "wineserver -w" wineserver -w
 
 # --- side by side: the DLL, the Cg runtime stand-ins and the programs ----------------
 stage=$work/stage
