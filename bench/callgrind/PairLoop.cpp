@@ -1,4 +1,4 @@
-// A fixed number of begin + end pairs (or ideal pairs) on the fake OpenGL,
+// A fixed number of begin + end pairs (or ideal pairs) on the bare fakes,
 // for instruction counts under callgrind: collection is switched on only
 // inside tqs_measured_pairs (valgrind --toggle-collect=tqs_measured_pairs),
 // after a warm-up outside it.
@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
             run.glslPlan = &glslPlan;
         }
     }
+    bench::makeFakesBare();
     // Warm-up: lazy binding, first-touch of the fake's maps.
     for (int i = 0; i < 100; ++i) {
         onePair(run);

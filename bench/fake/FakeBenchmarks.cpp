@@ -1,4 +1,4 @@
-// begin + end of both back ends on the fake OpenGL with recording off, next
+// begin + end of both back ends on the bare fake OpenGL and Cg runtime, next
 // to the ideal functions that issue the same calls with everything
 // precomputed; heap allocations per pair; program builds and the cost of a
 // begin when two contexts alternate.
@@ -42,8 +42,8 @@ void libraryPair(ShaderObject* object) {
     benchmark::DoNotOptimize(object->end());
 }
 
-// The Cg stand-in logs every call it gets; its log is emptied after every
-// pair on both sides so that it neither grows nor differs between them.
+// The bare Cg stand-in logs nothing; its log is still emptied after every
+// pair on both sides, so that a run that is not bare stays bounded too.
 void measurePairs(benchmark::State& state, const std::function<void()>& pair, bool cg) {
     const uint64_t before = bench::allocationCount();
     for (auto _ : state) {
@@ -83,8 +83,9 @@ void setContext(const void* context) {
     fakegl::state().currentContext = context;
 }
 
+// The bare fake counts no calls; its programs are never forgotten.
 int programsCreated(bool cg) {
-    return cg ? cgstandin::programsCreated() : fakegl::countOf("glCreateProgramObjectARB");
+    return cg ? cgstandin::programsCreated() : static_cast<int>(fakegl::state().programs.size());
 }
 
 // 1,000 switches per iteration, each followed by a begin + end in the context
@@ -177,6 +178,7 @@ bool setUp() {
         return false;
     }
     std::fprintf(stderr, "ideal check: the ideal functions make the library's calls\n");
+    bench::makeFakesBare();
     return true;
 }
 

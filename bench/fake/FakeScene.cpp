@@ -32,6 +32,11 @@ void resetFakeScene() {
     s.lightModelTwoSide = true;
 }
 
+void makeFakesBare() {
+    fakegl::state().bare = true;
+    cgstandin::setBare(true);
+}
+
 bool beginWith(ShaderObject& object, const DrawArguments& args) {
     return object.begin(args.color, args.auxMatrix, args.viewMatrix, 0, args.perspective, args.box,
                         0);

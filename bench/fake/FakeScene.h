@@ -25,8 +25,13 @@ struct DrawArguments {
 
 const DrawArguments& drawArguments();
 
-// Resets the fake, turns recording off, sets the lights and extensions.
+// Resets the fakes, turns recording off, sets the lights and extensions.
 void resetFakeScene();
+
+// Makes the fake OpenGL and the Cg stand-in bare: their calls then cost next
+// to nothing (no log, no counts, no checks of uploads, no values recorded by
+// name). For the measured loops, after every set-up that reads those back.
+void makeFakesBare();
 
 struct FakeObjects {
     GlslTexEnvShader* glsl = nullptr;

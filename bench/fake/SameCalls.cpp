@@ -14,7 +14,10 @@ namespace {
 // subject and values, and after them every uniform value the programs hold.
 std::vector<std::string> recordedRun(const std::function<void()>& run) {
     fakegl::State& s = fakegl::state();
+    const bool bare = s.bare;
+    s.bare = false;
     s.recording = true;
+    cgstandin::setBare(false);
     s.calls.clear();
     cgstandin::clearCalls();
     run();
@@ -48,6 +51,8 @@ std::vector<std::string> recordedRun(const std::function<void()>& run) {
         }
     }
     s.recording = false;
+    s.bare = bare;
+    cgstandin::setBare(bare);
     s.calls.clear();
     cgstandin::clearCalls();
     return lines;

@@ -8,9 +8,10 @@
 
 namespace bench {
 
-// Runs each callable once with recording on and compares what they sent.
-// Empty when the logs are equal; otherwise the first difference. Recording
-// is off again afterwards.
+// Runs each callable once with recording on (and the fakes not bare, so
+// that every upload is checked) and compares what they sent. Empty when the
+// logs are equal; otherwise the first difference. The fakes are back in
+// their earlier mode afterwards, with recording off.
 std::string firstCallDifference(const std::function<void()>& library,
                                 const std::function<void()>& ideal);
 

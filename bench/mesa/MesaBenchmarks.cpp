@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <memory>
 
+#include "bench/Paired.h"
 #include "bench/mesa/HandBuild.h"
 #include "bench/mesa/HandFrame.h"
 #include "bench/mesa/MesaScene.h"
-#include "bench/Paired.h"
 #include "host/ReadBack.h"
 
 namespace {

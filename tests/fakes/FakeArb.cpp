@@ -314,7 +314,7 @@ void storeUniform(const char* fn, GLint location, int components, Kind kind, GLs
         raise(GL_INVALID_OPERATION);
         return;
     }
-    if (location == -1) {
+    if (location == -1 || s.bare) {
         return;  // -1 is ignored by definition
     }
     ProgramObj& p = s.programs[s.currentProgram];

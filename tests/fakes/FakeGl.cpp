@@ -1,7 +1,6 @@
 // The OpenGL 1.1 and GLU functions of the fake, under their published names
 // and prototypes, so that the library links against them unchanged.
 #include <cstring>
-#include <vector>
 
 #include "tests/fakes/FakeGl.h"
 #include "tests/fakes/FakeGlInternal.h"
@@ -80,47 +79,51 @@ bool queryableCap(GLenum cap) {
     }
 }
 
-// The values of a state variable, and whether they are colours (which integer
-// queries scale to the full integer range). False for what the fake does not
-// model; the caller raises GL_INVALID_ENUM then.
-bool queryState(GLenum pname, std::vector<double>& values, bool& isColor) {
+constexpr int kMaxStateValues = 4;
+
+// The values of a state variable (at most four), their number, and whether
+// they are colours (which integer queries scale to the full integer range).
+// 0 for what the fake does not model; the caller raises GL_INVALID_ENUM then.
+int queryState(GLenum pname, double values[kMaxStateValues], bool& isColor) {
     const State& s = state();
     isColor = false;
     if (isLight(pname) || queryableCap(pname)) {
-        values = {capEnabled(pname) ? 1.0 : 0.0};
-        return true;
+        values[0] = capEnabled(pname) ? 1.0 : 0.0;
+        return 1;
     }
     switch (pname) {
         case GL_LIGHT_MODEL_AMBIENT:
-            values.assign(s.lightModelAmbient, s.lightModelAmbient + 4);
+            for (int i = 0; i < 4; ++i) {
+                values[i] = s.lightModelAmbient[i];
+            }
             isColor = true;
-            return true;
+            return 4;
         case GL_LIGHT_MODEL_TWO_SIDE:
-            values = {s.lightModelTwoSide ? 1.0 : 0.0};
-            return true;
+            values[0] = s.lightModelTwoSide ? 1.0 : 0.0;
+            return 1;
         case GL_MAX_TEXTURE_UNITS:
-            values = {static_cast<double>(s.maxTextureUnits)};
-            return true;
+            values[0] = static_cast<double>(s.maxTextureUnits);
+            return 1;
         case GL_ACTIVE_TEXTURE:
-            values = {static_cast<double>(s.activeTexture)};
-            return true;
+            values[0] = static_cast<double>(s.activeTexture);
+            return 1;
         case GL_CLIENT_ACTIVE_TEXTURE:
-            values = {static_cast<double>(s.clientActiveTexture)};
-            return true;
+            values[0] = static_cast<double>(s.clientActiveTexture);
+            return 1;
         case GL_TEXTURE_BINDING_2D:
-            values = {static_cast<double>(boundTexture(s.activeTexture, GL_TEXTURE_2D))};
-            return true;
+            values[0] = static_cast<double>(boundTexture(s.activeTexture, GL_TEXTURE_2D));
+            return 1;
         case GL_TEXTURE_BINDING_CUBE_MAP:
-            values = {static_cast<double>(boundTexture(s.activeTexture, GL_TEXTURE_CUBE_MAP))};
-            return true;
+            values[0] = static_cast<double>(boundTexture(s.activeTexture, GL_TEXTURE_CUBE_MAP));
+            return 1;
         case GL_BLEND_SRC:
-            values = {static_cast<double>(s.blendSrc)};
-            return true;
+            values[0] = static_cast<double>(s.blendSrc);
+            return 1;
         case GL_BLEND_DST:
-            values = {static_cast<double>(s.blendDst)};
-            return true;
+            values[0] = static_cast<double>(s.blendDst);
+            return 1;
         default:
-            return false;
+            return 0;
     }
 }
 
@@ -215,13 +218,14 @@ const GLubyte* GLAPIENTRY glGetString(GLenum name) {
 
 void GLAPIENTRY glGetIntegerv(GLenum pname, GLint* params) {
     noteCall("glGetIntegerv", {static_cast<double>(pname)});
-    std::vector<double> values;
+    double values[kMaxStateValues];
     bool isColor = false;
-    if (!queryState(pname, values, isColor)) {
+    const int count = queryState(pname, values, isColor);
+    if (count == 0) {
         raise(GL_INVALID_ENUM);
         return;
     }
-    for (size_t i = 0; i < values.size(); ++i) {
+    for (int i = 0; i < count; ++i) {
         // Colours map [-1, 1] linearly onto the integer range.
         params[i] = isColor ? static_cast<GLint>(values[i] * 2147483647.0)
                             : static_cast<GLint>(values[i] + (values[i] < 0 ? -0.5 : 0.5));
@@ -230,26 +234,28 @@ void GLAPIENTRY glGetIntegerv(GLenum pname, GLint* params) {
 
 void GLAPIENTRY glGetFloatv(GLenum pname, GLfloat* params) {
     noteCall("glGetFloatv", {static_cast<double>(pname)});
-    std::vector<double> values;
+    double values[kMaxStateValues];
     bool isColor = false;
-    if (!queryState(pname, values, isColor)) {
+    const int count = queryState(pname, values, isColor);
+    if (count == 0) {
         raise(GL_INVALID_ENUM);
         return;
     }
-    for (size_t i = 0; i < values.size(); ++i) {
+    for (int i = 0; i < count; ++i) {
         params[i] = static_cast<GLfloat>(values[i]);
     }
 }
 
 void GLAPIENTRY glGetBooleanv(GLenum pname, GLboolean* params) {
     noteCall("glGetBooleanv", {static_cast<double>(pname)});
-    std::vector<double> values;
+    double values[kMaxStateValues];
     bool isColor = false;
-    if (!queryState(pname, values, isColor)) {
+    const int count = queryState(pname, values, isColor);
+    if (count == 0) {
         raise(GL_INVALID_ENUM);
         return;
     }
-    for (size_t i = 0; i < values.size(); ++i) {
+    for (int i = 0; i < count; ++i) {
         params[i] = values[i] != 0.0 ? GL_TRUE : GL_FALSE;
     }
 }
@@ -353,7 +359,7 @@ void GLAPIENTRY glBindTexture(GLenum target, GLuint texture) {
         raise(GL_INVALID_ENUM);
         return;
     }
-    if (texture != 0) {
+    if (texture != 0 && !s.bare) {
         Texture& t = s.textures[texture];  // GL 1.1 creates unknown names on bind
         if (t.target != 0 && t.target != target) {
             raise(GL_INVALID_OPERATION);

@@ -3,9 +3,9 @@
 // seam. Test programs link it in place of the system's OpenGL: the library
 // still calls OpenGL by its published names.
 //
-// Every call is recorded with its arguments (unless recording is off, for
-// benchmarks). State is kept well enough to assert on what a component left
-// behind: programs, shaders, uniform values per program, textures and their
+// Every call is recorded with its arguments (unless recording is off) and
+// counted (unless the fake is bare, for benchmarks). State is kept well enough to assert on what a
+// component left behind: programs, shaders, uniform values per program, textures and their
 // parameters, bindings per unit, the blend function and enables.
 //
 // Misuse raises the error a real driver raises, so suites can catch it:
@@ -75,6 +75,13 @@ struct Texture {
 struct State {
     // ---- configuration -------------------------------------------------
     bool recording = true;
+    // Benchmarks: every call does only what later calls depend on (the
+    // program in use, uniform locations, lights, enables, bindings, the
+    // error queue) and nothing else: no log, no counts, no error
+    // injections, no checks of uniform uploads or of the targets textures are
+    // bound to, and no stored uniform values.
+    // Run a code path once with it off to check those first.
+    bool bare = false;
     std::string extensions =
         "GL_ARB_shader_objects GL_ARB_vertex_shader GL_ARB_fragment_shader "
         "GL_ARB_shading_language_100 GL_ARB_multitexture";
@@ -101,7 +108,7 @@ struct State {
 
     // ---- observed state ---------------------------------------------------
     std::vector<Call> calls;
-    std::map<std::string, int> callCounts;  // kept even when recording is off
+    std::map<std::string, int> callCounts;  // kept when recording is off, not when bare
     std::map<GLhandleARB, ShaderObj> shaders;
     std::map<GLhandleARB, ProgramObj> programs;
     GLhandleARB currentProgram = 0;
@@ -120,7 +127,17 @@ struct State {
 // The one fake context of the process. reset() restores every default.
 // It leaves the library's process-wide entry-point table alone (objects built
 // before a reset keep working); resetGlslEntryPoints() empties it.
-State& state();
+namespace detail {
+extern State* gState;  // null until the first use
+State& firstState();   // makes the state on first use
+}  // namespace detail
+
+// Inline so that the many calls per function of the fake cost next to
+// nothing; the state is made on first use, whatever the order of static
+// initialisation.
+inline State& state() {
+    return detail::gState != nullptr ? *detail::gState : detail::firstState();
+}
 void reset();
 
 // For tests only: back to a fresh process's table (all null, not loaded).

@@ -12,7 +12,15 @@ namespace detail {
 
 // Counts the call, raises an injected error when this is the call it waits
 // for, and records the call while recording is on.
-void noteCall(const char* fn, std::initializer_list<double> args = {}, const char* text = nullptr);
+void countAndRecord(const char* fn, std::initializer_list<double> args, const char* text);
+
+// The bookkeeping of every call; nothing at all when the fake is bare.
+inline void noteCall(const char* fn, std::initializer_list<double> args = {},
+                     const char* text = nullptr) {
+    if (!state().bare) {
+        countAndRecord(fn, args, text);
+    }
+}
 
 // Queues an OpenGL error for glGetError.
 void raise(GLenum error);

@@ -4,10 +4,17 @@
 
 namespace fakegl {
 
-State& state() {
+namespace detail {
+
+State* gState = nullptr;
+
+State& firstState() {
     static State s;
+    gState = &s;
     return s;
 }
+
+}  // namespace detail
 
 void reset() {
     state() = State{};
@@ -19,7 +26,7 @@ void raise(GLenum error) {
     state().pendingErrors.push_back(error);
 }
 
-void noteCall(const char* fn, std::initializer_list<double> args, const char* text) {
+void countAndRecord(const char* fn, std::initializer_list<double> args, const char* text) {
     State& s = state();
     int n = ++s.callCounts[fn];
     for (const State::ErrorInjection& injection : s.errorInjections) {

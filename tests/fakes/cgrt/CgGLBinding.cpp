@@ -1,8 +1,9 @@
 // The stand-in's cgGL.dll entry points: loading and binding programs,
-// profiles, and the parameter setters, which record what they were sent. No
+// profiles, and the parameter setters, which record what they were sent
+// (unless the runtime is bare). No
 // OpenGL is called: the tests check the OpenGL side with the fake OpenGL.
+#include <initializer_list>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "cg/CgApi.h"
@@ -14,30 +15,40 @@ using cgrt::runtime;
 
 namespace {
 
-// Looks up a parameter for a call, logging it; raises the runtime's error for
-// an absent or unknown handle.
-CgParameterObject* target(const char* fn, CGparameter param, std::vector<float> values) {
-    record(fn, cgrt::describe(param), std::move(values));
-    CgParameterObject* live = cgrt::liveParameter(param);
-    if (live == nullptr) {
-        raiseError(cgstandin::kInvalidParameter);
-    }
-    return live;
+bool bare() {
+    return runtime().bare;
 }
 
-void setValues(const char* fn, CGparameter param, std::vector<float> values) {
-    CgParameterObject* live = target(fn, param, values);
-    if (live != nullptr) {
-        cgrt::ParameterRecord& rec = runtime().byName[live->name];
+// Looks up a parameter for a call, logging it unless the runtime is bare;
+// raises the runtime's error for an absent or unknown handle.
+CgParameterObject* target(cgrt::Runtime& rt, const char* fn, CGparameter param,
+                          std::initializer_list<float> values) {
+    if (!rt.bare) {
+        record(fn, cgrt::describe(param), std::vector<float>(values));
+    }
+    if (param == nullptr || rt.liveParameters.count(param) == 0) {
+        raiseError(cgstandin::kInvalidParameter);
+        return nullptr;
+    }
+    return param;
+}
+
+void setValues(const char* fn, CGparameter param, std::initializer_list<float> values) {
+    cgrt::Runtime& rt = runtime();
+    CgParameterObject* live = target(rt, fn, param, values);
+    if (live != nullptr && !rt.bare) {
+        cgrt::ParameterRecord& rec = rt.byName[live->name];
         rec.set = true;
-        rec.values = std::move(values);
+        rec.values.assign(values);
         rec.setter = fn;
     }
 }
 
 CgProgramObject* programFor(const char* fn, CGprogram program) {
     CgProgramObject* live = cgrt::liveProgram(program);
-    record(fn, live == nullptr ? (program == nullptr ? "<null>" : "<unknown>") : live->file);
+    if (!bare()) {
+        record(fn, live == nullptr ? (program == nullptr ? "<null>" : "<unknown>") : live->file);
+    }
     if (live == nullptr) {
         raiseError(cgstandin::kInvalidProgram);
     }
@@ -45,7 +56,9 @@ CgProgramObject* programFor(const char* fn, CGprogram program) {
 }
 
 void setProfile(const char* fn, CGprofile profile, bool on) {
-    record(fn, "", {static_cast<float>(profile)});
+    if (!bare()) {
+        record(fn, "", {static_cast<float>(profile)});
+    }
     if (!cgrt::knownProfile(profile)) {
         raiseError(cgstandin::kInvalidProfile);
         return;
@@ -54,7 +67,7 @@ void setProfile(const char* fn, CGprofile profile, bool on) {
 }
 
 void setTextureEnabled(const char* fn, CGparameter param, bool on) {
-    CgParameterObject* live = target(fn, param, {});
+    CgParameterObject* live = target(runtime(), fn, param, {});
     if (live != nullptr) {
         live->textureEnabled = on;
     }
@@ -101,7 +114,9 @@ void CGAPI_CALL cgGLSetParameter4f(CGparameter param, float x, float y, float z,
 
 void CGAPI_CALL cgGLSetParameter3fv(CGparameter param, const float* v) {
     if (v == nullptr) {
-        record("cgGLSetParameter3fv", cgrt::describe(param));
+        if (!bare()) {
+            record("cgGLSetParameter3fv", cgrt::describe(param));
+        }
         raiseError(cgstandin::kInvalidParameter);
         return;
     }
@@ -110,7 +125,9 @@ void CGAPI_CALL cgGLSetParameter3fv(CGparameter param, const float* v) {
 
 void CGAPI_CALL cgGLSetParameter4fv(CGparameter param, const float* v) {
     if (v == nullptr) {
-        record("cgGLSetParameter4fv", cgrt::describe(param));
+        if (!bare()) {
+            record("cgGLSetParameter4fv", cgrt::describe(param));
+        }
         raiseError(cgstandin::kInvalidParameter);
         return;
     }
@@ -121,8 +138,8 @@ void CGAPI_CALL cgGLSetStateMatrixParameter(CGparameter param, CGGLenum matrix,
                                             CGGLenum transform) {
     const char* fn = "cgGLSetStateMatrixParameter";
     CgParameterObject* live =
-        target(fn, param, {static_cast<float>(matrix), static_cast<float>(transform)});
-    if (live != nullptr) {
+        target(runtime(), fn, param, {static_cast<float>(matrix), static_cast<float>(transform)});
+    if (live != nullptr && !bare()) {
         cgrt::ParameterRecord& rec = runtime().byName[live->name];
         rec.set = true;
         rec.setter = fn;
@@ -132,8 +149,8 @@ void CGAPI_CALL cgGLSetStateMatrixParameter(CGparameter param, CGGLenum matrix,
 
 void CGAPI_CALL cgGLSetTextureParameter(CGparameter param, unsigned int texture) {
     const char* fn = "cgGLSetTextureParameter";
-    CgParameterObject* live = target(fn, param, {static_cast<float>(texture)});
-    if (live != nullptr) {
+    CgParameterObject* live = target(runtime(), fn, param, {static_cast<float>(texture)});
+    if (live != nullptr && !bare()) {
         cgrt::ParameterRecord& rec = runtime().byName[live->name];
         rec.set = true;
         rec.setter = fn;

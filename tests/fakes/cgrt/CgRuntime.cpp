@@ -93,6 +93,7 @@ CGprogram CGAPI_CALL cgCreateProgramFromFile(CGcontext context, CGenum programTy
         auto param = std::make_unique<CgParameterObject>();
         param->program = program.get();
         param->name = name;
+        runtime().liveParameters.insert(param.get());
         program->parameters.push_back(std::move(param));
     }
     CGprogram handle = program.get();
@@ -112,6 +113,9 @@ void CGAPI_CALL cgDestroyProgram(CGprogram program) {
         if (binding.second == program) {
             binding.second = nullptr;
         }
+    }
+    for (const auto& param : live->parameters) {
+        runtime().liveParameters.erase(param.get());
     }
     runtime().programs.erase(program);
     ++runtime().programsDestroyed;
@@ -135,7 +139,9 @@ CGparameter CGAPI_CALL cgGetNamedParameter(CGprogram program, const char* name) 
 }
 
 CGerror CGAPI_CALL cgGetError(void) {
-    record("cgGetError", "");
+    if (!runtime().bare) {
+        record("cgGetError", "");
+    }
     int code = runtime().pendingError;
     runtime().pendingError = CG_NO_ERROR;
     return static_cast<CGerror>(code);

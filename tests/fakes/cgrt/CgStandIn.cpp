@@ -144,4 +144,8 @@ void setCallObserver(void (*observer)(const CallRecord& call)) {
     runtime().observer = observer;
 }
 
+void setBare(bool on) {
+    runtime().bare = on;
+}
+
 }  // namespace cgstandin

@@ -72,5 +72,9 @@ CGRT_API void clearCalls();
 // Called for every call as it is recorded (null to stop), so a test can merge
 // the runtime's calls into another log and check the order across both.
 CGRT_API void setCallObserver(void (*observer)(const CallRecord& call));
+// Benchmarks: while on, calls keep the runtime's state (programs, bindings,
+// profiles, enabled textures, errors) but log nothing and record no values
+// by name, so they cost next to nothing. reset() turns it off.
+CGRT_API void setBare(bool on);
 
 }  // namespace cgstandin

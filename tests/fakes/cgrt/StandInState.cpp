@@ -4,9 +4,22 @@
 
 namespace cgrt {
 
-Runtime& runtime() {
+namespace {
+
+Runtime* gRuntime = nullptr;  // null until the first use
+
+// Apart from the accessor, so that the accessor's common path stays a load
+// and a test (it is called several times per call into the runtime).
+Runtime& firstRuntime() {
     static Runtime instance;
+    gRuntime = &instance;
     return instance;
+}
+
+}  // namespace
+
+Runtime& runtime() {
+    return gRuntime != nullptr ? *gRuntime : firstRuntime();
 }
 
 void raiseError(int code) {
@@ -36,17 +49,10 @@ CgProgramObject* liveProgram(CGprogram program) {
 }
 
 CgParameterObject* liveParameter(CGparameter param) {
-    if (param == nullptr) {
+    if (param == nullptr || runtime().liveParameters.count(param) == 0) {
         return nullptr;
     }
-    for (auto& entry : runtime().programs) {
-        for (auto& owned : entry.second->parameters) {
-            if (owned.get() == param) {
-                return owned.get();
-            }
-        }
-    }
-    return nullptr;
+    return param;
 }
 
 std::string describe(CGparameter param) {

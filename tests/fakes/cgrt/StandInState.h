@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "cg/CgApi.h"
@@ -43,6 +44,9 @@ struct ParameterRecord {
 struct Runtime {
     std::vector<std::unique_ptr<CgContextObject>> contexts;
     std::map<CgProgramObject*, std::unique_ptr<CgProgramObject>> programs;
+    // The parameters of the live programs, for telling a handle valid
+    // without touching it.
+    std::unordered_set<const CgParameterObject*> liveParameters;
     std::map<CGprofile, CGprogram> bound;
     std::map<CGprofile, bool> enabledProfiles;
     std::map<std::string, ParameterRecord> byName;
@@ -54,6 +58,8 @@ struct Runtime {
     int errorsRaised = 0;
     int programsCreated = 0;
     int programsDestroyed = 0;
+    // See cgstandin::setBare: no call log and no records by name.
+    bool bare = false;
 };
 
 CGRT_API Runtime& runtime();
@@ -61,6 +67,7 @@ CGRT_API Runtime& runtime();
 // Makes `code` the pending error (the latest error wins) and runs the
 // application's error callback, as the runtime does.
 CGRT_API void raiseError(int code);
+// Logs a call (and tells the observer); callers skip it when bare.
 CGRT_API void record(const std::string& fn, const std::string& subject,
                      std::vector<float> values = {});
 // Null for absent handles and for handles the runtime does not know (any
