@@ -91,17 +91,22 @@ bool GlslShaderObject::begin(uint32_t color, const float*, const float* viewMatr
 }
 
 void GlslShaderObject::uploadLightsAndMaterial(uint32_t color, const float* viewMatrix) {
+    // The locations of the program in use, read from one row of the table.
+    const int column = programIndex();
+    const GLint* const locations = uniformLocations[column];
+    auto location = [locations](StdUniform u) { return locations[static_cast<int>(u)]; };
+
     // A missing matrix counts as all zeros rather than a crash.
-    const float x = viewMatrix != nullptr ? viewMatrix[2] : 0.0f;
-    const float y = viewMatrix != nullptr ? viewMatrix[6] : 0.0f;
-    const float z = viewMatrix != nullptr ? viewMatrix[10] : 0.0f;
-    if (currentLocation(StdUniform::EyeDir) >= 0) {
+    if (location(StdUniform::EyeDir) >= 0) {
+        const float x = viewMatrix != nullptr ? viewMatrix[2] : 0.0f;
+        const float y = viewMatrix != nullptr ? viewMatrix[6] : 0.0f;
+        const float z = viewMatrix != nullptr ? viewMatrix[10] : 0.0f;
         float length = std::sqrt(x * x + y * y + z * z);
         if (length == 0.0f) {
             length = 1.0f;
         }
         const GLfloat eye[4] = {x / length, y / length, z / length, 0.0f};
-        send4(currentLocation(StdUniform::EyeDir), eye);
+        arb::glUniform4fvARB(location(StdUniform::EyeDir), 1, eye);
     }
 
     GLfloat ambient[4] = {0, 0, 0, 0};
@@ -138,41 +143,44 @@ void GlslShaderObject::uploadLightsAndMaterial(uint32_t color, const float* view
                 ambient[k] += lightAmbient[k];
             }
         }
-        send4(currentLocation(kLightDir[i]), direction);
-        send4(currentLocation(kLightColor[i]), diffuse);
-        send4(currentLocation(kLightSpec[i]), specular);
+        send4(location(kLightDir[i]), direction);
+        send4(location(kLightColor[i]), diffuse);
+        send4(location(kLightSpec[i]), specular);
     }
-    send4(currentLocation(StdUniform::LightType), lightTypes);
+    send4(location(StdUniform::LightType), lightTypes);
 
-    const float bytes[3] = {static_cast<float>(redByte(color)),
-                            static_cast<float>(greenByte(color)),
-                            static_cast<float>(blueByte(color))};
-    if (currentLocation(StdUniform::AmbientLight) >= 0) {
-        for (int k = 0; k < 3; ++k) {
-            if (useMaterialLighting) {
-                ambient[k] = (ambient[k] * ambientFactor + ambientOffset) * bytes[k] * kColorScale;
-            } else if (!ignoreColor) {
-                ambient[k] = bytes[k] * ambient[k] * kColorScale;
-            }
-        }
-        send4(currentLocation(StdUniform::AmbientLight), ambient);
-    }
-    if (currentLocation(StdUniform::MatColor) >= 0) {
-        GLfloat material[4] = {1, 1, 1, 1};
-        if (useMaterialLighting || !ignoreColor) {
+    // With the factory's flags (no material lighting, colour ignored) the
+    // colour plays no part, and the bytes are not even split.
+    const bool colored = useMaterialLighting || !ignoreColor;
+    if (location(StdUniform::AmbientLight) >= 0) {
+        if (colored) {
+            const float bytes[3] = {static_cast<float>(redByte(color)),
+                                    static_cast<float>(greenByte(color)),
+                                    static_cast<float>(blueByte(color))};
             for (int k = 0; k < 3; ++k) {
-                material[k] = bytes[k] * diffuseFactor * kColorScale;
+                ambient[k] = useMaterialLighting ? (ambient[k] * ambientFactor + ambientOffset) *
+                                                       bytes[k] * kColorScale
+                                                 : bytes[k] * ambient[k] * kColorScale;
             }
         }
-        send4(currentLocation(StdUniform::MatColor), material);
+        arb::glUniform4fvARB(location(StdUniform::AmbientLight), 1, ambient);
+    }
+    if (location(StdUniform::MatColor) >= 0) {
+        GLfloat material[4] = {1, 1, 1, 1};
+        if (colored) {
+            material[0] = static_cast<float>(redByte(color)) * diffuseFactor * kColorScale;
+            material[1] = static_cast<float>(greenByte(color)) * diffuseFactor * kColorScale;
+            material[2] = static_cast<float>(blueByte(color)) * diffuseFactor * kColorScale;
+        }
+        arb::glUniform4fvARB(location(StdUniform::MatColor), 1, material);
     }
 
-    bindSamplers(programIndex());
-    send1(currentLocation(StdUniform::Transparency),
+    bindSamplers(column);
+    send1(location(StdUniform::Transparency),
           1.0f - (useMaterialLighting ? materialTransparency : transparencyLevel));
     setBlendForDrawing();
     arb::glActiveTexture(GL_TEXTURE0);
-    send1(currentLocation(StdUniform::DispOffset), dispOffset());
+    send1(location(StdUniform::DispOffset), dispOffset());
 
     GLboolean twoSide = GL_FALSE;
     glGetBooleanv(GL_LIGHT_MODEL_TWO_SIDE, &twoSide);

@@ -6,56 +6,32 @@
 
 namespace {
 
-struct StdUniformEntry {
-    const char* name;
-    LocationColumns GlslShaderObject::*columns;
-};
-
 // Indexed by StdUniform.
-const StdUniformEntry kStdUniforms[kStdUniformCount] = {
-    {"eyeDir", &GlslShaderObject::eyeDirLocations},
-    {"lightDir0", &GlslShaderObject::lightDir0Locations},
-    {"lightColor0", &GlslShaderObject::lightColor0Locations},
-    {"lightDir1", &GlslShaderObject::lightDir1Locations},
-    {"lightColor1", &GlslShaderObject::lightColor1Locations},
-    {"matColor", &GlslShaderObject::matColorLocations},
-    {"diffMap2D", &GlslShaderObject::diffMap2DLocations},
-    {"illumMap2D", &GlslShaderObject::illumMap2DLocations},
-    {"normalMap2D", &GlslShaderObject::normalMap2DLocations},
-    {"envMapCUBE", &GlslShaderObject::envMapCubeLocations},
-    {"ambientLight", &GlslShaderObject::ambientLightLocations},
-    {"lightDir2", &GlslShaderObject::lightDir2Locations},
-    {"lightColor2", &GlslShaderObject::lightColor2Locations},
-    {"lightSpec0", &GlslShaderObject::lightSpec0Locations},
-    {"lightSpec1", &GlslShaderObject::lightSpec1Locations},
-    {"lightSpec2", &GlslShaderObject::lightSpec2Locations},
-    {"lightType", &GlslShaderObject::lightTypeLocations},
-    {"transparency", &GlslShaderObject::transparencyLocations},
-    {"dispOffset", &GlslShaderObject::dispOffsetLocations},
-    {"doubleSided", &GlslShaderObject::doubleSidedLocations},
+const char* const kStdUniformNames[kStdUniformCount] = {
+    "eyeDir",       "lightDir0", "lightColor0",  "lightDir1",   "lightColor1",
+    "matColor",     "diffMap2D", "illumMap2D",   "normalMap2D", "envMapCUBE",
+    "ambientLight", "lightDir2", "lightColor2",  "lightSpec0",  "lightSpec1",
+    "lightSpec2",   "lightType", "transparency", "dispOffset",  "doubleSided",
 };
 
 }  // namespace
 
 const char* stdUniformName(StdUniform u) {
-    return kStdUniforms[static_cast<int>(u)].name;
+    return kStdUniformNames[static_cast<int>(u)];
 }
 
 GlslShaderObject::GlslShaderObject(uint32_t hostArgument, const char* name)
     : ShaderObject(hostArgument, name) {
+    for (auto& column : uniformLocations) {
+        for (GLint& location : column) {
+            location = -1;
+        }
+    }
     // Construction never fails on the table's account: the GLSL operations
     // test the loaded flag themselves.
     glcaps::loadGlslEntryPoints();
     copyName(vendor, "3Dlabs");
     copyName(renderers, "P10");
-}
-
-GLint& GlslShaderObject::locationAt(StdUniform u, int column) {
-    return (this->*kStdUniforms[static_cast<int>(u)].columns)[column];
-}
-
-GLint GlslShaderObject::locationAt(StdUniform u, int column) const {
-    return (this->*kStdUniforms[static_cast<int>(u)].columns)[column];
 }
 
 bool GlslShaderObject::isSupported() {

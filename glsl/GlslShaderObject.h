@@ -17,8 +17,8 @@
 #include "platform/WindowSystem.h"
 #include "plugin/ShaderObject.h"
 
-// The standard uniforms that every build looks up, in the order of their
-// location members below.
+// The standard uniforms that every build looks up: the rows of the uniform
+// location table below.
 enum class StdUniform : int {
     EyeDir,
     LightDir0,
@@ -107,11 +107,16 @@ class GlslShaderObject : public ShaderObject {
     virtual void setDispOffset(float value);
     virtual void setIgnoresColor(bool on);
 
-    // Column of the program in use in the uniform location tables.
+    // Column of the program in use in the uniform location table.
     int programIndex() const { return contextSlot * 2 + projectionVariant; }
-    // Location of a standard uniform in a column.
-    GLint& locationAt(StdUniform u, int column);
-    GLint locationAt(StdUniform u, int column) const;
+    // Location of a standard uniform in a column (inline: begin reads some
+    // twenty of them per draw).
+    GLint& locationAt(StdUniform u, int column) {
+        return uniformLocations[column][static_cast<int>(u)];
+    }
+    GLint locationAt(StdUniform u, int column) const {
+        return uniformLocations[column][static_cast<int>(u)];
+    }
 
     std::string shaderDir;
     std::string textureDir;
@@ -129,16 +134,11 @@ class GlslShaderObject : public ShaderObject {
     GLhandleARB perspectivePrograms[kContextSlotCount] = {0, 0};
     bool programBound = false;
     int32_t projectionVariant = 1;
-    LocationColumns eyeDirLocations = {-1, -1, -1, -1};
-    LocationColumns lightDir0Locations = {-1, -1, -1, -1};
-    LocationColumns lightColor0Locations = {-1, -1, -1, -1};
-    LocationColumns lightDir1Locations = {-1, -1, -1, -1};
-    LocationColumns lightColor1Locations = {-1, -1, -1, -1};
-    LocationColumns matColorLocations = {-1, -1, -1, -1};
-    LocationColumns diffMap2DLocations = {-1, -1, -1, -1};
-    LocationColumns illumMap2DLocations = {-1, -1, -1, -1};
-    LocationColumns normalMap2DLocations = {-1, -1, -1, -1};
-    LocationColumns envMapCubeLocations = {-1, -1, -1, -1};
+    // The uniform location table: for each program column (programIndex) the
+    // locations of the standard uniforms, in the order of StdUniform (named
+    // by stdUniformName), so that a draw reads one contiguous row. -1
+    // (unused) until buildPrograms fills a slot's columns.
+    GLint uniformLocations[kProgramColumnCount][kStdUniformCount];
     TextureSlot textureSlots[kTextureSlotCount];
     bool reservedFlag = false;
     bool useMaterialSpecular = false;
@@ -155,21 +155,11 @@ class GlslShaderObject : public ShaderObject {
     std::string altFragmentFile;
     std::string orthoAltVertexFile;
     std::string orthoAltFragmentFile;
-    LocationColumns ambientLightLocations = {-1, -1, -1, -1};
-    LocationColumns lightDir2Locations = {-1, -1, -1, -1};
-    LocationColumns lightColor2Locations = {-1, -1, -1, -1};
-    LocationColumns lightSpec0Locations = {-1, -1, -1, -1};
-    LocationColumns lightSpec1Locations = {-1, -1, -1, -1};
-    LocationColumns lightSpec2Locations = {-1, -1, -1, -1};
-    LocationColumns lightTypeLocations = {-1, -1, -1, -1};
     float materialTransparency = 0.0f;
     float transparencyLevel = 0.0f;
-    LocationColumns transparencyLocations = {-1, -1, -1, -1};
     GLenum blendDstFactor = 0;
     bool ignoreColor = true;
     float displacementOffset = 0.02f;
-    LocationColumns dispOffsetLocations = {-1, -1, -1, -1};
-    LocationColumns doubleSidedLocations = {-1, -1, -1, -1};
 
     // Programs that a rebuild of their slot replaced. A program name means
     // that program only in its own context (or one sharing with it), so each
