@@ -2,9 +2,6 @@
 
 #include <cstdio>
 
-#include "cg/CgApi.h"
-#include "glcaps/GlHeaders.h"
-
 namespace {
 
 // printf must never see a null text, whatever a runtime answers.
@@ -14,21 +11,13 @@ const char* orUnknown(const char* text) {
 
 }  // namespace
 
-bool reportGlError() {
-    GLenum code = glGetError();
-    if (code == GL_NO_ERROR) {
-        return true;
-    }
+bool printGlError(GLenum code) {
     std::printf("ERROR: OpenGL: %s\n\n",
                 orUnknown(reinterpret_cast<const char*>(gluErrorString(code))));
     return false;
 }
 
-bool reportCgError() {
-    CGerror code = cgGetError();
-    if (code == CG_NO_ERROR) {
-        return true;
-    }
+bool printCgError(CGerror code) {
     std::printf("ERROR: Cg: %s\n", orUnknown(cgGetErrorString(code)));
     return false;
 }

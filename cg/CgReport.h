@@ -1,11 +1,25 @@
 // The Cg branch's error reporters: each takes at most one pending error and
-// prints it to standard output.
+// prints it to standard output. The checks are inline (a draw makes about
+// ten); the printing is not.
 #pragma once
+
+#include "cg/CgApi.h"
+#include "glcaps/GlHeaders.h"
+
+// Print a code that was pending and answer false.
+bool printGlError(GLenum code);
+bool printCgError(CGerror code);
 
 // One glGetError; prints "ERROR: OpenGL: <text>" and a blank line for a
 // pending code. True when there was none.
-bool reportGlError();
+inline bool reportGlError() {
+    const GLenum code = glGetError();
+    return code == GL_NO_ERROR || printGlError(code);
+}
 
 // One cgGetError; prints "ERROR: Cg: <text>" for a pending code. True when
 // there was none.
-bool reportCgError();
+inline bool reportCgError() {
+    const CGerror code = cgGetError();
+    return code == CG_NO_ERROR || printCgError(code);
+}
