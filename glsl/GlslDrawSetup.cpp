@@ -35,8 +35,7 @@ void send1(GLint location, GLfloat v) {
 
 }  // namespace
 
-bool GlslShaderObject::resolveContextSlot() {
-    const platform::ContextHandle current = platform::currentContext();
+bool GlslShaderObject::resolveContextSlot(platform::ContextHandle current) {
     if (current == contexts[contextSlot]) {
         return true;
     }
@@ -67,10 +66,16 @@ bool GlslShaderObject::resolveContextSlot() {
 
 bool GlslShaderObject::begin(uint32_t color, const float*, const float* viewMatrix, uint32_t,
                              bool perspective, const float*, uint32_t) {
+    return beginDraw(color, viewMatrix, perspective);
+}
+
+bool GlslShaderObject::beginDraw(uint32_t color, const float* viewMatrix, bool perspective) {
     if (!glcaps::glslEntryPointsLoaded()) {
         return false;
     }
-    if (!resolveContextSlot()) {
+    // The common case, the context of the slot in use, without a call.
+    const platform::ContextHandle current = platform::currentContext();
+    if (current != contexts[contextSlot] && !resolveContextSlot(current)) {
         return false;
     }
     projectionVariant = perspective ? 0 : 1;

@@ -58,12 +58,11 @@ bool GlslTexEnvShader::initialize(const char* directory) {
     return glcaps::drainGlErrors();
 }
 
-bool GlslTexEnvShader::begin(uint32_t color, const float* auxMatrix, const float* viewMatrix,
-                             uint32_t reservedA, bool perspective, const float* box,
-                             uint32_t reservedB) {
+bool GlslTexEnvShader::begin(uint32_t color, const float*, const float* viewMatrix, uint32_t,
+                             bool perspective, const float*, uint32_t) {
     glcaps::drainGlErrors();
-    if (!GlslShaderObject::begin(color, auxMatrix, viewMatrix, reservedA, perspective, box,
-                                 reservedB)) {
+    // GlslShaderObject::begin, which uses only these three arguments.
+    if (!beginDraw(color, viewMatrix, perspective)) {
         return false;
     }
     uploadExtraUniforms();
