@@ -91,9 +91,9 @@ FILENAME ~ /\.callgrind$/ {
 END {
     print "| item | measurement | library | reference | ratio | target | result |"
     print "|---|---|---|---|---|---|---|"
-    pairedRow("2a", "GLSL `begin` + `end`, fake OpenGL without recording, next to the ideal",
+    pairedRow("2a", "GLSL `begin` + `end`, bare fake OpenGL, next to the ideal",
               "fake/glsl/paired/manual_time", "1.10")
-    pairedRow("2a", "Cg `begin` + `end`, fake OpenGL and Cg stand-in, next to the ideal",
+    pairedRow("2a", "Cg `begin` + `end`, bare fake OpenGL and Cg stand-in, next to the ideal",
               "fake/cg/paired/manual_time", "1.10")
     pairedRow("2b", "Mesa frame of 1,000 meshes, each in its own `begin`/`end`, next to the hand-written loop",
               "mesa/frame_1000_meshes/manual_time", "1.05")
@@ -146,7 +146,7 @@ END {
                own[lib] / pairs[lib], own[ref] / pairs[ref], own[lib] / pairs[lib] - own[ref] / pairs[ref], own[lib] / own[ref]
         printf "| 3 | %s: in the fakes (the same calls on both sides) | %d | %d | %d | %.3f |\n", label[b],
                fake[lib] / pairs[lib], fake[ref] / pairs[ref], fake[lib] / pairs[lib] - fake[ref] / pairs[ref], fake[lib] / fake[ref]
-        printf "| 3 | %s: all | %d | %d | %d | %.3f |\n", label[b],
+        printf "| 3 | %s: all (as against the bare fakes) | %d | %d | %d | %.3f |\n", label[b],
                total[lib] / pairs[lib], total[ref] / pairs[ref], total[lib] / pairs[lib] - total[ref] / pairs[ref], total[lib] / total[ref]
     }
 }

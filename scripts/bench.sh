@@ -3,11 +3,16 @@
 #   scripts/bench.sh            the linux preset's build tree
 #   BUILD_DIR=build/x scripts/bench.sh   another build tree (configured here)
 # REPETITIONS (default 5) sets the repetitions of each benchmark; the table
-# uses their medians. Needs valgrind for the instruction counts.
+# uses their medians. LP_NUM_THREADS (default 4) sets llvmpipe's rasterising
+# threads for the Mesa part: on a shared machine a fixed, small number keeps
+# other load from reaching one side of a ratio more than the other (the frame
+# is bound by the per-mesh calls, not by rasterising). Needs valgrind for the
+# instruction counts.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 repetitions=${REPETITIONS:-5}
+lp_threads=${LP_NUM_THREADS:-4}
 targets=(tqs_bench_fake tqs_bench_pairs tqs_bench_mesa)
 
 if [ -n "${BUILD_DIR:-}" ]; then
@@ -31,8 +36,8 @@ common=(--benchmark_repetitions="$repetitions" --benchmark_enable_random_interle
 echo "== fake OpenGL (both back ends)" >&2
 "$bin/tqs_bench_fake" "${common[@]}" --benchmark_min_time=0.2 \
     --benchmark_out="$out/fake.json" >&2
-echo "== Mesa through EGL (GLSL back end)" >&2
-"$bin/tqs_bench_mesa" "${common[@]}" --benchmark_min_time=0.5 \
+echo "== Mesa through EGL (GLSL back end), LP_NUM_THREADS=$lp_threads" >&2
+LP_NUM_THREADS=$lp_threads "$bin/tqs_bench_mesa" "${common[@]}" --benchmark_min_time=0.5 \
     --benchmark_out="$out/mesa.json" >&2
 
 echo "== callgrind: instructions per begin + end" >&2
@@ -57,7 +62,7 @@ done
 
 {
     echo "Machine: $(uname -srm), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) CPUs"
-    echo "Date: $(date -u '+%Y-%m-%d %H:%M UTC'), $repetitions repetitions (medians), commit $(git rev-parse --short HEAD)"
+    echo "Date: $(date -u '+%Y-%m-%d %H:%M UTC'), $repetitions repetitions (medians), commit $(git rev-parse --short HEAD), LP_NUM_THREADS=$lp_threads for Mesa"
     echo
     awk -f bench/format-table.awk "$out/fake.json" "$out/mesa.json" "$out/pairs.callgrind"
 } | tee "$out/table.md"
