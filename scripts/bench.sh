@@ -15,6 +15,9 @@ repetitions=${REPETITIONS:-5}
 lp_threads=${LP_NUM_THREADS:-4}
 targets=(tqs_bench_fake tqs_bench_pairs tqs_bench_mesa)
 
+# Google Benchmark, Mesa and valgrind, when missing.
+scripts/install-deps.sh native
+
 if [ -n "${BUILD_DIR:-}" ]; then
     build=$BUILD_DIR
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
