@@ -171,6 +171,23 @@ float* lightVector(Light& light, GLenum pname, int& size) {
     }
 }
 
+// One state query answered in the caller's type; an unknown name raises
+// GL_INVALID_ENUM and leaves params untouched, as drivers do.
+template <typename T, typename Convert>
+void answerStateQuery(const char* fn, GLenum pname, T* params, Convert convert) {
+    noteCall(fn, {static_cast<double>(pname)});
+    double values[kMaxStateValues];
+    bool isColor = false;
+    const int count = queryState(pname, values, isColor);
+    if (count == 0) {
+        raise(GL_INVALID_ENUM);
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        params[i] = convert(values[i], isColor);
+    }
+}
+
 }  // namespace
 }  // namespace fakegl
 
@@ -217,47 +234,22 @@ const GLubyte* GLAPIENTRY glGetString(GLenum name) {
 }
 
 void GLAPIENTRY glGetIntegerv(GLenum pname, GLint* params) {
-    noteCall("glGetIntegerv", {static_cast<double>(pname)});
-    double values[kMaxStateValues];
-    bool isColor = false;
-    const int count = queryState(pname, values, isColor);
-    if (count == 0) {
-        raise(GL_INVALID_ENUM);
-        return;
-    }
-    for (int i = 0; i < count; ++i) {
+    answerStateQuery("glGetIntegerv", pname, params, [](double value, bool isColor) {
         // Colours map [-1, 1] linearly onto the integer range.
-        params[i] = isColor ? static_cast<GLint>(values[i] * 2147483647.0)
-                            : static_cast<GLint>(values[i] + (values[i] < 0 ? -0.5 : 0.5));
-    }
+        return isColor ? static_cast<GLint>(value * 2147483647.0)
+                       : static_cast<GLint>(value + (value < 0 ? -0.5 : 0.5));
+    });
 }
 
 void GLAPIENTRY glGetFloatv(GLenum pname, GLfloat* params) {
-    noteCall("glGetFloatv", {static_cast<double>(pname)});
-    double values[kMaxStateValues];
-    bool isColor = false;
-    const int count = queryState(pname, values, isColor);
-    if (count == 0) {
-        raise(GL_INVALID_ENUM);
-        return;
-    }
-    for (int i = 0; i < count; ++i) {
-        params[i] = static_cast<GLfloat>(values[i]);
-    }
+    answerStateQuery("glGetFloatv", pname, params,
+                     [](double value, bool) { return static_cast<GLfloat>(value); });
 }
 
 void GLAPIENTRY glGetBooleanv(GLenum pname, GLboolean* params) {
-    noteCall("glGetBooleanv", {static_cast<double>(pname)});
-    double values[kMaxStateValues];
-    bool isColor = false;
-    const int count = queryState(pname, values, isColor);
-    if (count == 0) {
-        raise(GL_INVALID_ENUM);
-        return;
-    }
-    for (int i = 0; i < count; ++i) {
-        params[i] = values[i] != 0.0 ? GL_TRUE : GL_FALSE;
-    }
+    answerStateQuery("glGetBooleanv", pname, params, [](double value, bool) {
+        return static_cast<GLboolean>(value != 0.0 ? GL_TRUE : GL_FALSE);
+    });
 }
 
 void GLAPIENTRY glGetLightfv(GLenum light, GLenum pname, GLfloat* params) {
