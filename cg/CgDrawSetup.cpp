@@ -1,10 +1,14 @@
-// The Cg shader object's begin: binds the program pair (compiling the other
-// pair when the projection kind changed) and derives the per-draw values
-// from its arguments and the fixed-function lighting state.
+// The Cg shader object's draw setup: begin binds the program pair (compiling
+// the other pair when the projection kind changed) and derives the per-draw
+// values from its arguments and the fixed-function lighting state; end,
+// suspend and resume switch the programs off and on; setColor and
+// setDoubleSided.
 #include "cg/CgReport.h"
 #include "cg/CgShaderObject.h"
 #include "cg/CgVector.h"
 #include "glcaps/GlHeaders.h"
+#include "plugin/BlendFactor.h"
+#include "plugin/PackedColor.h"
 
 namespace {
 
@@ -88,4 +92,74 @@ bool CgShaderObject::begin(uint32_t color, const float* /*auxMatrix*/, const flo
 
     reportGlError();
     return reportCgError();
+}
+
+bool CgShaderObject::end() {
+    reportGlError();
+    cgGLDisableProfile(vertexProfile);
+    cgGLDisableProfile(fragmentProfile);
+    reportGlError();
+    reportCgError();
+    programBound = false;
+    return true;
+}
+
+void CgShaderObject::suspend() {
+    if (!programBound) {
+        return;
+    }
+    reportGlError();
+    for (CGprofile profile : {vertexProfile, fragmentProfile}) {
+        if (profile != CG_PROFILE_UNKNOWN) {
+            cgGLDisableProfile(profile);
+        }
+    }
+    for (CGparameter param : {environmentMapParam, diffuseMapParam, normalMapParam}) {
+        if (param != nullptr) {
+            cgGLDisableTextureParameter(param);
+        }
+    }
+    if (changesBlendFunction(blendDstFactor)) {
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    reportGlError();
+    reportCgError();
+    programBound = false;
+}
+
+void CgShaderObject::resume() {
+    if (programBound) {
+        return;
+    }
+    reportGlError();
+    for (CGprofile profile : {vertexProfile, fragmentProfile}) {
+        if (profile != CG_PROFILE_UNKNOWN) {
+            cgGLEnableProfile(profile);
+        }
+    }
+    for (CGparameter param : {environmentMapParam, diffuseMapParam, normalMapParam}) {
+        if (param != nullptr) {
+            cgGLEnableTextureParameter(param);
+        }
+    }
+    if (changesBlendFunction(blendDstFactor)) {
+        glBlendFunc(GL_SRC_ALPHA, blendDstFactor);
+    }
+    reportGlError();
+    reportCgError();
+    programBound = true;
+}
+
+void CgShaderObject::setColor(uint32_t color) {
+    const Rgba c = unpackColor(color);
+    materialColor[0] = c.r;
+    materialColor[1] = c.g;
+    materialColor[2] = c.b;
+    materialColor[3] = c.a;
+}
+
+void CgShaderObject::setDoubleSided(bool on) {
+    if (programBound && doubleSidedParam != nullptr) {
+        cgGLSetParameter1f(doubleSidedParam, on ? -1.0f : 1.0f);
+    }
 }

@@ -1,35 +1,10 @@
-// Program life cycle of the Cg shader object: construction, initialize,
-// invalidate, and the end / suspend / resume bracket.
+// The Cg shader object: construction, the parameter setters (each stores its
+// value for the next begin) and invalidate.
 #include "cg/CgShaderObject.h"
 
 #include <cstring>
-#include <initializer_list>
 
-#include "cg/CgReport.h"
-#include "glcaps/GlHeaders.h"
 #include "glcaps/SupportChecks.h"
-#include "plugin/Paths.h"
-
-namespace {
-
-// The runtime calls its error callback for every error; errors are read back
-// with cgGetError instead, so the callback has nothing to do.
-void CGAPI_CALL ignoreCgError() {}
-
-}  // namespace
-
-bool changesBlendFunction(uint32_t factor) {
-    return factor != 0 && factor != GL_ONE_MINUS_SRC_ALPHA;
-}
-
-uint32_t loadServiceTexture(TextureService* service, const std::string& path, bool cube) {
-    if (service == nullptr) {
-        return 0;
-    }
-    uint32_t target = 0;  // the Cg side binds through the runtime, not by target
-    return cube ? service->loadTextureCube(path.c_str(), 0, &target)
-                : service->loadTexture2D(path.c_str(), 0, &target);
-}
 
 CgShaderObject::CgShaderObject(uint32_t hostArgument, const char* name)
     : ShaderObject(hostArgument, name),
@@ -77,78 +52,57 @@ bool CgShaderObject::isSupported() {
     return glcaps::cgSupported();
 }
 
-void CgShaderObject::selectProgramPaths() {
-    const bool perspective = perspectiveFlag != 0;
-    vertexPath = joinPath(shaderDir, perspective ? vertexFile : orthoVertexFile);
-    fragmentPath = joinPath(shaderDir, perspective ? fragmentFile : orthoFragmentFile);
+bool CgShaderObject::hostFlagA() {
+    return false;
+}
+bool CgShaderObject::hostFlagB() {
+    return false;
+}
+bool CgShaderObject::isBlended() {
+    return blendDstFactor != 0;
+}
+uint32_t CgShaderObject::blendFactor() {
+    return blendDstFactor;
 }
 
-// Tries the names in order; a later name only when the earlier yields nothing.
-static CGparameter firstNamedParameter(CGprogram program,
-                                       std::initializer_list<const char*> names) {
-    for (const char* name : names) {
-        if (CGparameter param = cgGetNamedParameter(program, name)) {
-            return param;
-        }
-    }
-    return nullptr;
+void CgShaderObject::setUseMaterialLighting(bool on) {
+    useMaterialLighting = on;
 }
-
-static CGprogram compileProgram(CGcontext context, const std::string& path, CGprofile profile) {
-    return cgCreateProgramFromFile(context, CG_SOURCE, path.c_str(), profile, "main", nullptr);
+void CgShaderObject::setReservedFlag(bool on) {
+    reservedFlag = on;
 }
-
-bool CgShaderObject::initialize(const char* directory) {
-    reportGlError();
-    if (directory != nullptr) {
-        textureDir = joinPath(directory, "textures");
-        shaderDir = joinPath(directory, "cg");
-        selectProgramPaths();
-        // Initializing again (another directory, another viewer) compiles
-        // in the context the object already has, after releasing the pair it
-        // held: a new context and overwritten programs would leak with every
-        // call.
-        invalidate();
-        if (cgContext == nullptr) {
-            cgContext = cgCreateContext();
-        }
-        cgSetErrorCallback(ignoreCgError);
-    } else {
-        invalidate();
-    }
-
-    vertexProgram = compileProgram(cgContext, vertexPath, vertexProfile);
-    if (vertexProgram == nullptr) {
-        reportGlError();
-        return false;
-    }
-    cgGLLoadProgram(vertexProgram);
-    worldViewProjParam = firstNamedParameter(vertexProgram, {"WorldViewProj", "ModelViewProj"});
-    worldParam = cgGetNamedParameter(vertexProgram, "World");
-    worldITParam = cgGetNamedParameter(vertexProgram, "WorldIT");
-    doubleSidedParam = cgGetNamedParameter(vertexProgram, "doubleSided");
-
-    fragmentProgram = compileProgram(cgContext, fragmentPath, fragmentProfile);
-    if (fragmentProgram == nullptr) {
-        reportGlError();
-        return false;
-    }
-
-    diffuseTexture =
-        loadServiceTexture(textureService, joinPath(textureDir, "DiffuseMap.dds"), false);
-    normalTexture =
-        loadServiceTexture(textureService, joinPath(textureDir, "NormalMap.dds"), false);
-    environmentTexture =
-        loadServiceTexture(textureService, joinPath(textureDir, "CubeMap.dds"), true);
-
-    cgGLLoadProgram(fragmentProgram);
-    diffuseMapParam = firstNamedParameter(fragmentProgram, {"DiffuseMap", "DiffMap", "ColorMap"});
-    normalMapParam = firstNamedParameter(fragmentProgram, {"NormalMap", "TanNormalMap"});
-    environmentMapParam = cgGetNamedParameter(fragmentProgram, "EnvironmentMap");
-    transparencyParam = cgGetNamedParameter(fragmentProgram, "Transparency");
-
-    reportGlError();
-    return true;
+void CgShaderObject::setUseMaterialSpecular(bool on) {
+    useMaterialSpecular = on;
+}
+void CgShaderObject::setSpecular(float value) {
+    specular = value;
+}
+void CgShaderObject::setShininess(float value) {
+    shininess = value;
+}
+void CgShaderObject::setAmbientOffset(float value) {
+    ambientOffset = value;
+}
+void CgShaderObject::setAmbientFactor(float value) {
+    ambientFactor = value;
+}
+void CgShaderObject::setDiffuseFactor(float value) {
+    diffuseFactor = value;
+}
+void CgShaderObject::setMaterialTransparency(float value) {
+    materialTransparency = value;
+}
+void CgShaderObject::setTransparency(float value) {
+    transparency = value;
+}
+void CgShaderObject::setBlendFactor(uint32_t factor) {
+    blendDstFactor = factor;
+}
+void CgShaderObject::setDefaultSpecular(float value) {
+    defaultSpecular = value;
+}
+void CgShaderObject::setDefaultShininess(float value) {
+    defaultShininess = value;
 }
 
 void CgShaderObject::invalidate() {
@@ -168,62 +122,6 @@ void CgShaderObject::invalidate() {
     normalMapParam = nullptr;
     environmentMapParam = nullptr;
     transparencyParam = nullptr;
-}
-
-bool CgShaderObject::end() {
-    reportGlError();
-    cgGLDisableProfile(vertexProfile);
-    cgGLDisableProfile(fragmentProfile);
-    reportGlError();
-    reportCgError();
-    programBound = false;
-    return true;
-}
-
-void CgShaderObject::suspend() {
-    if (!programBound) {
-        return;
-    }
-    reportGlError();
-    for (CGprofile profile : {vertexProfile, fragmentProfile}) {
-        if (profile != CG_PROFILE_UNKNOWN) {
-            cgGLDisableProfile(profile);
-        }
-    }
-    for (CGparameter param : {environmentMapParam, diffuseMapParam, normalMapParam}) {
-        if (param != nullptr) {
-            cgGLDisableTextureParameter(param);
-        }
-    }
-    if (changesBlendFunction(blendDstFactor)) {
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    }
-    reportGlError();
-    reportCgError();
-    programBound = false;
-}
-
-void CgShaderObject::resume() {
-    if (programBound) {
-        return;
-    }
-    reportGlError();
-    for (CGprofile profile : {vertexProfile, fragmentProfile}) {
-        if (profile != CG_PROFILE_UNKNOWN) {
-            cgGLEnableProfile(profile);
-        }
-    }
-    for (CGparameter param : {environmentMapParam, diffuseMapParam, normalMapParam}) {
-        if (param != nullptr) {
-            cgGLEnableTextureParameter(param);
-        }
-    }
-    if (changesBlendFunction(blendDstFactor)) {
-        glBlendFunc(GL_SRC_ALPHA, blendDstFactor);
-    }
-    reportGlError();
-    reportCgError();
-    programBound = true;
 }
 
 bool CgShaderObject::setPerspective(const bool* perspective) {

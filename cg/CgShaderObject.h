@@ -107,11 +107,3 @@ class CgShaderObject : public ShaderObject {
     float defaultSpecular;
     float defaultShininess;
 };
-
-// True for the destination factors that begin and resume install with
-// glBlendFunc: any but 0 and GL_ONE_MINUS_SRC_ALPHA, which is the default.
-bool changesBlendFunction(uint32_t factor);
-
-// The texture service's answer for `path`, or 0 when the host has stored no
-// service.
-uint32_t loadServiceTexture(TextureService* service, const std::string& path, bool cube);

@@ -5,6 +5,7 @@
 #include "glcaps/GlslEntryPoints.h"
 #include "glsl/GlslShaderObject.h"
 #include "platform/WindowSystem.h"
+#include "plugin/BlendFactor.h"
 #include "plugin/PackedColor.h"
 
 namespace {
@@ -15,11 +16,6 @@ constexpr StdUniform kLightColor[3] = {StdUniform::LightColor0, StdUniform::Ligh
                                        StdUniform::LightColor2};
 constexpr StdUniform kLightSpec[3] = {StdUniform::LightSpec0, StdUniform::LightSpec1,
                                       StdUniform::LightSpec2};
-
-// The blend factors that leave the host's blend function alone.
-bool changesBlendFunction(GLenum factor) {
-    return factor != 0 && factor != GL_ONE_MINUS_SRC_ALPHA;
-}
 
 void send4(GLint location, const GLfloat* v) {
     if (location >= 0) {
@@ -66,10 +62,6 @@ bool GlslShaderObject::resolveContextSlot(platform::ContextHandle current) {
 
 bool GlslShaderObject::begin(uint32_t color, const float*, const float* viewMatrix, uint32_t,
                              bool perspective, const float*, uint32_t) {
-    return beginDraw(color, viewMatrix, perspective);
-}
-
-bool GlslShaderObject::beginDraw(uint32_t color, const float* viewMatrix, bool perspective) {
     if (!glcaps::glslEntryPointsLoaded()) {
         return false;
     }
@@ -92,6 +84,14 @@ bool GlslShaderObject::beginDraw(uint32_t color, const float* viewMatrix, bool p
         return false;
     }
     uploadLightsAndMaterial(color, viewMatrix);
+    return glcaps::drainGlErrors();
+}
+
+bool GlslShaderObject::end() {
+    if (programBound && glcaps::glslEntryPointsLoaded()) {
+        arb::glUseProgramObjectARB(0);
+        programBound = false;
+    }
     return glcaps::drainGlErrors();
 }
 

@@ -38,14 +38,6 @@ bool GlslShaderObject::isSupported() {
     return glcaps::glslSupported();
 }
 
-bool GlslShaderObject::end() {
-    if (programBound && glcaps::glslEntryPointsLoaded()) {
-        arb::glUseProgramObjectARB(0);
-        programBound = false;
-    }
-    return glcaps::drainGlErrors();
-}
-
 bool GlslShaderObject::hostFlagA() {
     return false;
 }

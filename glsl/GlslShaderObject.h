@@ -187,9 +187,7 @@ class GlslShaderObject : public ShaderObject {
     void recycleSlotPrograms(int s);
     bool loadShaderSource(GLhandleARB shader, const std::string& path);
 
-    // Draw setup. beginDraw is begin without the arguments it does not use,
-    // for the leaf class's begin to call without passing on all seven.
-    bool beginDraw(uint32_t color, const float* viewMatrix, bool perspective);
+    // Draw setup.
     // Context-slot resolution for `current`, the context the host has current.
     bool resolveContextSlot(platform::ContextHandle current);
     void uploadLightsAndMaterial(uint32_t color, const float* viewMatrix);

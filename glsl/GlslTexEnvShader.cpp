@@ -61,8 +61,7 @@ bool GlslTexEnvShader::initialize(const char* directory) {
 bool GlslTexEnvShader::begin(uint32_t color, const float*, const float* viewMatrix, uint32_t,
                              bool perspective, const float*, uint32_t) {
     glcaps::drainGlErrors();
-    // GlslShaderObject::begin, which uses only these three arguments.
-    if (!beginDraw(color, viewMatrix, perspective)) {
+    if (!GlslShaderObject::begin(color, nullptr, viewMatrix, 0, perspective, nullptr, 0)) {
         return false;
     }
     uploadExtraUniforms();

@@ -1,6 +1,7 @@
-// CgTexBumpShader::begin: after the common draw setup, feeds the matrices,
-// eye direction, lights, specular, material and ambient values and the maps to
-// the programs.
+// CgTexBumpShader's draw setup: begin, after the common draw setup, feeds the
+// matrices, eye direction, lights, specular, material and ambient values and
+// the maps to the programs; end, suspend and resume add the colour sum and
+// the material's maps to the base bracket.
 #include "cg/CgReport.h"
 #include "cg/CgTexBumpShader.h"
 #include "glcaps/GlHeaders.h"
@@ -115,4 +116,36 @@ void CgTexBumpShader::uploadMaterial() {
         cgGLSetParameter4fv(ambientLightParam, ambient);
     }
     cgGLSetParameter4fv(diffuseMaterialParam, diffuse);
+}
+
+bool CgTexBumpShader::end() {
+    if (colorSumEnabled) {
+        glDisable(GL_COLOR_SUM);
+    }
+    cgGLDisableTextureParameter(normalMapParam);
+    if (diffuseMapEnabled) {
+        cgGLDisableTextureParameter(diffuseMapParam);
+    }
+    cgGLDisableTextureParameter(environmentMapParam);
+    return CgShaderObject::end();
+}
+
+void CgTexBumpShader::suspend() {
+    CgShaderObject::suspend();
+    if (colorSumEnabled) {
+        glDisable(GL_COLOR_SUM);
+    }
+    reportGlError();
+}
+
+void CgTexBumpShader::resume() {
+    CgShaderObject::resume();
+    if (colorSumEnabled) {
+        glEnable(GL_COLOR_SUM);
+    }
+    reportGlError();
+}
+
+void CgTexBumpShader::setColor(uint32_t color) {
+    CgShaderObject::setColor(color);
 }

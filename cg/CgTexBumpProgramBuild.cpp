@@ -1,0 +1,108 @@
+// initialize of CgTexBumpShader: program files, profiles, parameters and
+// the material's maps.
+#include <string>
+
+#include "cg/CgReport.h"
+#include "cg/CgTexBumpShader.h"
+#include "cg/CgTextureLoad.h"
+#include "glcaps/GlHeaders.h"
+#include "plugin/Paths.h"
+
+namespace {
+
+// Filtering and wrapping of the map the service has just left bound.
+void setMapParameters(GLint wrap, bool wrapR) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    if (wrapR) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_R, wrap);
+    }
+}
+
+}  // namespace
+
+bool CgTexBumpShader::initialize(const char* directory) {
+    reportGlError();
+    if (programNameSet) {
+        vertexFile = programVertexFile;
+        fragmentFile = programFragmentFile;
+        orthoVertexFile = programOrthoVertexFile;
+        orthoFragmentFile = programOrthoFragmentFile;
+    } else {
+        vertexFile = "kv_TexBumpv.cg";
+        fragmentFile = "kv_TexBumpp.cg";
+        orthoVertexFile = "kv_ortho_TexBumpv.cg";
+        orthoFragmentFile = "kv_ortho_TexBumpp.cg";
+    }
+    vertexProfile = CG_PROFILE_VP20;
+    fragmentProfile = CG_PROFILE_FP20;
+
+    if (!CgShaderObject::initialize(directory)) {
+        return false;
+    }
+    lookUpParameters();
+    if (!loadTextures()) {
+        return false;
+    }
+    reportGlError();
+    reportCgError();
+    return true;
+}
+
+void CgTexBumpShader::lookUpParameters() {
+    eyeDirParam = cgGetNamedParameter(vertexProgram, "EyeDir");
+    if (diffuseMapEnabled) {
+        diffuseMapParam = cgGetNamedParameter(fragmentProgram, "DiffuseMap");
+    }
+    normalMapParam = cgGetNamedParameter(fragmentProgram, "NormalMap");
+    environmentMapParam = cgGetNamedParameter(fragmentProgram, "IlluminationMap");
+    specularScaleParam = cgGetNamedParameter(fragmentProgram, "SpecularScale");
+
+    // Which program declares each light parameter is fixed by the shipped
+    // program pair.
+    struct LightNames {
+        const char* dir;
+        const char* color;
+        CGprogram colorProgram;
+        const char* spec;
+        CGprogram specProgram;
+    };
+    const LightNames names[kLights] = {
+        {"LightDir1", "LightColor1", fragmentProgram, "LightSpec1", fragmentProgram},
+        {"LightDir2", "LightColor2", fragmentProgram, "LightSpec2", vertexProgram},
+        {"LightDir3", "LightColor3", vertexProgram, "LightSpec3", vertexProgram},
+    };
+    for (int i = 0; i < kLights; ++i) {
+        lightDirParams[i] = cgGetNamedParameter(vertexProgram, names[i].dir);
+        lightColorParams[i] = cgGetNamedParameter(names[i].colorProgram, names[i].color);
+        lightSpecParams[i] = cgGetNamedParameter(names[i].specProgram, names[i].spec);
+    }
+    lightTypeParam = cgGetNamedParameter(vertexProgram, "LightType");
+    diffuseMaterialParam = cgGetNamedParameter(fragmentProgram, "DiffuseMaterial");
+    ambientLightParam = cgGetNamedParameter(fragmentProgram, "AmbientLight");
+}
+
+bool CgTexBumpShader::loadTextures() {
+    const std::string materialDir = joinPath(textureDir, materialName);
+    if (diffuseMapEnabled) {
+        diffuseTexture =
+            loadServiceTexture(textureService, joinPath(materialDir, "DiffuseMap.dds"), false);
+        setMapParameters(GL_REPEAT, false);
+        if (diffuseTexture == 0) {
+            return false;
+        }
+    }
+    normalTexture =
+        loadServiceTexture(textureService, joinPath(materialDir, "NormalMap.dds"), false);
+    setMapParameters(GL_REPEAT, false);
+    if (normalTexture == 0) {
+        return false;
+    }
+    environmentTexture = loadServiceTexture(
+        textureService, joinPath(joinPath(textureDir, "bumpShaders"), "SpecIlluminationMap.dds"),
+        false);
+    setMapParameters(GL_CLAMP_TO_EDGE, true);
+    return environmentTexture != 0;
+}
