@@ -4,72 +4,16 @@
 #pragma once
 
 #include "glcaps/GlHeaders.h"
+#include "glcaps/GlslEntryList.h"
 #include "platform/WindowSystem.h"
 
 namespace glcaps {
 
 enum class GlslEntry : int {
-    AttachObject,
-    BindAttribLocation,
-    CompileShader,
-    CreateProgramObject,
-    CreateShaderObject,
-    DeleteObject,
-    DetachObject,
-    DisableVertexAttribArray,
-    EnableVertexAttribArray,
-    GetActiveAttrib,
-    GetActiveUniform,
-    GetAttribLocation,
-    GetAttachedObjects,
-    GetHandle,
-    GetInfoLog,
-    GetObjectParameteriv,
-    GetObjectParameterfv,
-    GetShaderSource,
-    GetUniformiv,
-    GetUniformfv,
-    GetUniformLocation,
-    GetVertexAttribiv,
-    GetVertexAttribfv,
-    GetVertexAttribdv,
-    GetVertexAttribPointerv,
-    LinkProgram,
-    ShaderSource,
-    Uniform1i,
-    Uniform2i,
-    Uniform3i,
-    Uniform4i,
-    Uniform1f,
-    Uniform2f,
-    Uniform3f,
-    Uniform4f,
-    Uniform1iv,
-    Uniform2iv,
-    Uniform3iv,
-    Uniform4iv,
-    Uniform1fv,
-    Uniform2fv,
-    Uniform3fv,
-    Uniform4fv,
-    UseProgramObject,
-    ValidateProgram,
-    VertexAttrib1f,
-    VertexAttrib2f,
-    VertexAttrib3f,
-    VertexAttrib4f,
-    VertexAttrib1s,
-    VertexAttrib2s,
-    VertexAttrib3s,
-    VertexAttrib4s,
-    VertexAttrib1d,
-    VertexAttrib2d,
-    VertexAttrib3d,
-    VertexAttrib4d,
-    VertexAttribPointer,
-    ActiveTexture,
-    ClientActiveTexture,
-    Count
+#define TQS_ENTRY_ENUM(entry, name, type) entry,
+    TQS_GLSL_ENTRY_POINTS(TQS_ENTRY_ENUM)
+#undef TQS_ENTRY_ENUM
+        Count
 };
 
 constexpr int kGlslEntryPointCount = static_cast<int>(GlslEntry::Count);
@@ -92,9 +36,21 @@ inline bool glslEntryPointsLoaded() {
     return gGlslEntryPointsLoaded != 0;
 }
 
-template <typename Fn>
-inline Fn glslEntry(GlslEntry e) {
-    return reinterpret_cast<Fn>(gGlslEntryPoints[static_cast<int>(e)]);
+// The function-pointer type of each entry, from the list.
+template <GlslEntry E>
+struct GlslEntryType;
+#define TQS_ENTRY_TYPE(entry, name, type)    \
+    template <>                              \
+    struct GlslEntryType<GlslEntry::entry> { \
+        using Type = type;                   \
+    };
+TQS_GLSL_ENTRY_POINTS(TQS_ENTRY_TYPE)
+#undef TQS_ENTRY_TYPE
+
+// The table's entry E with its own type (null while unresolved).
+template <GlslEntry E>
+inline typename GlslEntryType<E>::Type glslProc() {
+    return reinterpret_cast<typename GlslEntryType<E>::Type>(gGlslEntryPoints[static_cast<int>(E)]);
 }
 
 }  // namespace glcaps
@@ -104,57 +60,56 @@ inline Fn glslEntry(GlslEntry e) {
 namespace arb {
 
 using glcaps::GlslEntry;
-using glcaps::glslEntry;
+using glcaps::glslProc;
 
 inline GLhandleARB glCreateProgramObjectARB() {
-    return glslEntry<PFNGLCREATEPROGRAMOBJECTARBPROC>(GlslEntry::CreateProgramObject)();
+    return glslProc<GlslEntry::CreateProgramObject>()();
 }
 inline GLhandleARB glCreateShaderObjectARB(GLenum type) {
-    return glslEntry<PFNGLCREATESHADEROBJECTARBPROC>(GlslEntry::CreateShaderObject)(type);
+    return glslProc<GlslEntry::CreateShaderObject>()(type);
 }
 inline void glShaderSourceARB(GLhandleARB shader, GLsizei count, const GLcharARB** text,
                               const GLint* length) {
-    glslEntry<PFNGLSHADERSOURCEARBPROC>(GlslEntry::ShaderSource)(shader, count, text, length);
+    glslProc<GlslEntry::ShaderSource>()(shader, count, text, length);
 }
 inline void glCompileShaderARB(GLhandleARB shader) {
-    glslEntry<PFNGLCOMPILESHADERARBPROC>(GlslEntry::CompileShader)(shader);
+    glslProc<GlslEntry::CompileShader>()(shader);
 }
 inline void glGetObjectParameterivARB(GLhandleARB object, GLenum pname, GLint* params) {
-    glslEntry<PFNGLGETOBJECTPARAMETERIVARBPROC>(GlslEntry::GetObjectParameteriv)(object, pname,
-                                                                                 params);
+    glslProc<GlslEntry::GetObjectParameteriv>()(object, pname, params);
 }
 inline void glAttachObjectARB(GLhandleARB program, GLhandleARB shader) {
-    glslEntry<PFNGLATTACHOBJECTARBPROC>(GlslEntry::AttachObject)(program, shader);
+    glslProc<GlslEntry::AttachObject>()(program, shader);
 }
 inline void glLinkProgramARB(GLhandleARB program) {
-    glslEntry<PFNGLLINKPROGRAMARBPROC>(GlslEntry::LinkProgram)(program);
+    glslProc<GlslEntry::LinkProgram>()(program);
 }
 inline void glDeleteObjectARB(GLhandleARB object) {
-    glslEntry<PFNGLDELETEOBJECTARBPROC>(GlslEntry::DeleteObject)(object);
+    glslProc<GlslEntry::DeleteObject>()(object);
 }
 inline GLint glGetUniformLocationARB(GLhandleARB program, const GLcharARB* name) {
-    return glslEntry<PFNGLGETUNIFORMLOCATIONARBPROC>(GlslEntry::GetUniformLocation)(program, name);
+    return glslProc<GlslEntry::GetUniformLocation>()(program, name);
 }
 inline void glUseProgramObjectARB(GLhandleARB program) {
-    glslEntry<PFNGLUSEPROGRAMOBJECTARBPROC>(GlslEntry::UseProgramObject)(program);
+    glslProc<GlslEntry::UseProgramObject>()(program);
 }
 inline void glUniform1iARB(GLint location, GLint value) {
-    glslEntry<PFNGLUNIFORM1IARBPROC>(GlslEntry::Uniform1i)(location, value);
+    glslProc<GlslEntry::Uniform1i>()(location, value);
 }
 inline void glUniform1fARB(GLint location, GLfloat value) {
-    glslEntry<PFNGLUNIFORM1FARBPROC>(GlslEntry::Uniform1f)(location, value);
+    glslProc<GlslEntry::Uniform1f>()(location, value);
 }
 inline void glUniform1fvARB(GLint location, GLsizei count, const GLfloat* value) {
-    glslEntry<PFNGLUNIFORM1FVARBPROC>(GlslEntry::Uniform1fv)(location, count, value);
+    glslProc<GlslEntry::Uniform1fv>()(location, count, value);
 }
 inline void glUniform3fvARB(GLint location, GLsizei count, const GLfloat* value) {
-    glslEntry<PFNGLUNIFORM3FVARBPROC>(GlslEntry::Uniform3fv)(location, count, value);
+    glslProc<GlslEntry::Uniform3fv>()(location, count, value);
 }
 inline void glUniform4fvARB(GLint location, GLsizei count, const GLfloat* value) {
-    glslEntry<PFNGLUNIFORM4FVARBPROC>(GlslEntry::Uniform4fv)(location, count, value);
+    glslProc<GlslEntry::Uniform4fv>()(location, count, value);
 }
 inline void glActiveTexture(GLenum unit) {
-    glslEntry<PFNGLACTIVETEXTUREPROC>(GlslEntry::ActiveTexture)(unit);
+    glslProc<GlslEntry::ActiveTexture>()(unit);
 }
 
 }  // namespace arb
