@@ -173,6 +173,9 @@ bool parseOptions(int argc, char** argv, const std::string& defaultData,
         "writes the picture as PNG; or checks a data directory on this driver.",
         "tqs-preview");
     app.get_formatter()->column_width(34);
+    // A later option overrides an earlier one, so scripts can append to a
+    // command line.
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.set_help_flag("-h,--help", "this text");
     bool version = false;
     app.add_flag("--version", version, "the project version");

@@ -1,8 +1,14 @@
 // tqs-preview as a user meets it: its documentation, exit statuses, the
 // data check and the pictures it writes.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <stb/stb_image.h>
+
+#include <chrono>
+#include <thread>
 
 #include <cmath>
 #include <filesystem>
@@ -422,6 +428,86 @@ TEST(Preview, FallbacksAreNamed) {
                 << run.output;
         }
     }
+}
+
+// tqs-preview --watch as a background process whose output goes to a file.
+class WatchingPreview {
+  public:
+    WatchingPreview(const std::vector<std::string>& args, const std::string& log) : log_(log) {
+        pid_ = fork();
+        if (pid_ == 0) {
+            FILE* out = std::freopen(log.c_str(), "w", stdout);
+            dup2(fileno(out), 2);
+            std::vector<char*> argv;
+            std::string tool = previewPath();
+            argv.push_back(&tool[0]);
+            std::vector<std::string> copy = args;
+            for (std::string& a : copy) {
+                argv.push_back(&a[0]);
+            }
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+    }
+    ~WatchingPreview() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    // Waits up to 20 s until the log holds `text` `count` times.
+    bool waitFor(const std::string& text, int count) const {
+        for (int i = 0; i < 400; ++i) {
+            std::ifstream in(log_);
+            const std::string all((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
+            int seen = 0;
+            for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) {
+                ++seen;
+            }
+            if (seen >= count) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    std::string log() const {
+        std::ifstream in(log_);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+  private:
+    std::string log_;
+    pid_t pid_ = -1;
+};
+
+// An edited source goes through initialize again, a changed map through a
+// new object; each change gives one line and a new picture.
+TEST(Preview, WatchRendersAgainOnEveryChange) {
+    const TempFolder tmp("tqs_watch");
+    const fs::path data = tmp.path() / "data";
+    copyData(data, {"gl2", "textures"});
+    const std::string out = tmp / "watch.png";
+    const WatchingPreview watch(
+        {"--watch", "--size", "48x48", "--data", data.string(), "--output", out}, tmp / "log.txt");
+    ASSERT_TRUE(watch.waitFor("watching", 1)) << watch.log();
+    Picture before;
+    ASSERT_TRUE(readPng(out, before));
+
+    // An edit of the fragment source that keeps it valid.
+    { std::ofstream(data / "gl2" / "kv_Bump.frag", std::ios::app) << "\n// edited\n"; }
+    ASSERT_TRUE(watch.waitFor("kv_Bump.frag changed: initialize, rendered in", 1)) << watch.log();
+
+    // The flat normal map in place of the grain: the picture changes.
+    fs::copy_file(variantsDir() + "/flat/textures/PlasticMT11040/NormalMap.dds",
+                  data / "textures" / "PlasticMT11040" / "NormalMap.dds",
+                  fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(watch.waitFor("NormalMap.dds changed: new object, rendered in", 1)) << watch.log();
+    Picture after;
+    ASSERT_TRUE(readPng(out, after));
+    EXPECT_GT(differingPixels(before, after), 100) << "the new map is not in the picture";
 }
 
 TEST(Preview, CheckPassesOnTheDemoData) {
