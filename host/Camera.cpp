@@ -1,5 +1,6 @@
 #include "host/Camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "glcaps/GlHeaders.h"
@@ -7,57 +8,85 @@
 namespace host {
 namespace {
 
-constexpr float kDistance = 3.6f;
-constexpr float kFovDegrees = 36.0f;
+constexpr float kDefaultDistance = 3.6f;
 constexpr float kHalfHeight = 1.25f;
 constexpr float kNear = 0.5f;
 constexpr float kFar = 20.0f;
 
-Matrix4 lookAtOrigin(float ex, float ey, float ez) {
+struct V3 {
+    float x, y, z;
+};
+
+V3 cross(V3 a, V3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+V3 normalized(V3 a) {
+    const float l = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
+    return {a.x / l, a.y / l, a.z / l};
+}
+
+Matrix4 lookAtOrigin(V3 eye) {
     // Forward from the eye to the origin; right and up complete the frame.
-    float fx = -ex, fy = -ey, fz = -ez;
-    const float fl = std::sqrt(fx * fx + fy * fy + fz * fz);
-    fx /= fl;
-    fy /= fl;
-    fz /= fl;
-    float rx = fy * 0.0f - fz * 1.0f, ry = fz * 0.0f - fx * 0.0f, rz = fx * 1.0f - fy * 0.0f;
-    const float rl = std::sqrt(rx * rx + ry * ry + rz * rz);
-    rx /= rl;
-    ry /= rl;
-    rz /= rl;
-    const float ux = ry * fz - rz * fy, uy = rz * fx - rx * fz, uz = rx * fy - ry * fx;
-    Matrix4 m = {rx, ux, -fx, 0, ry, uy, -fy, 0, rz, uz, -fz, 0, 0, 0, 0, 1};
-    m[12] = -(rx * ex + ry * ey + rz * ez);
-    m[13] = -(ux * ex + uy * ey + uz * ez);
-    m[14] = fx * ex + fy * ey + fz * ez;
+    const V3 f = normalized({-eye.x, -eye.y, -eye.z});
+    V3 up = {0.0f, 1.0f, 0.0f};
+    V3 r = cross(f, up);
+    // Looking along y the y axis gives no right vector: take the one that a
+    // view slightly off the axis would have.
+    if (r.x * r.x + r.y * r.y + r.z * r.z < 1e-8f) {
+        up = {0.0f, 0.0f, f.y < 0.0f ? -1.0f : 1.0f};
+        r = cross(f, up);
+    }
+    r = normalized(r);
+    const V3 u = cross(r, f);
+    Matrix4 m = {r.x, u.x, -f.x, 0, r.y, u.y, -f.y, 0, r.z, u.z, -f.z, 0, 0, 0, 0, 1};
+    m[12] = -(r.x * eye.x + r.y * eye.y + r.z * eye.z);
+    m[13] = -(u.x * eye.x + u.y * eye.y + u.z * eye.z);
+    m[14] = f.x * eye.x + f.y * eye.y + f.z * eye.z;
     return m;
 }
 
 }  // namespace
 
-Camera makeCamera(bool perspective, float aspect, float dirX, float dirY, float dirZ) {
-    const float len = std::sqrt(dirX * dirX + dirY * dirY + dirZ * dirZ);
+Camera makeCamera(const CameraSettings& s) {
+    const V3 dir = normalized({s.direction[0], s.direction[1], s.direction[2]});
+    const float d = s.distance;
+    // The default range for the default distance; a farther or nearer eye
+    // moves the planes along so the part (about 1 unit in radius) stays
+    // between them.
+    const float zNear = std::min(kNear, 0.25f * d);
+    const float zFar = std::max(kFar, d + 10.0f);
     Camera c;
-    c.perspective = perspective;
-    c.view = lookAtOrigin(dirX / len * kDistance, dirY / len * kDistance, dirZ / len * kDistance);
+    c.perspective = s.perspective;
+    c.view = lookAtOrigin({dir.x * d, dir.y * d, dir.z * d});
     c.projection = Matrix4{};
-    if (perspective) {
-        const float f = 1.0f / std::tan(kFovDegrees * 3.14159265f / 360.0f);
-        c.projection[0] = f / aspect;
+    if (s.perspective) {
+        const float f = 1.0f / std::tan(s.fovDegrees * 3.14159265f / 360.0f);
+        c.projection[0] = f / s.aspect;
         c.projection[5] = f;
-        c.projection[10] = (kFar + kNear) / (kNear - kFar);
+        c.projection[10] = (zFar + zNear) / (zNear - zFar);
         c.projection[11] = -1.0f;
-        c.projection[14] = 2.0f * kFar * kNear / (kNear - kFar);
+        c.projection[14] = 2.0f * zFar * zNear / (zNear - zFar);
     } else {
-        const float h = kHalfHeight;
-        const float w = h * aspect;
+        const float h = kHalfHeight * d / kDefaultDistance;
+        const float w = h * s.aspect;
         c.projection[0] = 1.0f / w;
         c.projection[5] = 1.0f / h;
-        c.projection[10] = -2.0f / (kFar - kNear);
-        c.projection[14] = -(kFar + kNear) / (kFar - kNear);
+        c.projection[10] = -2.0f / (zFar - zNear);
+        c.projection[14] = -(zFar + zNear) / (zFar - zNear);
         c.projection[15] = 1.0f;
     }
     return c;
+}
+
+Camera makeCamera(bool perspective, float aspect, float dirX, float dirY, float dirZ) {
+    CameraSettings s;
+    s.perspective = perspective;
+    s.aspect = aspect;
+    s.direction[0] = dirX;
+    s.direction[1] = dirY;
+    s.direction[2] = dirZ;
+    return makeCamera(s);
 }
 
 void loadCamera(const Camera& camera) {

@@ -15,9 +15,23 @@ struct Camera {
     bool perspective;
 };
 
-// Looks at the origin from 3.6 units along (dirX, dirY, dirZ), y up:
-// perspective with a 36 degree vertical field of view, or orthographic
-// showing 1.25 units above and below the centre.
+struct CameraSettings {
+    bool perspective = true;
+    float aspect = 1.0f;
+    float direction[3] = {0.0f, 0.0f, 1.0f};  // from the part to the eye
+    float fovDegrees = 36.0f;                 // vertical, perspective only
+    float distance = 3.6f;                    // eye to the origin
+};
+
+// Looks at the origin from `distance` units along the direction, y up on the
+// screen; a view straight down the y axis has -z (from above) or +z (from
+// below) up instead, as a CAD top or bottom view does. Perspective with the
+// given vertical field of view, or orthographic showing 1.25 units above and
+// below the centre at the default distance (scaled with the distance, so
+// both kinds zoom alike).
+Camera makeCamera(const CameraSettings& settings);
+
+// The defaults above with the given projection, aspect and direction.
 Camera makeCamera(bool perspective, float aspect, float dirX, float dirY, float dirZ);
 
 // Loads the projection into GL_PROJECTION and the view into GL_MODELVIEW.

@@ -32,6 +32,15 @@ Mesh makeBushing(int segments);
 // "sphere" or "bushing"; an empty mesh for any other name.
 Mesh makeMeshByName(const std::string& name);
 
+// A Wavefront OBJ file (ObjMesh.cpp), faces triangulated, centred on its
+// bounding box and scaled so its farthest vertex is 1 unit from the centre,
+// as the built-in parts are. Normals the file lacks are the average of the
+// faces around each position; map coordinates it lacks are the planar x, y
+// of the scaled part. Tangents, which OBJ cannot hold, are computed from the
+// map coordinates with the convention above. False with a reason when the
+// file cannot be read or holds no face.
+bool loadObjMesh(const std::string& path, Mesh& mesh, std::string& error);
+
 // Draws the mesh with the current state (programs, matrices, lights).
 void drawMesh(const Mesh& mesh, const GlFunctions& gl);
 

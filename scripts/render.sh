@@ -1,43 +1,36 @@
 #!/usr/bin/env bash
-# Builds the project and renders the PlasticMT11040 material to PNG pictures
-# in docs/images/, on headless Mesa (EGL surfaceless, llvmpipe): no display,
-# no GPU needed.
+# Builds what the pictures need (the plug-in, the demo data, tqs-preview) and
+# renders the PlasticMT11040 material to PNG pictures on headless Mesa (EGL
+# surfaceless, llvmpipe): no display, no GPU needed.
 #
-#   scripts/render.sh
+#   scripts/render.sh [OUT_DIR]
 #
-# Installs missing Debian packages first (needs root or sudo). Set
-# TQS_BUILD_DIR to build somewhere other than the linux preset's build/linux.
+# OUT_DIR defaults to build/pictures; `scripts/render.sh docs/images` renders
+# the README's pictures. Installs missing Debian packages first through
+# scripts/install-deps.sh (needs root or sudo only when something is
+# missing). Set TQS_BUILD_DIR to build somewhere other than the linux
+# preset's build/linux.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+out_arg="${1:-}"
 cd "$root"
 
-packages=(cmake make g++ libegl-dev libgl-dev libglu1-mesa-dev libegl-mesa0 libgl1-mesa-dri
-          libgtest-dev libstb-dev glslang-tools)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  sudo=""
-  if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
-  echo "Installing: ${missing[*]}"
-  $sudo apt-get update
-  $sudo apt-get install -y "${missing[@]}"
-fi
+scripts/install-deps.sh native
 
+targets=(--target tqs_PlasticMT11040u tqs_data tqs-preview)
 if [[ -n "${TQS_BUILD_DIR:-}" ]]; then
   build="$TQS_BUILD_DIR"
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  cmake --build "$build" -j "$(nproc)"
+  cmake --build "$build" -j "$(nproc)" "${targets[@]}"
 else
   build="$root/build/linux"
   cmake --preset linux
-  cmake --build --preset linux -j "$(nproc)"
+  cmake --build --preset linux -j "$(nproc)" "${targets[@]}"
 fi
 
 preview="$build/host/preview/tqs-preview"
-out="$root/docs/images"
+out="${out_arg:-$root/build/pictures}"
 mkdir -p "$out"
 
 # Software rendering through EGL's surfaceless platform.
@@ -47,14 +40,18 @@ export EGL_PLATFORM=surfaceless
 render() {
   local name="$1"
   shift
-  "$preview" --size 384x384 --output "$out/$name.png" "$@"
+  "$preview" --size 384x384 --msaa 4 --output "$out/$name.png" "$@"
 }
 
+# Colours as #RRGGBB.
 render sphere-studio --lights studio --projection perspective
 render sphere-key-ortho --lights key --projection ortho
-render sphere-point --lights point --color 0x2020C0
-render bushing-studio --mesh bushing --lights studio --color 0x303030 --view 0.4,0.45,1
-render sphere-transparent --lights studio --transparency 0.45 --checker --color 0x1090F0
+render sphere-point --lights point --color '#C02020'
+render bushing-studio --mesh bushing --lights studio --color '#303030' --view 0.4,0.45,1
+render sphere-transparent --lights studio --transparency 0.45 --checker --color '#F09010'
+# The contact sheet: front, top, side and iso by every light preset.
+"$preview" --sheet --size 128x128 --msaa 4 --mesh bushing \
+  --output "$out/sheet-bushing.png"
 
 # The Cg back end needs NVIDIA register combiners; say why it cannot run here.
 if ! "$preview" --backend cg --size 64x64 --output /dev/null; then

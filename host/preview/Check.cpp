@@ -63,11 +63,12 @@ bool checkGlslPrograms(const host::GlFunctions& gl, const std::string& gl2,
         std::printf("    compiled and linked\n");
         std::printf("    declares: %s\n", joinList(r.declared).c_str());
         std::printf("    lacks:    %s\n", joinList(r.lacking).c_str());
+        // The library skips uniforms a program lacks, so an edit that drops
+        // one still draws: worth a word, not a failure.
         if (!fallback && !r.lacking.empty()) {
             std::printf(
-                "    PROBLEM: the material sets these uniforms; this program ignores "
+                "    WARNING: the material sets these uniforms; this program ignores "
                 "them\n");
-            ok = false;
         }
         for (const std::string& name : r.declared) {
             activeSamplers.push_back(name);
@@ -204,13 +205,24 @@ int runCheck(const Options& options) {
     }
     std::printf("Driver: %s\n", describeDriver().c_str());
     bool ok = true;
+    // Without --backend both sides are checked; with it, that side only (a
+    // GLSL-only data folder has no cg/).
+    const bool glsl = !options.backendGiven || options.backend == "glsl";
+    const bool cg = !options.backendGiven || options.backend == "cg";
     for (const char* backend : {"glsl", "cg"}) {
+        if (std::string(backend) == "glsl" ? !glsl : !cg) {
+            continue;
+        }
         const std::vector<std::string> missing = missingExtensions(backend);
         std::printf("%s support check: %s\n", backend,
                     missing.empty() ? "passes" : ("fails, missing " + joinList(missing)).c_str());
     }
-    ok = reportGlslData(options.dataDir) && ok;
-    ok = checkCg(options.dataDir) && ok;
+    if (glsl) {
+        ok = reportGlslData(options.dataDir) && ok;
+    }
+    if (cg) {
+        ok = checkCg(options.dataDir) && ok;
+    }
     std::printf("%s\n", ok ? "No problems found." : "Problems found (see PROBLEM lines).");
     return ok ? kExitOk : kExitCheckFailed;
 }

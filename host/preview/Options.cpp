@@ -1,7 +1,12 @@
 #include "host/preview/Options.h"
 
+#include <CLI/CLI.hpp>
+
+#include <cctype>
+#include <cmath>
 #include <cstdlib>
-#include <cstring>
+#include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "host/Lights.h"
@@ -12,43 +17,51 @@ namespace {
 bool parseFloat(const std::string& text, float& out) {
     char* end = nullptr;
     out = std::strtof(text.c_str(), &end);
-    return !text.empty() && end != nullptr && *end == '\0';
+    return !text.empty() && end != nullptr && *end == '\0' && std::isfinite(out);
 }
 
 bool parseUnsigned(const std::string& text, uint32_t& out) {
+    if (text.empty() || text[0] == '-' || text[0] == '+') {
+        return false;
+    }
     char* end = nullptr;
-    const unsigned long v = std::strtoul(text.c_str(), &end, 0);
-    if (text.empty() || end == nullptr || *end != '\0' || v > 0xFFFFFFFFul) {
+    const unsigned long long v = std::strtoull(text.c_str(), &end, 0);
+    if (end == nullptr || *end != '\0' || v > 0xFFFFFFFFull) {
         return false;
     }
     out = static_cast<uint32_t>(v);
     return true;
 }
 
+bool parseInt(const std::string& text, int lo, int hi, int& out) {
+    uint32_t v = 0;
+    if (!parseUnsigned(text, v) || v < static_cast<uint32_t>(lo) || v > static_cast<uint32_t>(hi)) {
+        return false;
+    }
+    out = static_cast<int>(v);
+    return true;
+}
+
 bool parseSize(const std::string& text, int& w, int& h) {
     const size_t x = text.find('x');
-    if (x == std::string::npos) {
-        return false;
-    }
-    uint32_t a = 0, b = 0;
-    if (!parseUnsigned(text.substr(0, x), a) || !parseUnsigned(text.substr(x + 1), b) || a < 8 ||
-        b < 8 || a > 8192 || b > 8192) {
-        return false;
-    }
-    w = static_cast<int>(a);
-    h = static_cast<int>(b);
-    return true;
+    return x != std::string::npos && parseInt(text.substr(0, x), 8, 8192, w) &&
+           parseInt(text.substr(x + 1), 8, 8192, h);
 }
 
 bool parseVector(const std::string& text, float out[3]) {
     std::stringstream in(text);
     std::string part;
-    for (int i = 0; i < 3; ++i) {
-        if (!std::getline(in, part, ',') || !parseFloat(part, out[i])) {
+    float v[3];
+    for (float& c : v) {
+        if (!std::getline(in, part, ',') || !parseFloat(part, c)) {
             return false;
         }
     }
-    return in.peek() == EOF && (out[0] != 0 || out[1] != 0 || out[2] != 0);
+    if (in.peek() != EOF || (v[0] == 0 && v[1] == 0 && v[2] == 0)) {
+        return false;
+    }
+    std::copy(v, v + 3, out);
+    return true;
 }
 
 bool parseBlend(const std::string& text, uint32_t& out) {
@@ -66,206 +79,274 @@ bool parseBlend(const std::string& text, uint32_t& out) {
     return true;
 }
 
-bool knownPreset(const std::string& name) {
-    for (const host::LightPreset& p : host::lightPresets()) {
-        if (name == p.name) {
-            return true;
-        }
+bool endsWithObj(const std::string& s) {
+    if (s.size() < 4) {
+        return false;
     }
-    return false;
+    std::string tail = s.substr(s.size() - 4);
+    for (char& c : tail) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return tail == ".obj";
 }
+
+std::string hexColor(uint32_t bbggrr) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", bbggrr & 0xFF, (bbggrr >> 8) & 0xFF,
+                  (bbggrr >> 16) & 0xFF);
+    return text;
+}
+
+// An option whose text is parsed by `parse`; a refusal names what it takes.
+CLI::Option* addParsed(CLI::App& app, const std::string& name, const std::string& typeName,
+                       const std::string& description, const std::string& takes,
+                       std::function<bool(const std::string&)> parse) {
+    CLI::Option* option = app.add_option_function<std::string>(
+        name,
+        [name, takes, parse](const std::string& v) {
+            if (!parse(v)) {
+                throw CLI::ValidationError(name, "takes " + takes + ", not \"" + v + "\"");
+            }
+        },
+        description);
+    option->type_name(typeName);
+    return option;
+}
+
+CLI::Option* addNumber(CLI::App& app, const std::string& name, float& target, float lo, float hi,
+                       const std::string& description) {
+    std::ostringstream takes;
+    takes << "a finite number from " << lo << " to " << hi;
+    return addParsed(app, name, "N", description, takes.str(),
+                     [&target, lo, hi](const std::string& v) {
+                         float f = 0;
+                         if (!parseFloat(v, f) || f < lo || f > hi) {
+                             return false;
+                         }
+                         target = f;
+                         return true;
+                     });
+}
+
+const char* kExitStatus =
+    "Exit status:\n"
+    "  0  success (picture written, or --check found nothing wrong)\n"
+    "  1  bad command line, or the --mesh file cannot be read\n"
+    "  2  no OpenGL context could be created, or the plug-in did not load\n"
+    "  3  the material's isSupported answered false on this driver\n"
+    "  4  the data folder is missing (or lacks gl2/ or cg/), or initialize answered false\n"
+    "  5  begin or end answered false\n"
+    "  6  the picture could not be written\n"
+    "  7  --check found a problem\n"
+    "  8  the material covers no pixel of the picture (the part is out of view)\n"
+    "  9  --strict, and a fallback program or map was used\n";
 
 }  // namespace
 
-std::string helpText(const std::string& defaultData, const std::string& defaultPlugin) {
-    std::ostringstream out;
-    out << "Usage: tqs-preview [OPTIONS] --output PICTURE.png\n"
-           "       tqs-preview --check DATA_DIR [--plugin PATH]\n"
-           "\n"
-           "Renders the PlasticMT11040 \"Bump\" material of the plug-in on an offscreen\n"
-           "OpenGL context, loading the plug-in library by path as a host does, and\n"
-           "writes the picture as PNG.\n"
-           "\n"
-           "Options:\n"
-           "  --backend cg|glsl      shading back end (factory mode 0 or 1); default glsl\n"
-           "  --data DIR             data directory holding gl2/, cg/ and textures/;\n"
-           "                         default "
-        << (defaultData.empty() ? "(none built)" : defaultData)
-        << "\n"
-           "  --plugin PATH          plug-in library to load; default\n"
-           "                         "
-        << (defaultPlugin.empty() ? "(none built)" : defaultPlugin)
-        << "\n"
-           "  --output FILE          PNG picture to write (required to render)\n"
-           "  --size WxH             picture size in pixels, 8 to 8192; default 512x512\n"
-           "  --projection perspective|ortho\n"
-           "                         projection kind handed to begin; default perspective\n"
-           "  --lights PRESET        fixed-function light set-up; default studio:\n";
-    for (const host::LightPreset& p : host::lightPresets()) {
-        out << "                           " << p.name << ": " << p.description << "\n";
+bool parseColor(const std::string& text, uint32_t& out) {
+    if (!text.empty() && text[0] == '#') {
+        if (text.size() != 7) {
+            return false;
+        }
+        for (size_t i = 1; i < 7; ++i) {
+            if (!std::isxdigit(static_cast<unsigned char>(text[i]))) {
+                return false;
+            }
+        }
+        const uint32_t rgb = static_cast<uint32_t>(std::strtoul(text.c_str() + 1, nullptr, 16));
+        out = ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
+        return true;
     }
-    out << "  --color 0xBBGGRR       material colour as the host packs it (red in the\n"
-           "                         low byte); default 0xA05020 (mid blue)\n"
-           "  --no-material-lighting leave material lighting off: the GLSL material then\n"
-           "                         ignores the colour and uses --transparency as the\n"
-           "                         plain transparency\n"
-           "  --transparency T       0 (opaque) to 1; default 0. Blending is enabled when\n"
-           "                         T > 0 or a blend factor is given\n"
-           "  --blend FACTOR         destination blend factor used with GL_SRC_ALPHA:\n"
-           "                         none, one, src_alpha, one_minus_src_alpha or an\n"
-           "                         OpenGL enum value; default none (left alone)\n"
-           "  --two-sided            two-sided lighting (GL_LIGHT_MODEL_TWO_SIDE)\n"
-           "  --mesh sphere|bushing  geometry; default sphere\n"
-           "  --view X,Y,Z           direction from the part to the eye; default\n"
-           "                         0.35,0.45,1\n"
-           "  --checker              draw a checkerboard backdrop (shows transparency)\n"
-           "  --check DATA_DIR       diagnose a data directory on this driver: compile and\n"
-           "                         link each GLSL source pair (driver info logs on\n"
-           "                         failure), list the material's uniforms each program\n"
-           "                         declares or lacks, try every texture the material\n"
-           "                         would request, and list the Cg parameters\n"
-           "  --help                 this text\n"
-           "  --version              the project version\n"
-           "\n"
-           "Exit status:\n"
-           "  0  success (picture written, or --check found nothing wrong)\n"
-           "  1  bad command line\n"
-           "  2  no OpenGL context could be created, or the plug-in did not load\n"
-           "  3  the material's isSupported answered false on this driver\n"
-           "  4  initialize answered false\n"
-           "  5  begin or end answered false\n"
-           "  6  the picture could not be written\n"
-           "  7  --check found a problem\n";
-    return out.str();
+    return parseUnsigned(text, out);
 }
 
 bool parseOptions(int argc, char** argv, const std::string& defaultData,
                   const std::string& defaultPlugin, Options& out, std::string& error) {
     Options o;
     o.dataDir = defaultData;
+    o.defaultDataDir = defaultData;
     o.pluginPath = defaultPlugin;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&](std::string& v) {
-            if (i + 1 >= argc) {
-                error = arg + " needs a value";
-                return false;
-            }
-            v = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (arg == "--help" || arg == "-h") {
-            o.mode = Options::Mode::Help;
-        } else if (arg == "--version") {
-            o.mode = Options::Mode::Version;
-        } else if (arg == "--check") {
-            if (!value(v)) {
-                return false;
-            }
-            o.mode = Options::Mode::Check;
-            o.dataDir = v;
-        } else if (arg == "--backend") {
-            if (!value(v)) {
-                return false;
-            }
-            if (v != "cg" && v != "glsl") {
-                error = "--backend takes cg or glsl, not \"" + v + "\"";
-                return false;
-            }
-            o.backend = v;
-        } else if (arg == "--data") {
-            if (!value(o.dataDir)) {
-                return false;
-            }
-        } else if (arg == "--plugin") {
-            if (!value(o.pluginPath)) {
-                return false;
-            }
-        } else if (arg == "--output") {
-            if (!value(o.output)) {
-                return false;
-            }
-        } else if (arg == "--size") {
-            if (!value(v)) {
-                return false;
-            }
-            if (!parseSize(v, o.width, o.height)) {
-                error = "--size takes WIDTHxHEIGHT (8 to 8192 each), not \"" + v + "\"";
-                return false;
-            }
-        } else if (arg == "--projection") {
-            if (!value(v)) {
-                return false;
-            }
-            if (v != "perspective" && v != "ortho") {
-                error = "--projection takes perspective or ortho, not \"" + v + "\"";
-                return false;
-            }
-            o.perspective = v == "perspective";
-        } else if (arg == "--lights") {
-            if (!value(v)) {
-                return false;
-            }
-            if (!knownPreset(v)) {
-                error = "unknown light preset \"" + v + "\" (see --help)";
-                return false;
-            }
-            o.lights = v;
-        } else if (arg == "--color") {
-            if (!value(v)) {
-                return false;
-            }
-            if (!parseUnsigned(v, o.color)) {
-                error = "--color takes a number such as 0xA05020, not \"" + v + "\"";
-                return false;
-            }
-        } else if (arg == "--no-material-lighting") {
-            o.materialLighting = false;
-        } else if (arg == "--transparency") {
-            if (!value(v)) {
-                return false;
-            }
-            if (!parseFloat(v, o.transparency) || o.transparency < 0 || o.transparency > 1) {
-                error = "--transparency takes a number from 0 to 1, not \"" + v + "\"";
-                return false;
-            }
-        } else if (arg == "--blend") {
-            if (!value(v)) {
-                return false;
-            }
-            if (!parseBlend(v, o.blendFactor)) {
-                error = "--blend takes none, one, src_alpha, one_minus_src_alpha or a number";
-                return false;
-            }
-        } else if (arg == "--two-sided") {
-            o.twoSided = true;
-        } else if (arg == "--mesh") {
-            if (!value(v)) {
-                return false;
-            }
-            if (v != "sphere" && v != "bushing") {
-                error = "--mesh takes sphere or bushing, not \"" + v + "\"";
-                return false;
-            }
-            o.mesh = v;
-        } else if (arg == "--view") {
-            if (!value(v)) {
-                return false;
-            }
-            if (!parseVector(v, o.view)) {
-                error = "--view takes X,Y,Z (not all zero), not \"" + v + "\"";
-                return false;
-            }
-        } else if (arg == "--checker") {
-            o.checker = true;
-        } else {
-            error = "unknown option \"" + arg + "\" (see --help)";
-            return false;
-        }
+
+    CLI::App app(
+        "Renders the PlasticMT11040 \"Bump\" material of the plug-in on an offscreen\n"
+        "OpenGL context, loading the plug-in library by path as a host does, and\n"
+        "writes the picture as PNG; or checks a data directory on this driver.",
+        "tqs-preview");
+    app.get_formatter()->column_width(34);
+    // A later option overrides an earlier one, so scripts can append to a
+    // command line.
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.set_help_flag("-h,--help", "this text");
+    bool version = false;
+    app.add_flag("--version", version, "the project version");
+
+    std::string checkDir;
+    CLI::Option* check =
+        app.add_option("--check", checkDir,
+                       "diagnose a data directory on this driver: compile and link\n"
+                       "each GLSL source pair (driver info logs on failure), list the\n"
+                       "material's uniforms each program declares or lacks, try every\n"
+                       "texture the material would request, and list the Cg\n"
+                       "parameters; with --backend, that side only");
+    check->type_name("DATA_DIR");
+    CLI::Option* backend = addParsed(app, "--backend", "cg|glsl",
+                                     "shading back end (factory mode 0 or 1); default glsl",
+                                     "cg or glsl", [&o](const std::string& v) {
+                                         o.backend = v;
+                                         return v == "cg" || v == "glsl";
+                                     });
+    app.add_option("--data", o.dataDir,
+                   "data directory holding gl2/, cg/ and textures/; a folder\n"
+                   "without textures/ (the source tree's data/) takes the maps\n"
+                   "of the built data directory; default " +
+                       (defaultData.empty() ? std::string("(none built)") : defaultData))
+        ->type_name("DIR");
+    app.add_option("--plugin", o.pluginPath,
+                   "plug-in library to load; default " +
+                       (defaultPlugin.empty() ? std::string("(none built)") : defaultPlugin))
+        ->type_name("PATH");
+    app.add_option("--output", o.output,
+                   "PNG picture to write (required to render; with --turntable\n"
+                   "the frames are NAME-000.png, NAME-001.png, ...)")
+        ->type_name("FILE");
+    CLI::Option* size = addParsed(app, "--size", "WxH",
+                                  "picture size in pixels, 8 to 8192; default 512x512 (with\n"
+                                  "--sheet: the size of each view; default 192x192)",
+                                  "WIDTHxHEIGHT (8 to 8192 each)", [&o](const std::string& v) {
+                                      return parseSize(v, o.width, o.height);
+                                  });
+    addParsed(app, "--projection", "perspective|ortho",
+              "projection kind handed to begin; default perspective", "perspective or ortho",
+              [&o](const std::string& v) {
+                  o.perspective = v == "perspective";
+                  return v == "perspective" || v == "ortho";
+              });
+    std::string presets = "fixed-function light set-up; default studio:";
+    for (const host::LightPreset& p : host::lightPresets()) {
+        presets += std::string("\n  ") + p.name + ": " + p.description;
     }
-    if (o.mode == Options::Mode::Render) {
-        if (o.output.empty()) {
+    addParsed(app, "--lights", "PRESET", presets, "a light preset (see --help)",
+              [&o](const std::string& v) {
+                  for (const host::LightPreset& p : host::lightPresets()) {
+                      if (v == p.name) {
+                          o.lights = v;
+                          return true;
+                      }
+                  }
+                  return false;
+              });
+    addParsed(app, "--color", "COLOR",
+              "material colour: #RRGGBB, or a number in the host's 0xBBGGRR\n"
+              "packing (red in the low byte); default " +
+                  hexColor(o.color) + " (mid blue, 0xA05020)",
+              "#RRGGBB or a number such as 0xA05020",
+              [&o](const std::string& v) { return parseColor(v, o.color); });
+    addParsed(app, "--background", "COLOR",
+              "clear colour, in the forms --color takes; default " + hexColor(o.background),
+              "#RRGGBB or a number such as 0xD9D1CC",
+              [&o](const std::string& v) { return parseColor(v, o.background); });
+    app.add_flag_callback(
+        "--no-material-lighting", [&o] { o.materialLighting = false; },
+        "leave material lighting off: the GLSL material then ignores\n"
+        "the colour and uses --transparency as the plain transparency");
+    addNumber(app, "--transparency", o.transparency, 0.0f, 1.0f,
+              "0 (opaque) to 1; default 0. Blending is enabled when T > 0\n"
+              "or a blend factor is given")
+        ->type_name("T");
+    addParsed(app, "--blend", "FACTOR",
+              "destination blend factor used with GL_SRC_ALPHA: none, one,\n"
+              "src_alpha, one_minus_src_alpha or an OpenGL enum value;\n"
+              "default none (left alone)",
+              "none, one, src_alpha, one_minus_src_alpha or a number",
+              [&o](const std::string& v) { return parseBlend(v, o.blendFactor); });
+    app.add_flag("--two-sided", o.twoSided, "two-sided lighting (GL_LIGHT_MODEL_TWO_SIDE)");
+    addParsed(app, "--mesh", "sphere|bushing|FILE.obj",
+              "geometry; default sphere. An OBJ file is centred and scaled to\n"
+              "a radius of 1; tangents are computed from its map\n"
+              "coordinates (planar ones where it has none)",
+              "sphere, bushing or an existing .obj file", [&o](const std::string& v) {
+                  o.mesh = v;
+                  return v == "sphere" || v == "bushing" ||
+                         (endsWithObj(v) && std::filesystem::is_regular_file(v));
+              });
+    addParsed(app, "--view", "X,Y,Z",
+              "direction from the part to the eye, any but 0,0,0 (0,1,0 is\n"
+              "the top view); default 0.35,0.45,1",
+              "X,Y,Z (finite, not all zero)",
+              [&o](const std::string& v) { return parseVector(v, o.view); });
+    addNumber(app, "--fov", o.fov, 1.0f, 150.0f,
+              "vertical field of view in degrees (perspective); default 36")
+        ->type_name("DEGREES");
+    addNumber(app, "--distance", o.distance, 1.2f, 100.0f,
+              "eye distance from the centre of the part (radius 1); an\n"
+              "orthographic view zooms alike; default 3.6")
+        ->type_name("D");
+    addParsed(app, "--msaa", "N",
+              "draw into a multisampled framebuffer of N samples (2, 4, 8 or\n"
+              "16) for smooth silhouettes; default none",
+              "2, 4, 8 or 16", [&o](const std::string& v) {
+                  return parseInt(v, 0, 16, o.msaa) && (o.msaa & (o.msaa - 1)) == 0;
+              });
+    app.add_flag("--checker", o.checker, "draw a checkerboard backdrop (shows transparency)");
+    CLI::Option* sheet =
+        app.add_flag("--sheet", o.sheet,
+                     "one picture with a labelled grid: views front, top, side and\n"
+                     "iso (rows) by every light preset (columns)");
+    CLI::Option* turntable =
+        addParsed(app, "--turntable", "N",
+                  "N frames (2 to 720) around the part's vertical axis, starting\n"
+                  "at --view",
+                  "a frame count from 2 to 720",
+                  [&o](const std::string& v) { return parseInt(v, 2, 720, o.turntable); });
+    app.add_flag("--strict", o.strict,
+                 "treat a fallback (the plug-in's simpler programs, or a map\n"
+                 "file other than its first choice) as an error (status 9)");
+    app.add_flag("--verbose", o.verbose,
+                 "also print every map file the plug-in asked for that the\n"
+                 "texture service could not load");
+    sheet->excludes(turntable);
+#ifndef _WIN32
+    CLI::Option* window =
+        app.add_flag("--window", o.window,
+                     "show the material in a window: drag to orbit, wheel to zoom,\n"
+                     "L next light preset, P perspective/ortho, 1-4 front/top/\n"
+                     "side/iso, Esc quit; reloads when a data file changes");
+    CLI::Option* screenshot =
+        app.add_option("--screenshot", o.screenshot,
+                       "with --window: write the first frame to FILE (PNG), then exit");
+    screenshot->type_name("FILE")->needs(window);
+    CLI::Option* watch = app.add_flag("--watch", o.watch,
+                                      "render again whenever a file of the data folder changes\n"
+                                      "(sources through initialize, maps through a new object);\n"
+                                      "one line per picture; stop with Ctrl-C");
+    window->excludes(sheet)->excludes(turntable)->excludes(watch);
+#endif
+    app.footer(kExitStatus);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        o.mode = Options::Mode::Help;
+        o.helpText = app.help();
+        out = o;
+        return true;
+    } catch (const CLI::ParseError& e) {
+        error = e.what();
+        error += " (see --help)";
+        return false;
+    }
+    o.backendGiven = backend->count() > 0;
+    o.sizeGiven = size->count() > 0;
+    if (o.sheet && !o.sizeGiven) {
+        o.width = o.height = 192;
+    }
+    if (version) {
+        o.mode = Options::Mode::Version;
+    } else if (check->count() > 0) {
+        o.mode = Options::Mode::Check;
+        o.dataDir = checkDir;
+    } else {
+        if (o.output.empty() && !o.window) {
             error = "--output PICTURE.png is required to render (see --help)";
             return false;
         }
@@ -273,10 +354,10 @@ bool parseOptions(int argc, char** argv, const std::string& defaultData,
             error = "no data directory: give --data DIR";
             return false;
         }
-    }
-    if (o.mode == Options::Mode::Render && o.pluginPath.empty()) {
-        error = "no plug-in library: give --plugin PATH";
-        return false;
+        if (o.pluginPath.empty()) {
+            error = "no plug-in library: give --plugin PATH";
+            return false;
+        }
     }
     out = o;
     return true;

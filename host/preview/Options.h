@@ -1,4 +1,5 @@
-// The command line of tqs-preview.
+// The command line of tqs-preview: one CLI11 declaration per option gives
+// its parsing, its checks and its line of --help.
 #pragma once
 
 #include <cstdint>
@@ -9,30 +10,46 @@ namespace preview {
 struct Options {
     enum class Mode { Render, Check, Help, Version };
     Mode mode = Mode::Render;
+    std::string helpText;          // filled for Mode::Help
     std::string backend = "glsl";  // "glsl" or "cg"
+    bool backendGiven = false;     // --check looks at one side only when given
     std::string dataDir;
+    std::string defaultDataDir;  // the built data directory, for its maps
     std::string pluginPath;
     std::string output;
     int width = 512;
     int height = 512;
+    bool sizeGiven = false;
     bool perspective = true;
     std::string lights = "studio";
-    uint32_t color = 0xA05020;  // 0x00BBGGRR: a mid blue
+    uint32_t color = 0xA05020;       // 0x00BBGGRR: a mid blue
+    uint32_t background = 0xD9D1CC;  // 0x00BBGGRR: a light blue-grey
     bool materialLighting = true;
     float transparency = 0.0f;
     uint32_t blendFactor = 0;
     bool twoSided = false;
-    std::string mesh = "sphere";
+    std::string mesh = "sphere";  // "sphere", "bushing" or an OBJ file
     float view[3] = {0.35f, 0.45f, 1.0f};
+    float fov = 36.0f;
+    float distance = 3.6f;
+    int msaa = 0;  // samples; 0 or 1: none
     bool checker = false;
+    bool sheet = false;
+    int turntable = 0;
+    bool strict = false;
+    bool verbose = false;
+    bool window = false;  // Linux only
+    bool watch = false;   // Linux only
+    std::string screenshot;
 };
 
 // Parses argv; false with a message in error for a bad command line.
-// defaultData and defaultPlugin fill the paths that are not given.
+// defaultData and defaultPlugin fill the paths that are not given and are
+// shown in the help.
 bool parseOptions(int argc, char** argv, const std::string& defaultData,
                   const std::string& defaultPlugin, Options& out, std::string& error);
 
-// The full --help text.
-std::string helpText(const std::string& defaultData, const std::string& defaultPlugin);
+// "#RRGGBB" or a number in the host's 0xBBGGRR packing, as 0x00BBGGRR.
+bool parseColor(const std::string& text, uint32_t& out);
 
 }  // namespace preview

@@ -1,58 +1,184 @@
 #include "host/preview/Render.h"
 
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
-#include "glcaps/GlHeaders.h"
-#include "host/Camera.h"
-#include "host/GlFunctions.h"
-#include "host/HostTextureService.h"
-#include "host/Lights.h"
-#include "host/Mesh.h"
 #include "host/OffscreenContext.h"
-#include "host/PluginLoader.h"
-#include "host/ReadBack.h"
-#include "host/Scene.h"
-#include "host/preview/Backdrop.h"
-#include "host/preview/Check.h"
 #include "host/preview/Diagnose.h"
 #include "host/preview/ExitCodes.h"
+#include "host/preview/Frame.h"
 #include "host/preview/PngWriter.h"
-#include "plugin/ShaderObject.h"
+#include "host/preview/Session.h"
+#include "host/preview/Sheet.h"
+#ifndef _WIN32
+#include "host/preview/Watch.h"
+#endif
 
 namespace preview {
 namespace {
 
-void applyParameters(ShaderObject& material, const Options& o) {
-    material.setUseMaterialLighting(o.materialLighting);
-    material.setMaterialTransparency(o.transparency);
-    material.setTransparency(o.transparency);
-    material.setBlendFactor(o.blendFactor);
+std::string frameName(const std::string& output, int index) {
+    const size_t slash = output.find_last_of("/\\");
+    const size_t dot = output.rfind('.');
+    const bool hasExtension =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    char number[16];
+    std::snprintf(number, sizeof number, "-%03d", index);
+    return hasExtension ? output.substr(0, dot) + number + output.substr(dot) : output + number;
 }
 
-void explainInitializeFailure(const Options& o, const host::HostTextureService& service) {
-    std::fprintf(stderr, "tqs-preview: initialize(\"%s\") answered false.\n", o.dataDir.c_str());
-    for (const auto& r : service.requests()) {
-        if (r.texture == 0) {
-            std::fprintf(stderr, "  the material asked for \"%s\": %s\n", r.path.c_str(),
-                         r.error.c_str());
+void explainNothingCovered(const Options& o) {
+    std::fprintf(stderr,
+                 "tqs-preview: the material covers no pixel of the picture (view %g,%g,%g, "
+                 "distance %g): the part is out of view\n",
+                 o.view[0], o.view[1], o.view[2], o.distance);
+}
+
+// One picture, a sheet or a turntable, written; exit code.
+int renderOnce(Session& session, const Options& o, const host::Mesh& mesh,
+               const RenderTarget& target, std::vector<std::string>& roles) {
+    if (o.sheet) {
+        image::Rgba8Image sheet;
+        const int status = renderSheet(session, o, mesh, target, sheet, roles);
+        if (status == kExitDrawFailed) {
+            return status;
+        }
+        if (!writePng(o.output, sheet)) {
+            std::fprintf(stderr, "tqs-preview: cannot write %s\n", o.output.c_str());
+            return kExitWriteFailed;
+        }
+        std::printf("wrote %s (%dx%d: views front, top, side, iso by every light preset)\n",
+                    o.output.c_str(), sheet.width, sheet.height);
+        return status;
+    }
+    const int frames = o.turntable > 0 ? o.turntable : 1;
+    for (int i = 0; i < frames; ++i) {
+        View v = commandLineView(o);
+        if (o.turntable > 0) {
+            // Around the vertical axis, keeping the elevation of --view.
+            const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(frames);
+            v.direction[0] = o.view[0] * std::cos(a) + o.view[2] * std::sin(a);
+            v.direction[2] = -o.view[0] * std::sin(a) + o.view[2] * std::cos(a);
+        }
+        target.bind();
+        const FrameResult f = drawFrame(session, o, v, mesh, o.width, o.height);
+        roles.push_back(f.program);
+        if (f.status == kExitNothingCovered) {
+            explainNothingCovered(o);
+        }
+        if (f.status != kExitOk) {
+            return f.status;
+        }
+        const std::string name = o.turntable > 0 ? frameName(o.output, i) : o.output;
+        if (!writePng(name, target.resolveAndRead())) {
+            std::fprintf(stderr, "tqs-preview: cannot write %s\n", name.c_str());
+            return kExitWriteFailed;
+        }
+        if (o.turntable == 0) {
+            std::printf("wrote %s (%dx%d, %s, %s, lights %s) on %s\n", o.output.c_str(), o.width,
+                        o.height, o.backend.c_str(), o.perspective ? "perspective" : "orthographic",
+                        o.lights.c_str(), describeDriver().c_str());
         }
     }
-    if (o.backend == "cg") {
-        std::fprintf(stderr, "  The Cg runtime's own messages, if any, are on standard output.\n");
-        return;
+    if (o.turntable > 0) {
+        std::printf("wrote %d frames %s ... %s (%dx%d)\n", frames, frameName(o.output, 0).c_str(),
+                    frameName(o.output, frames - 1).c_str(), o.width, o.height);
     }
-    std::fprintf(stderr,
-                 "  The GLSL back end reports no reason itself; here is what this driver "
-                 "makes of the data directory:\n");
-    std::fflush(stderr);
-    reportGlslData(o.dataDir);
-    std::fflush(stdout);
+    return kExitOk;
 }
+
+#ifndef _WIN32
+int watchLoop(Session& session, const Options& o, const host::Mesh& mesh,
+              const RenderTarget& target, const std::string& mapsDir) {
+    FolderWatch watch;
+    std::string error;
+    std::vector<std::string> roots = {o.dataDir};
+    if (!mapsDir.empty() && mapsDir != o.dataDir) {
+        roots.push_back(mapsDir + "/textures");
+    }
+    if (!watch.start(roots, error)) {
+        std::fprintf(stderr, "tqs-preview: cannot watch %s: %s\n", o.dataDir.c_str(),
+                     error.c_str());
+        return kExitEnvironment;
+    }
+    std::printf("watching %s (Ctrl-C stops)\n", o.dataDir.c_str());
+    std::fflush(stdout);
+    for (;;) {
+        const Changes changes = watch.wait(-1);
+        if (changes.files.empty()) {
+            continue;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        // A changed map needs a new object: a second initialize keeps the
+        // maps the object already holds.
+        int status = changes.maps ? session.recreate() : session.initialize();
+        const char* how = changes.maps ? "new object" : "initialize";
+        std::vector<std::string> roles;
+        if (status == kExitOk) {
+            status = renderOnce(session, o, mesh, target, roles);
+        }
+        if (status == kExitOk) {
+            reportFallbacks(session, o, roles);
+        }
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+        std::printf("%s changed: %s, %s in %.0f ms\n", changes.files.front().c_str(), how,
+                    status == kExitOk ? "rendered" : "FAILED", ms);
+        std::fflush(stdout);
+        std::fflush(stderr);
+    }
+}
+#endif
 
 }  // namespace
 
+bool loadMesh(const Options& o, host::Mesh& mesh) {
+    if (o.mesh == "sphere" || o.mesh == "bushing") {
+        mesh = host::makeMeshByName(o.mesh);
+        return true;
+    }
+    std::string error;
+    if (!host::loadObjMesh(o.mesh, mesh, error)) {
+        std::fprintf(stderr, "tqs-preview: --mesh %s: %s\n", o.mesh.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
+
+int reportFallbacks(const Session& session, const Options& o,
+                    const std::vector<std::string>& roles) {
+    const std::string report = session.fallbackReport(roles);
+    if (report.empty()) {
+        return kExitOk;
+    }
+    std::fputs(report.c_str(), stderr);
+    return o.strict ? kExitFallbackUsed : kExitOk;
+}
+
 int runRender(const Options& o) {
+    const std::string problem = dataFolderProblem(o.dataDir, o.backend);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "tqs-preview: %s\n", problem.c_str());
+        return kExitInitializeFailed;
+    }
+    host::Mesh mesh;
+    if (!loadMesh(o, mesh)) {
+        return kExitUsage;
+    }
+    const std::string found = mapsFolderFor(o.dataDir, o.defaultDataDir);
+    const std::string mapsDir = found.empty() ? o.dataDir : found;
+    if (mapsDir != o.dataDir) {
+        std::printf("maps from %s/textures (%s has no textures/)\n", mapsDir.c_str(),
+                    o.dataDir.c_str());
+    }
+#ifndef _WIN32
+    if (o.window) {
+        return runWindow(o, mesh, mapsDir);
+    }
+#endif
     std::string error;
     std::unique_ptr<host::OffscreenContext> context =
         host::OffscreenContext::create(o.width, o.height, nullptr, error);
@@ -60,65 +186,30 @@ int runRender(const Options& o) {
         std::fprintf(stderr, "tqs-preview: no OpenGL context: %s\n", error.c_str());
         return kExitEnvironment;
     }
-    std::unique_ptr<host::PluginLibrary> plugin = host::PluginLibrary::open(o.pluginPath, error);
-    if (!plugin) {
-        std::fprintf(stderr, "tqs-preview: cannot load the plug-in: %s\n", error.c_str());
+    RenderTarget target;
+    if (!target.create(o.width, o.height, o.msaa, error)) {
+        std::fprintf(stderr, "tqs-preview: %s\n", error.c_str());
         return kExitEnvironment;
     }
-    const uint32_t mode = o.backend == "cg" ? host::kModeCg : host::kModeGlsl;
-    ShaderObject* material = plugin->createShaderObject(0, mode);
-    if (material == nullptr) {
-        std::fprintf(stderr, "tqs-preview: createShaderObject(0, %u) returned null\n", mode);
-        return kExitEnvironment;
+    // Never destroyed, like every object of a host; the process ends soon.
+    static Session session;
+    int status = session.open(o, mapsDir);
+    if (status != kExitOk) {
+        return status;
     }
-    // Owned by this function for the object's whole life: the object is
-    // never destroyed, and the process ends right after.
-    static host::HostTextureService service;
-    material->textureService = &service;
-
-    if (!material->isSupported()) {
-        std::fprintf(stderr, "tqs-preview: isSupported answered false.\n%s",
-                     explainUnsupported(o.backend).c_str());
-        return kExitUnsupported;
+    std::vector<std::string> roles;
+    status = renderOnce(session, o, mesh, target, roles);
+    if (status == kExitOk || status == kExitNothingCovered) {
+        const int fallback = reportFallbacks(session, o, roles);
+        status = status == kExitOk ? fallback : status;
     }
-    applyParameters(*material, o);
-    if (!material->initialize(o.dataDir.c_str())) {
-        explainInitializeFailure(o, service);
-        return kExitInitializeFailed;
+#ifndef _WIN32
+    if (o.watch) {
+        std::fflush(stdout);
+        return watchLoop(session, o, mesh, target, mapsDir);
     }
-
-    const host::GlFunctions gl = host::loadGlFunctions();
-    host::clearFrame(0.80f, 0.82f, 0.85f);
-    if (o.checker) {
-        drawCheckerBackdrop();
-    }
-    host::applyLightPreset(o.lights);
-    host::setTwoSidedLighting(o.twoSided);
-    if (o.transparency > 0.0f || o.blendFactor != 0) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    }
-    const host::Camera camera =
-        host::makeCamera(o.perspective, static_cast<float>(o.width) / static_cast<float>(o.height),
-                         o.view[0], o.view[1], o.view[2]);
-    const host::Mesh mesh = host::makeMeshByName(o.mesh);
-    std::string failure;
-    if (!host::drawWithMaterial(*material, camera, mesh, o.color, gl, failure)) {
-        std::fprintf(stderr,
-                     "tqs-preview: %s answered false (an OpenGL error was pending or "
-                     "raised while the material set up the draw).\n",
-                     failure.c_str());
-        return kExitDrawFailed;
-    }
-    const image::Rgba8Image picture = host::readFramebuffer(o.width, o.height);
-    if (!writePng(o.output, picture)) {
-        std::fprintf(stderr, "tqs-preview: cannot write %s\n", o.output.c_str());
-        return kExitWriteFailed;
-    }
-    std::printf("wrote %s (%dx%d, %s, %s, lights %s) on %s\n", o.output.c_str(), o.width, o.height,
-                o.backend.c_str(), o.perspective ? "perspective" : "orthographic", o.lights.c_str(),
-                describeDriver().c_str());
-    return kExitOk;
+#endif
+    return status;
 }
 
 }  // namespace preview

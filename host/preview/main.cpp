@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     }
     switch (options.mode) {
         case preview::Options::Mode::Help:
-            std::fputs(preview::helpText(defaultData, defaultPlugin).c_str(), stdout);
+            std::fputs(options.helpText.c_str(), stdout);
             return preview::kExitOk;
         case preview::Options::Mode::Version:
             std::printf("tqs-preview %s\n", TQS_PREVIEW_VERSION);

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "host/FileLookup.h"
+#include "tests/integration/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -12,8 +13,9 @@ namespace itest {
 namespace {
 
 TEST(FileLookup, MatchesEveryComponentIgnoringCase) {
-    const fs::path root = fs::temp_directory_path() / "tqs_lookup";
-    fs::remove_all(root);
+    const TempFolder folder("tqs_lookup");
+    ASSERT_FALSE(folder.path().empty());
+    const fs::path root = folder.path();
     fs::create_directories(root / "Textures" / "PlasticMT11040");
     std::ofstream(root / "Textures" / "PlasticMT11040" / "NormalMap.dds") << "x";
     std::ofstream(root / "Textures" / "exact.dds") << "x";
@@ -39,7 +41,6 @@ TEST(FileLookup, MatchesEveryComponentIgnoringCase) {
     for (const Case& c : cases) {
         EXPECT_EQ(host::findFileIgnoringCase(c.asked), c.found) << c.asked;
     }
-    fs::remove_all(root);
 }
 
 }  // namespace

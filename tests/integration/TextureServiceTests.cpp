@@ -8,6 +8,7 @@
 
 #include "glcaps/GlHeaders.h"
 #include "tests/integration/MesaHost.h"
+#include "tests/integration/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -122,9 +123,9 @@ TEST(TextureService, FindsFilesWhateverTheCaseOfTheRequest) {
 // Bad files: 0, a reason, and the texture bound before stays bound.
 TEST(TextureService, RefusesBadFilesAndKeepsThePreviousBinding) {
     mainContext();
-    const fs::path dir = fs::temp_directory_path() / "tqs_bad_textures";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const TempFolder folder("tqs_bad_textures");
+    ASSERT_FALSE(folder.path().empty());
+    const fs::path dir = folder.path();
     std::ifstream in(dataDir() + "/textures/PlasticMT11040/NormalMap.dds", std::ios::binary);
     const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto write = [&](const char* name, const std::string& bytes) {
@@ -177,7 +178,6 @@ TEST(TextureService, RefusesBadFilesAndKeepsThePreviousBinding) {
         EXPECT_EQ(boundTexture(GL_TEXTURE_BINDING_CUBE_MAP), static_cast<GLint>(previous[1]));
     }
     glDeleteTextures(2, previous);
-    fs::remove_all(dir);
 }
 
 TEST(TextureService, ReportsAFailureOnStandardError) {

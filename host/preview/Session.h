@@ -1,0 +1,85 @@
+// One material object as tqs-preview drives it: the plug-in loaded by path,
+// the object made and initialised on the current context with the host's
+// texture service, and what the tool can tell about the plug-in's silent
+// choices (which program pair it drew with, which map files it used).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/HostTextureService.h"
+#include "host/PluginLoader.h"
+#include "host/preview/Options.h"
+#include "plugin/TextureService.h"
+
+class ShaderObject;
+
+namespace preview {
+
+// The host's service, with one convenience for the edit loop: a data folder
+// without textures/ (the source tree's data/) takes its maps from another
+// folder's textures/ (the build's data directory).
+class PreviewTextureService final : public TextureService {
+  public:
+    PreviewTextureService(const std::string& dataDir, const std::string& mapsDir, bool verbose);
+    uint32_t loadTexture2D(const char* path, uint32_t flags, uint32_t* target) override;
+    uint32_t loadTextureCube(const char* path, uint32_t flags, uint32_t* target) override;
+    const std::vector<host::HostTextureService::Request>& requests() const {
+        return host_.requests();
+    }
+    ~PreviewTextureService() = default;
+
+  private:
+    std::string redirect(const char* path) const;
+    host::HostTextureService host_;
+    std::string from_;  // dataDir/textures, as the plug-in spells it
+    std::string to_;    // mapsDir/textures; empty: no redirection
+};
+
+// Where the maps of a data folder come from: the folder itself, or (for a
+// folder without textures/) the fallback data directory. Empty when neither
+// has textures/.
+std::string mapsFolderFor(const std::string& dataDir, const std::string& fallbackDataDir);
+
+// A one-line reason why the data folder cannot be used by the back end
+// (missing, not a folder, no gl2/ or cg/); empty when it looks usable.
+std::string dataFolderProblem(const std::string& dataDir, const std::string& backend);
+
+class Session {
+  public:
+    // Loads the plug-in and makes the object on the current context;
+    // returns an exit code, printing the reason of a failure.
+    int open(const Options& options, const std::string& mapsDir);
+    // initialize(dataDir) on the current object (a host's answer to an
+    // edited source); exit code.
+    int initialize();
+    // A new object on the same plug-in, initialised (a host's answer to a
+    // changed map: a second initialize keeps the maps already loaded).
+    int recreate();
+
+    ShaderObject& material() { return *material_; }
+
+    // The program pair the material bound during its last begin, as the
+    // role of MaterialNames.h ("perspective", "orthographic fallback", ...)
+    // or a description when no file matches. Call between begin and end.
+    std::string identifyBoundProgram() const;
+
+    // Empty when the first-choice programs and map files were used; else
+    // which programs and maps were, in one paragraph. drawnRoles: the
+    // identifyBoundProgram answers of the frames drawn.
+    std::string fallbackReport(const std::vector<std::string>& drawnRoles) const;
+
+  private:
+    int makeObject();
+    void explainInitializeFailure() const;
+    Options options_;
+    std::string mapsDir_;
+    std::unique_ptr<host::PluginLibrary> plugin_;
+    ShaderObject* material_ = nullptr;
+    // Objects are never destroyed (the host never does), so their services
+    // must live as long as the process.
+    std::vector<std::unique_ptr<PreviewTextureService>> services_;
+};
+
+}  // namespace preview
