@@ -9,6 +9,7 @@
 #include "glcaps/GlHeaders.h"
 #include "glcaps/SupportChecks.h"
 #include "plugin/Paths.h"
+#include "plugin/TextureService.h"
 
 namespace {
 
