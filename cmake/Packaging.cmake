@@ -25,6 +25,27 @@ else()
   set(CPACK_GENERATOR TGZ)
 endif()
 
+# For the host's developers: what goes where and how to use an object, the
+# licence with the notices of what the DLL links statically, and the host
+# example as sources to build against the unpacked package.
+# The Windows copies of the two texts get CRLF line ends, for Notepad.
+if(TQS_WIN32)
+  set(readme_template ${CMAKE_SOURCE_DIR}/docs/package/README-win32.txt.in)
+  set(text_newlines CRLF)
+else()
+  set(readme_template ${CMAKE_SOURCE_DIR}/docs/package/README-linux.txt.in)
+  set(text_newlines LF)
+endif()
+configure_file(${readme_template} ${CMAKE_BINARY_DIR}/package/README.txt @ONLY
+               NEWLINE_STYLE ${text_newlines})
+configure_file(${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/package/LICENSE @ONLY
+               NEWLINE_STYLE ${text_newlines})
+install(FILES ${CMAKE_BINARY_DIR}/package/README.txt ${CMAKE_BINARY_DIR}/package/LICENSE
+        DESTINATION ${TQS_INSTALL_DOC_DIR})
+install(FILES ${CMAKE_SOURCE_DIR}/host-example/CMakeLists.txt
+              ${CMAKE_SOURCE_DIR}/host-example/main.cpp
+        DESTINATION ${TQS_INSTALL_DOC_DIR}/host-example)
+
 set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -77,7 +77,7 @@ bool GlslTexEnvShader::loadTextures() {
 }
 
 void GlslTexEnvShader::lookUpExtraUniforms() {
-    const int s = contextSlot;
+    const size_t s = static_cast<size_t>(contextSlot);
     for (int u = 0; u < kExtraUniformCount; ++u) {
         extraUniformLocations[u][s * 2] =
             arb::glGetUniformLocationARB(perspectivePrograms[s], kExtraUniformNames[u]);

@@ -3,6 +3,7 @@
 #include "glcaps/GlslEntryPoints.h"
 #include "glsl/GlslShaderObject.h"
 #include "plugin/Paths.h"
+#include "plugin/TextureService.h"
 
 namespace {
 

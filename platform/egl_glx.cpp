@@ -103,6 +103,9 @@ const void* currentDrawable() {
         // stands in for the drawable.
         return surface != EGL_NO_SURFACE ? surface : eglGetCurrentDisplay();
     }
+    // An X drawable is an integer ID; the seam hands it out as an identity
+    // to compare, never to dereference.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     return reinterpret_cast<const void*>(glXGetCurrentDrawable());
 }
 

@@ -1,16 +1,26 @@
-// The one exported function of the module.
+// The one exported function of the module, "createShaderObject" (C linkage,
+// undecorated, the C calling convention). A host finds it with
+// GetProcAddress or dlsym and calls it through a CreateShaderObjectFunction
+// pointer. Installed for hosts beside ShaderObject.h; it includes no other
+// header of this project.
 #pragma once
 
 #include <cstdint>
 
-#include "plugin/ShaderObject.h"
+class ShaderObject;
 
-#if defined(_WIN32)
+// Mode 0 builds the Cg object, mode 1 the GLSL object; any other mode, or an
+// allocation that fails, gives null. The host owns the object from then on.
+using CreateShaderObjectFunction = ShaderObject*(uint32_t hostArg, uint32_t mode);
+
+// Only the library's own build exports it; to a host this is a plain
+// declaration.
+#if !defined(TQS_BUILDING_PLUGIN)
+#define TQS_EXPORT
+#elif defined(_WIN32)
 #define TQS_EXPORT __declspec(dllexport)
 #else
 #define TQS_EXPORT __attribute__((visibility("default")))
 #endif
 
-// Mode 0 builds the Cg object, mode 1 the GLSL object; any other mode, or an
-// allocation that fails, gives null. The host owns the object from then on.
-extern "C" TQS_EXPORT ShaderObject* createShaderObject(uint32_t hostArg, uint32_t mode);
+extern "C" TQS_EXPORT CreateShaderObjectFunction createShaderObject;

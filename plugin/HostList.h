@@ -1,19 +1,8 @@
-// The list object that the host hands to reserved59 by value: three 32-bit
-// words on the host's side (an ignored word, the sentinel, the count).
+// How the library releases the list object that the host hands to
+// reserved59 (HostList, declared with the table in plugin/ShaderObject.h).
 #pragma once
 
-#include <cstdint>
-
-struct HostListNode {
-    HostListNode* next;
-    HostListNode* prev;
-};
-
-struct HostList {
-    uint32_t ignored;
-    HostListNode* sentinel;
-    uint32_t count;
-};
+#include "plugin/ShaderObject.h"
 
 // Frees one block that the host allocated for a list node. On Windows this is
 // the process heap (HeapFree on GetProcessHeap()), which is where the C

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "plugin/HostList.h"
+
 void copyName(char (&dest)[kNameCapacity], const char* text) {
     size_t length = 0;
     if (text != nullptr) {

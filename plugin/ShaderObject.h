@@ -4,12 +4,29 @@
 // nothing may be inserted, removed or reordered, and there is no virtual
 // destructor (it would add table entries). Back ends append their own
 // operations after the 62 below.
+//
+// Installed for hosts (include/tqs_PlasticMT11040u/), so it stands alone: it
+// includes no other header of this project. TextureService.h declares the
+// texture service whose address the host stores in textureService.
 #pragma once
 
 #include <cstdint>
 
-#include "plugin/HostList.h"
-#include "plugin/TextureService.h"
+class TextureService;
+
+// The list object that the host hands to reserved59 by value: three 32-bit
+// words on the host's side (an ignored word, the sentinel, the count).
+// plugin/HostList.h declares how the library releases it.
+struct HostListNode {
+    HostListNode* next;
+    HostListNode* prev;
+};
+
+struct HostList {
+    uint32_t ignored;
+    HostListNode* sentinel;
+    uint32_t count;
+};
 
 constexpr int kInterfaceOperationCount = 62;
 constexpr int kNameCapacity = 256;

@@ -18,6 +18,14 @@
 #     test plays the system's part: the stand-in cg.dll and cgGL.dll of the
 #     win32 build tree, copied into a folder of their own on WINEPATH. Without
 #     that folder the DLL must not load.
+#   Both, the host's kit: LICENSE is the repository's; README.txt names the
+#     version, what initialize is given, the thread and shared-context rules
+#     and the Cg runtime; include/tqs_PlasticMT11040u holds the library's own
+#     host-facing headers, byte for byte, and each compiles alone; the
+#     host-example sources, configured and built as a project of their own
+#     against the unpacked tree (cross-built for Windows), run against the
+#     unpacked module and data and draw a GLSL frame that is not blank.
+#     Windows: the DLL's version resource carries the project version.
 #   Self-check: the same checks on an unpacked tree with gl2/kv_Bump.frag
 #     removed must fail.
 #
@@ -132,16 +140,59 @@ check_manifest() {
 # Prefix for a command run with an environment that names nothing of the build.
 bare=(env -i PATH=/usr/bin:/bin HOME="$work/home" LANG=C)
 
+# --- the host's kit, in both packages -------------------------------------------------
+# kit_checks TREE DOC_DIR CXX: LICENSE and README.txt in DOC_DIR, the headers
+# in TREE/include, each compiled alone with CXX; 1 on the first failure.
+kit_checks() {
+    local tree=$1 doc=$2 cxx=$3 header phrase
+    [ -f "$doc/LICENSE" ] && cmp -s <(tr -d '\r' <"$doc/LICENSE") LICENSE ||
+        { problem "$doc/LICENSE is not the repository's LICENSE"; return 1; }
+    [ -f "$doc/README.txt" ] || { problem "no $doc/README.txt"; return 1; }
+    for phrase in "tqs_PlasticMT11040u $version" "initialize(directory)" "holds gl2, cg and textures" \
+                  "One thread." "Shared contexts." "does not outlive the share" "The Cg runtime"; do
+        tr -d '\r' <"$doc/README.txt" | tr '\n' ' ' | tr -s ' ' | grep -qF "$phrase" ||
+            { problem "README.txt does not say \"$phrase\""; return 1; }
+    done
+    for header in ShaderObject.h TextureService.h Factory.h; do
+        local installed=$tree/include/tqs_PlasticMT11040u/$header
+        cmp -s "$installed" "plugin/$header" ||
+            { problem "include/tqs_PlasticMT11040u/$header is not plugin/$header"; return 1; }
+        if grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$installed" >&2; then
+            problem "$header includes a header of the project"
+            return 1
+        fi
+        "$cxx" -std=c++17 -fsyntax-only -Wall -Wextra -Werror -I "$tree/include" -x c++ - \
+            <<<"#include <tqs_PlasticMT11040u/$header>" >&2 ||
+            { problem "$header does not compile on its own ($cxx)"; return 1; }
+    done
+    local others
+    others=$(cd "$tree/include" && find . -type f | sed 's|^\./||' | sort | tr '\n' ' ')
+    [ "$others" = "tqs_PlasticMT11040u/Factory.h tqs_PlasticMT11040u/ShaderObject.h tqs_PlasticMT11040u/TextureService.h " ] ||
+        { problem "include/ holds $others"; return 1; }
+}
+
+# build_example SOURCE BUILD [cmake options...]: configures and builds the
+# unpacked host example as a project of its own, with a bare environment.
+build_example() {
+    local source=$1 build=$2
+    shift 2
+    "${bare[@]}" cmake -S "$source" -B "$build" -DCMAKE_BUILD_TYPE=Release "$@" \
+        >"$build.log" 2>&1 && "${bare[@]}" cmake --build "$build" >>"$build.log" 2>&1 ||
+        { problem "the host example does not build: $(grep -iE 'error' "$build.log" | head -n 5)"; return 1; }
+}
+
 # --- Linux --------------------------------------------------------------------------
 # linux_checks TREE NAME [no-manifest]: every Linux check on the unpacked
 # TREE (the file list too unless no-manifest); 1 on the first failure.
 linux_checks() {
     local tree=$1 name=$2 out=$work/$2 manifest=${3:-manifest}
     local lib=$tree/lib data=$tree/share/tqs_PlasticMT11040u preview=$tree/bin/tqs-preview
+    local doc=$tree/share/doc/tqs_PlasticMT11040u
     mkdir -p "$out/cwd" "$work/home"
     if [ "$manifest" = manifest ]; then
         check_manifest "$tree" tests/package/manifest-linux.txt || return 1
     fi
+    kit_checks "$tree" "$doc" g++ || return 1
 
     local so
     for so in "$lib"/*.so; do
@@ -180,6 +231,13 @@ linux_checks() {
     (cd "$out/cwd" && limited 120 "tqs-preview --check" "${bare[@]}" "$preview" --check "$data" \
         >"$out/check.log" 2>&1) ||
         { problem "tqs-preview --check on the unpacked data: $(grep PROBLEM "$out/check.log" | head -n 5)"; return 1; }
+
+    build_example "$doc/host-example" "$out/example" || return 1
+    (cd "$out/cwd" && limited 120 "host-example" "${bare[@]}" "$out/example/host-example" \
+        "$lib/libtqs_PlasticMT11040u.so" "$data" "$out/example.ppm" >"$out/example-run.log" 2>&1) ||
+        { problem "host-example: $(grep -E 'FAILED|initialize|frame' "$out/example-run.log" | head -n 5)"; return 1; }
+    "$picture_check" "$out/example.ppm" 128 128 >"$out/example.txt" ||
+        { problem "the host example's frame is blank: $(cat "$out/example.txt")"; return 1; }
     return 0
 }
 
@@ -187,6 +245,7 @@ say "Linux: unpacking $(basename "$linux_package")"
 linux_tree=$(unpack "$linux_package" "$work/linux")
 linux_checks "$linux_tree" linux-run || fail "Linux package"
 say "Linux: passed; picture $(cat "$work/linux-run/picture.txt")"
+say "Linux: host example: $(tr '\n' ' ' <"$work/linux-run/example-run.log" | grep -o 'frame: [^O]*' | tr -s ' ')"
 [ -z "$pictures" ] || cp "$work/linux-run/picture.png" "$pictures/linux.png"
 
 # --- Windows under Wine -----------------------------------------------------------------
@@ -203,6 +262,7 @@ win32_checks() {
         check_manifest "$folder" tests/package/manifest-win32.txt || return 1
     fi
     win_folder=$(winepath -w "$folder")
+    kit_checks "$folder" "$folder" i686-w64-mingw32-g++-posix || return 1
 
     (cd "$out/cwd" && limited 120 "tqs_package_check.exe" wine "$tools/tqs_package_check.exe" \
         "$win_folder" >"$out/check.log" 2>&1) ||
@@ -219,6 +279,15 @@ win32_checks() {
     (cd "$out/cwd" && limited 120 "tqs-preview.exe --check" wine "$folder/tqs-preview.exe" \
         --check "$win_folder\\data" >"$out/data-check.log" 2>&1) ||
         { problem "tqs-preview.exe --check on the unpacked data: $(tr -d '\r' <"$out/data-check.log" | grep PROBLEM | head -n 5)"; return 1; }
+
+    build_example "$folder/host-example" "$out/example" \
+        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" || return 1
+    (cd "$out/cwd" && limited 120 "host-example.exe" wine "$out/example/host-example.exe" \
+        "$win_folder\\tqs_PlasticMT11040u.dll" "$win_folder\\data" "$(winepath -w "$out")\\example.ppm" \
+        >"$out/example-run.log" 2>&1) ||
+        { problem "host-example.exe: $(tr -d '\r' <"$out/example-run.log" | grep -E 'FAILED|initialize|frame' | head -n 5)"; return 1; }
+    "$picture_check" "$out/example.ppm" 128 128 >"$out/example.txt" ||
+        { problem "the Windows host example's frame is blank: $(cat "$out/example.txt")"; return 1; }
     return 0
 }
 
@@ -254,6 +323,7 @@ if [ $wine_checks -eq 1 ]; then
     win32_checks "$win32_tree" win32-run || fail "Windows package"
     tr -d '\r' <"$work/win32-run/check.log" | sed 's/^/    /'
     say "Windows: passed; picture $(cat "$work/win32-run/picture.txt")"
+    say "Windows: host example: $(tr -d '\r' <"$work/win32-run/example-run.log" | tr '\n' ' ' | grep -o 'frame: [^O]*' | tr -s ' ')"
     [ -z "$pictures" ] || cp "$work/win32-run/picture.png" "$pictures/win32.png"
 fi
 
@@ -279,5 +349,25 @@ self_check linux "$linux_tree" share/tqs_PlasticMT11040u/gl2/kv_Bump.frag
 if [ $wine_checks -eq 1 ]; then
     self_check win32 "$win32_tree" data/gl2/kv_Bump.frag
 fi
+
+# The kit's checks, each on a copy of the Linux tree with one fault.
+say "self-check: the kit's checks on trees with a fault must fail"
+kit_self_check() {
+    local what=$1 change=$2 copy=$work/kit-fault
+    rm -rf "$copy"
+    cp -a "$linux_tree" "$copy"
+    (cd "$copy" && eval "$change")
+    if kit_checks "$copy" "$copy/share/doc/tqs_PlasticMT11040u" g++ 2>"$work/self-check.log"; then
+        fail "the kit's checks passed with $what"
+    fi
+    sed 's/^/    /' "$work/self-check.log"
+}
+kit_self_check "LICENSE missing" "rm share/doc/tqs_PlasticMT11040u/LICENSE"
+kit_self_check "a README.txt without the share-group rule" \
+    "sed -i 's/does not outlive/may outlive/' share/doc/tqs_PlasticMT11040u/README.txt"
+kit_self_check "a header that is not the library's" \
+    "echo '// edited' >>include/tqs_PlasticMT11040u/TextureService.h"
+kit_self_check "a second copy of a header" \
+    "cp include/tqs_PlasticMT11040u/Factory.h include/Factory.h"
 
 say "all passed"

@@ -1,10 +1,11 @@
-// tqs_package_check.exe FOLDER: the Windows half of the package test. Loads
-// FOLDER\tqs_PlasticMT11040u.dll by full path as a host does, builds the GLSL
-// object (mode 1) through "createShaderObject", gives it the host's texture
-// service and calls isSupported and initialize(FOLDER\data) through the raw
-// table of virtual operations. Exit status 0 only when the unpacked DLL was
-// the one loaded, both calls answered true and every map the object asked
-// for was found inside FOLDER\data.
+// tqs_package_check.exe FOLDER: the Windows half of the package test. Reads
+// the version resource of FOLDER\tqs_PlasticMT11040u.dll, then loads it by
+// full path as a host does, builds the GLSL object (mode 1) through
+// "createShaderObject", gives it the host's texture service and calls
+// isSupported and initialize(FOLDER\data) through the raw table of virtual
+// operations. Exit status 0 only when the resource carries the project's
+// version, the unpacked DLL was the one loaded, both calls answered true and
+// every map the object asked for was found inside FOLDER\data.
 #include <windows.h>
 
 #include <cctype>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/HostTextureService.h"
 #include "host/OffscreenContext.h"
@@ -69,6 +71,41 @@ int fail(const std::string& what) {
     return 1;
 }
 
+// The file version of the DLL's version resource as "major.minor.patch" from
+// the fixed block, and its "FileVersion" string; empty when absent.
+struct VersionResource {
+    std::string fixed;
+    std::string text;
+};
+
+VersionResource readVersionResource(const std::string& path) {
+    VersionResource out;
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeA(path.c_str(), &ignored);
+    if (size == 0) {
+        return out;
+    }
+    std::vector<char> block(size);
+    if (!GetFileVersionInfoA(path.c_str(), 0, size, block.data())) {
+        return out;
+    }
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    if (VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&fixed), &length) &&
+        fixed != nullptr && length >= sizeof(VS_FIXEDFILEINFO)) {
+        out.fixed = std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." +
+                    std::to_string(LOWORD(fixed->dwFileVersionMS)) + "." +
+                    std::to_string(HIWORD(fixed->dwFileVersionLS));
+    }
+    char* text = nullptr;
+    if (VerQueryValueA(block.data(), "\\StringFileInfo\\040904B0\\FileVersion",
+                       reinterpret_cast<void**>(&text), &length) &&
+        text != nullptr && length > 0) {
+        out.text = text;
+    }
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,6 +116,12 @@ int main(int argc, char** argv) {
     const std::string folder = fullPath(argv[1]);
     const std::string dllPath = folder + "\\tqs_PlasticMT11040u.dll";
     const std::string dataDir = folder + "\\data";
+
+    const VersionResource version = readVersionResource(dllPath);
+    std::printf("version resource: %s (\"%s\")\n", version.fixed.c_str(), version.text.c_str());
+    if (version.fixed != TQS_VERSION || version.text != TQS_VERSION) {
+        return fail(std::string("the DLL's version resource does not say ") + TQS_VERSION);
+    }
 
     HMODULE module = LoadLibraryA(dllPath.c_str());
     if (module == nullptr) {
