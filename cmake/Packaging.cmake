@@ -21,6 +21,9 @@ if(TQS_WIN32)
   set(CPACK_GENERATOR ZIP)
 else()
   install(FILES ${CMAKE_SOURCE_DIR}/CHANGELOG.md DESTINATION share/doc/${PROJECT_NAME})
+  # What the package leaves to the system, the Cg runtime among it.
+  install(FILES ${CMAKE_SOURCE_DIR}/cmake/package/README-linux.md
+          DESTINATION share/doc/${PROJECT_NAME} RENAME README.md)
   string(TOLOWER "${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}" package_platform)
   set(CPACK_GENERATOR TGZ)
 endif()
