@@ -4,8 +4,8 @@
 #
 #   win32: a folder as the host application expects it: the DLL at the top,
 #          the data directory "data" beside it, tqs-preview.exe with them.
-#   linux: lib/ (the library and the Cg runtime it imports), bin/, and the
-#          data in share/tqs_PlasticMT11040u.
+#   linux: lib/ (the library; the Cg runtime it links is the system's), bin/,
+#          and the data in share/tqs_PlasticMT11040u.
 #   both:  the host-facing headers in include/tqs_PlasticMT11040u; README.txt,
 #          LICENSE and the host example at the top of the Windows folder, in
 #          share/doc/tqs_PlasticMT11040u on Linux.

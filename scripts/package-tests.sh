@@ -7,8 +7,9 @@
 #     build tree; bin/tqs-preview, run with a bare environment from an empty
 #     folder, reports the project version, defaults to the unpacked lib/ and
 #     share/ paths, renders a picture that is not blank while loading the
-#     plug-in and the Cg runtime from the unpacked lib/ only, and --check
-#     finds nothing wrong with the unpacked data.
+#     plug-in from the unpacked lib/ and the Cg runtime from the system (the
+#     package carries none), and --check finds nothing wrong with the
+#     unpacked data.
 #   Windows (Wine, Xvfb on a free display, a throw-away prefix): the unpacked
 #     folder holds exactly the files of tests/package/manifest-win32.txt;
 #     tqs_package_check.exe, kept outside that folder, loads the unpacked DLL
@@ -217,9 +218,17 @@ linux_checks() {
         --size 256x256 --output "$out/picture.png" >"$out/render.log" 2>"$out/ld.log") ||
         { problem "tqs-preview did not render: $(grep -v '^ *[0-9]*:' "$out/ld.log" | tail -n 5)"; return 1; }
     local loaded
-    for so in libtqs_PlasticMT11040u.so libCg.so libCgGL.so; do
+    loaded=$(grep -o "calling init: .*/libtqs_PlasticMT11040u.so\$" "$out/ld.log" | sed 's/calling init: //')
+    [ "$loaded" = "$lib/libtqs_PlasticMT11040u.so" ] ||
+        { problem "libtqs_PlasticMT11040u.so was loaded from \"$loaded\", not $lib"; return 1; }
+    # The Cg runtime is the system's (the Cg Toolkit's libcg and libcggl), not
+    # a copy in the package.
+    for so in libCg.so libCgGL.so; do
         loaded=$(grep -o "calling init: .*/$so\$" "$out/ld.log" | sed 's/calling init: //')
-        [ "$loaded" = "$lib/$so" ] || { problem "$so was loaded from \"$loaded\", not $lib"; return 1; }
+        [ -n "$loaded" ] || { problem "$so was not loaded"; return 1; }
+        case "$loaded" in
+            "$tree"/*) problem "$so was loaded from the package ($loaded), not the system"; return 1 ;;
+        esac
     done
     if grep "calling init: " "$out/ld.log" | grep -qF "$root/"; then
         problem "a library was loaded from the source or build tree: $(grep "calling init: $root/" "$out/ld.log")"

@@ -12,6 +12,7 @@
 #include "host/GlFunctions.h"
 #include "host/HostTextureService.h"
 #include "host/OffscreenContext.h"
+#include "host/preview/CgCompileCheck.h"
 #include "host/preview/Diagnose.h"
 #include "host/preview/ExitCodes.h"
 #include "host/preview/MaterialNames.h"
@@ -128,11 +129,13 @@ std::string belowFolder(const std::string& folder, const std::string& relative) 
     return joinPath(path, relative.substr(start));
 }
 
-// The Cg runtime is not needed to see whether a file names a parameter.
+// The Cg runtime is not needed to see whether a file names a parameter; it
+// compiles the programs where it is installed.
 bool checkCg(const std::string& dataDir) {
     bool ok = true;
     const std::string cg = joinPath(dataDir, "cg");
-    std::printf("Cg programs in %s (declarations only; no Cg compiler is run)\n", cg.c_str());
+    std::printf("Cg programs in %s\n", cg.c_str());
+    std::vector<CgCompileTarget> compile;
     for (const CgProgramFile& p : cgPrograms()) {
         const std::string path = host::findFileIgnoringCase(joinPath(cg, p.file));
         if (path.empty()) {
@@ -140,6 +143,7 @@ bool checkCg(const std::string& dataDir) {
             ok = false;
             continue;
         }
+        compile.push_back(CgCompileTarget{p.file, path});
         const std::string text = readText(path);
         std::vector<std::string> lacking;
         for (const char* name : p.parameters) {
@@ -152,6 +156,7 @@ bool checkCg(const std::string& dataDir) {
                                     : ("PROBLEM: lacks " + joinList(lacking)).c_str());
         ok = ok && lacking.empty();
     }
+    ok = compileCgPrograms(compile) && ok;
     const std::string textures = joinPath(dataDir, "textures");
     host::HostTextureService service;
     service.setQuiet(true);

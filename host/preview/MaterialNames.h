@@ -66,8 +66,8 @@ inline const std::vector<CgProgramFile>& cgPrograms() {
         "WorldViewProj", "World",     "WorldIT",     "doubleSided", "EyeDir",     "LightDir1",
         "LightDir2",     "LightDir3", "LightColor3", "LightSpec2",  "LightSpec3", "LightType"};
     static const std::vector<const char*> fragment = {
-        "NormalMap",   "IlluminationMap", "DiffuseMap",      "Transparency",  "LightColor1",
-        "LightColor2", "LightSpec1",      "DiffuseMaterial", "SpecularScale", "AmbientLight"};
+        "NormalMap",  "IlluminationMap", "Transparency",  "LightColor1", "LightColor2",
+        "LightSpec1", "DiffuseMaterial", "SpecularScale", "AmbientLight"};
     static const std::vector<CgProgramFile> list = {
         {"kv_Bumpv.cg", vertex},
         {"kv_Bumpp.cg", fragment},

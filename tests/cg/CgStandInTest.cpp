@@ -95,8 +95,9 @@ TEST_F(CgStandInTest, CreationNeedsContextSourceTypeAndKnownProfile) {
                                       CG_PROFILE_VP20, "main", nullptr),
               nullptr);
     EXPECT_EQ(cgGetError(), cgstandin::kInvalidEnumerant);
+    // The runtime hands an unknown profile to its compiler, which refuses it.
     EXPECT_EQ(compile("v.cg", CG_PROFILE_UNKNOWN), nullptr);
-    EXPECT_EQ(cgGetError(), cgstandin::kInvalidProfile);
+    EXPECT_EQ(cgGetError(), cgstandin::kCompilerError);
     EXPECT_EQ(cgstandin::programsCreated(), 0);
 }
 

@@ -1,7 +1,10 @@
 // The stand-in's cgGL.dll entry points: loading and binding programs,
-// profiles, and the parameter setters, which record what they were sent
-// (unless the runtime is bare). No
-// OpenGL is called: the tests check the OpenGL side with the fake OpenGL.
+// profiles, and the parameter setters, which check the parameter's declared
+// type as the runtime does, keep the values in the parameter and record what
+// they were sent (unless the runtime is bare). No OpenGL is called: the tests
+// check the OpenGL side with the fake OpenGL.
+#include <algorithm>
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -33,10 +36,28 @@ CgParameterObject* target(cgrt::Runtime& rt, const char* fn, CGparameter param,
     return param;
 }
 
+bool isSampler(const CgParameterObject& param) {
+    return param.type == CG_SAMPLER1D || param.type == CG_SAMPLER2D || param.type == CG_SAMPLER3D ||
+           param.type == CG_SAMPLERCUBE || param.type == CG_SAMPLERRECT;
+}
+
+// A vector setter fills min(n, size) components and leaves the others, with
+// no error for a size that differs (the runtime's documented rule); a sampler
+// takes no values.
 void setValues(const char* fn, CGparameter param, std::initializer_list<float> values) {
     cgrt::Runtime& rt = runtime();
     CgParameterObject* live = target(rt, fn, param, values);
-    if (live != nullptr && !rt.bare) {
+    if (live == nullptr) {
+        return;
+    }
+    if (live->columns == 0) {
+        raiseError(cgstandin::kNotNumeric);
+        return;
+    }
+    const size_t count = std::min(values.size(), live->value.size());
+    std::copy(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(count),
+              live->value.begin());
+    if (!rt.bare) {
         cgrt::ParameterRecord& rec = rt.byName[live->name];
         rec.set = true;
         rec.values.assign(values);
@@ -68,9 +89,14 @@ void setProfile(const char* fn, CGprofile profile, bool on) {
 
 void setTextureEnabled(const char* fn, CGparameter param, bool on) {
     CgParameterObject* live = target(runtime(), fn, param, {});
-    if (live != nullptr) {
-        live->textureEnabled = on;
+    if (live == nullptr) {
+        return;
     }
+    if (!isSampler(*live)) {
+        raiseError(cgstandin::kInvalidParameterUse);
+        return;
+    }
+    live->textureEnabled = on;
 }
 
 }  // namespace
@@ -139,7 +165,20 @@ void CGAPI_CALL cgGLSetStateMatrixParameter(CGparameter param, CGGLenum matrix,
     const char* fn = "cgGLSetStateMatrixParameter";
     CgParameterObject* live =
         target(runtime(), fn, param, {static_cast<float>(matrix), static_cast<float>(transform)});
-    if (live != nullptr && !bare()) {
+    if (live == nullptr) {
+        return;
+    }
+    if (live->rows < 2) {
+        raiseError(cgstandin::kNotMatrix);
+        return;
+    }
+    if (live->rows != 4 || live->columns != 4) {
+        raiseError(cgstandin::kNot4x4Matrix);
+        return;
+    }
+    // The matrix itself is OpenGL's, which the stand-in does not read: the
+    // value stays as it was.
+    if (!bare()) {
         cgrt::ParameterRecord& rec = runtime().byName[live->name];
         rec.set = true;
         rec.setter = fn;
@@ -150,7 +189,14 @@ void CGAPI_CALL cgGLSetStateMatrixParameter(CGparameter param, CGGLenum matrix,
 void CGAPI_CALL cgGLSetTextureParameter(CGparameter param, unsigned int texture) {
     const char* fn = "cgGLSetTextureParameter";
     CgParameterObject* live = target(runtime(), fn, param, {static_cast<float>(texture)});
-    if (live != nullptr && !bare()) {
+    if (live == nullptr) {
+        return;
+    }
+    if (!isSampler(*live)) {
+        raiseError(cgstandin::kInvalidParameterUse);
+        return;
+    }
+    if (!bare()) {
         cgrt::ParameterRecord& rec = runtime().byName[live->name];
         rec.set = true;
         rec.setter = fn;

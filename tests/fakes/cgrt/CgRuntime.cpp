@@ -1,5 +1,6 @@
 // The stand-in's cg.dll entry points: contexts, programs compiled from files,
 // named parameters and the error state.
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -27,6 +28,60 @@ bool readFile(const char* path, std::string& text) {
     buffer << in.rdbuf();
     text = buffer.str();
     return true;
+}
+
+struct TypeName {
+    const char* name;
+    CGtype type;
+    int rows;
+    int columns;
+};
+
+// The numeric and sampler types of the declarations the stand-in reads.
+const TypeName kTypes[] = {
+    {"float", CG_FLOAT, 1, 1},
+    {"float1", CG_FLOAT1, 1, 1},
+    {"float2", CG_FLOAT2, 1, 2},
+    {"float3", CG_FLOAT3, 1, 3},
+    {"float4", CG_FLOAT4, 1, 4},
+    {"float2x2", CG_FLOAT2x2, 2, 2},
+    {"float3x3", CG_FLOAT3x3, 3, 3},
+    {"float4x4", CG_FLOAT4x4, 4, 4},
+    {"half", CG_HALF, 1, 1},
+    {"half2", CG_HALF2, 1, 2},
+    {"half3", CG_HALF3, 1, 3},
+    {"half4", CG_HALF4, 1, 4},
+    {"half4x4", CG_HALF4x4, 4, 4},
+    {"fixed", CG_FIXED, 1, 1},
+    {"fixed2", CG_FIXED2, 1, 2},
+    {"fixed3", CG_FIXED3, 1, 3},
+    {"fixed4", CG_FIXED4, 1, 4},
+    {"int", CG_INT, 1, 1},
+    {"int4", CG_INT4, 1, 4},
+    {"bool", CG_BOOL, 1, 1},
+    {"sampler1D", CG_SAMPLER1D, 0, 0},
+    {"sampler2D", CG_SAMPLER2D, 0, 0},
+    {"sampler3D", CG_SAMPLER3D, 0, 0},
+    {"samplerCUBE", CG_SAMPLERCUBE, 0, 0},
+    {"samplerRECT", CG_SAMPLERRECT, 0, 0},
+};
+
+// Other type names are taken for structures, which no setter of the back end
+// takes.
+void setType(CgParameterObject& param, const cgrt::ScannedParameter& scanned) {
+    if (scanned.array) {
+        param.type = CG_ARRAY;
+        return;
+    }
+    param.type = CG_STRUCT;
+    for (const TypeName& known : kTypes) {
+        if (scanned.type == known.name) {
+            param.type = known.type;
+            param.rows = known.rows;
+            param.columns = known.columns;
+        }
+    }
+    param.value.assign(static_cast<size_t>(param.rows * param.columns), 0.0f);
 }
 
 bool knownContext(CGcontext context) {
@@ -71,8 +126,10 @@ CGprogram CGAPI_CALL cgCreateProgramFromFile(CGcontext context, CGenum programTy
         raiseError(cgstandin::kInvalidEnumerant);
         return nullptr;
     }
+    // The runtime hands an unknown profile to its compiler, which refuses it.
     if (!cgrt::knownProfile(profile)) {
-        raiseError(cgstandin::kInvalidProfile);
+        runtime().listing = "unknown profile";
+        raiseError(cgstandin::kCompilerError);
         return nullptr;
     }
     std::string text;
@@ -81,18 +138,30 @@ CGprogram CGAPI_CALL cgCreateProgramFromFile(CGcontext context, CGenum programTy
         return nullptr;
     }
     cgrt::SourceScan scan = cgrt::scanSource(text, entry == nullptr ? "main" : entry);
-    if (!scan.hasEntry) {
+    // Not a compiler: it refuses what it can tell without one.
+    const char* fault = nullptr;
+    if (scan.unbalanced) {
+        fault = "syntax error: brackets do not pair up";
+    } else if (!scan.hasEntry) {
+        fault = "no program defined";
+    } else if (profile == CG_PROFILE_VP20 && scan.looksUpTextures) {
+        fault = "texture lookups are not supported in this profile";
+    }
+    if (fault != nullptr) {
+        runtime().listing = file + ": error: " + fault + "\n";
         raiseError(cgstandin::kCompilerError);
         return nullptr;
     }
+    runtime().listing.clear();
     auto program = std::make_unique<CgProgramObject>();
     program->context = context;
     program->file = file;
     program->profile = profile;
-    for (const std::string& name : scan.parameters) {
+    for (const cgrt::ScannedParameter& scanned : scan.parameters) {
         auto param = std::make_unique<CgParameterObject>();
         param->program = program.get();
-        param->name = name;
+        param->name = scanned.name;
+        setType(*param, scanned);
         runtime().liveParameters.insert(param.get());
         program->parameters.push_back(std::move(param));
     }
@@ -138,6 +207,40 @@ CGparameter CGAPI_CALL cgGetNamedParameter(CGprogram program, const char* name) 
     return nullptr;
 }
 
+const char* CGAPI_CALL cgGetLastListing(CGcontext context) {
+    (void)context;
+    return runtime().listing.empty() ? nullptr : runtime().listing.c_str();
+}
+
+CGtype CGAPI_CALL cgGetParameterType(CGparameter param) {
+    CgParameterObject* live = cgrt::liveParameter(param);
+    if (live == nullptr) {
+        raiseError(cgstandin::kInvalidParameter);
+        return CG_UNKNOWN_TYPE;
+    }
+    return live->type;
+}
+
+// Row-major, as the runtime gives matrices unless told otherwise.
+int CGAPI_CALL cgGetParameterValuefr(CGparameter param, int nelements, float* vals) {
+    CgParameterObject* live = cgrt::liveParameter(param);
+    if (live == nullptr) {
+        raiseError(cgstandin::kInvalidParameter);
+        return 0;
+    }
+    if (live->columns == 0) {
+        raiseError(cgstandin::kNotNumeric);
+        return 0;
+    }
+    const int count = static_cast<int>(live->value.size());
+    if (vals == nullptr || nelements < count) {
+        raiseError(CG_NOT_ENOUGH_DATA_ERROR);
+        return 0;
+    }
+    std::copy(live->value.begin(), live->value.end(), vals);
+    return count;
+}
+
 CGerror CGAPI_CALL cgGetError(void) {
     if (!runtime().bare) {
         record("cgGetError", "");
@@ -149,27 +252,38 @@ CGerror CGAPI_CALL cgGetError(void) {
 
 const char* CGAPI_CALL cgGetErrorString(CGerror error) {
     record("cgGetErrorString", "", {static_cast<float>(error)});
+    // The runtime's own texts for the errors the stand-in raises.
     switch (static_cast<int>(error)) {
         case CG_NO_ERROR:
             return "No error has occurred.";
-        case cgstandin::kCompilerError:
-            return "The program could not be compiled: no entry function.";
-        case cgstandin::kFileReadError:
-            return "The program file could not be read.";
-        case cgstandin::kInvalidContext:
-            return "The context handle is not valid.";
-        case cgstandin::kInvalidProgram:
-            return "The program handle is not valid.";
-        case cgstandin::kInvalidParameter:
-            return "The parameter handle is not valid.";
-        case cgstandin::kInvalidProfile:
+        case CG_COMPILER_ERROR:
+            return "The compile returned an error.";
+        case CG_INVALID_PARAMETER_ERROR:
+            return "The parameter used is invalid.";
+        case CG_INVALID_PROFILE_ERROR:
             return "The profile is not supported.";
-        case cgstandin::kInvalidEnumerant:
-            return "The enumerant is not valid.";
-        case cgstandin::kProgramNotLoaded:
-            return "The program has not been loaded.";
+        case CG_PROGRAM_NOT_LOADED_ERROR:
+            return "The program must be loaded before this operation may be used.";
+        case CG_NOT_MATRIX_PARAM_ERROR:
+            return "The parameter is not of matrix type.";
+        case CG_INVALID_ENUMERANT_ERROR:
+            return "The enumerant parameter has an invalid value.";
+        case CG_NOT_4x4_MATRIX_ERROR:
+            return "The parameter must be a 4x4 matrix type.";
+        case CG_FILE_READ_ERROR:
+            return "The file could not be read.";
+        case CG_INVALID_CONTEXT_HANDLE_ERROR:
+            return "Invalid context handle.";
+        case CG_INVALID_PROGRAM_HANDLE_ERROR:
+            return "Invalid program handle.";
+        case CG_INVALID_PARAM_HANDLE_ERROR:
+            return "Invalid parameter handle.";
+        case CG_NOT_ENOUGH_DATA_ERROR:
+            return "Not enough data was provided.";
+        case CG_NON_NUMERIC_PARAMETER_ERROR:
+            return "The parameter is not of a numeric type.";
         default:
-            return "Unknown error.";
+            return "CG ERROR : Unknown error.";
     }
 }
 

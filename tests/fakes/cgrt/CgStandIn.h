@@ -11,16 +11,21 @@
 
 namespace cgstandin {
 
-// The stand-in's own error codes; cgGetErrorString gives each its own text.
+// The errors the stand-in raises: the runtime's own codes (<Cg/cg.h>), and
+// cgGetErrorString gives each the runtime's text.
 enum Error : int {
-    kCompilerError = 1,     // the file has no entry function
-    kFileReadError = 2,     // the file could not be read
-    kInvalidContext = 3,    // absent or unknown context
-    kInvalidProgram = 4,    // absent or unknown program
-    kInvalidParameter = 5,  // absent or unknown parameter
-    kInvalidProfile = 6,    // a profile the runtime does not offer
-    kInvalidEnumerant = 7,  // an unknown program type
-    kProgramNotLoaded = 8,  // bound before cgGLLoadProgram
+    kCompilerError = CG_COMPILER_ERROR,                 // not a program the stand-in accepts
+    kInvalidParameterUse = CG_INVALID_PARAMETER_ERROR,  // a texture call on a non-sampler
+    kProgramNotLoaded = CG_PROGRAM_NOT_LOADED_ERROR,    // bound before cgGLLoadProgram
+    kNotMatrix = CG_NOT_MATRIX_PARAM_ERROR,             // a matrix setter on a non-matrix
+    kInvalidEnumerant = CG_INVALID_ENUMERANT_ERROR,     // an unknown program type
+    kNot4x4Matrix = CG_NOT_4x4_MATRIX_ERROR,            // a state matrix on a smaller matrix
+    kFileReadError = CG_FILE_READ_ERROR,                // the file could not be read
+    kInvalidContext = CG_INVALID_CONTEXT_HANDLE_ERROR,  // absent or unknown context
+    kInvalidProgram = CG_INVALID_PROGRAM_HANDLE_ERROR,  // absent or unknown program
+    kInvalidParameter = CG_INVALID_PARAM_HANDLE_ERROR,  // absent or unknown parameter
+    kInvalidProfile = CG_INVALID_PROFILE_ERROR,         // a profile the binding does not offer
+    kNotNumeric = CG_NON_NUMERIC_PARAMETER_ERROR,       // a value setter on a sampler
 };
 
 // One call into the runtime. `subject` names what the call was about: the

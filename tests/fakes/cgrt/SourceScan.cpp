@@ -78,9 +78,27 @@ bool closes(const std::string& t) {
     return t == ")" || t == "]" || t == "}";
 }
 
-void addName(SourceScan& scan, const std::string& name) {
-    if (std::find(scan.parameters.begin(), scan.parameters.end(), name) == scan.parameters.end()) {
-        scan.parameters.push_back(name);
+bool isQualifier(const std::string& t) {
+    return t == "uniform" || t == "in" || t == "out" || t == "inout" || t == "const" ||
+           t == "static" || t == "extern";
+}
+
+// The declared type: the first identifier of the declaration that is no
+// qualifier.
+std::string declaredType(const std::vector<std::string>& t, size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+        if (isIdentifier(t[i]) && !isQualifier(t[i])) {
+            return t[i];
+        }
+    }
+    return std::string();
+}
+
+void addName(SourceScan& scan, const std::string& name, const std::string& type, bool array) {
+    auto same = [&](const ScannedParameter& p) { return p.name == name; };
+    if (name != type && std::find_if(scan.parameters.begin(), scan.parameters.end(), same) ==
+                            scan.parameters.end()) {
+        scan.parameters.push_back(ScannedParameter{name, type, array});
     }
 }
 
@@ -89,6 +107,7 @@ void addName(SourceScan& scan, const std::string& name) {
 // 0, ignoring what follows "=" or ":" up to the next ",".
 void collectDeclarators(const std::vector<std::string>& t, size_t begin, size_t end,
                         SourceScan& scan) {
+    const std::string type = declaredType(t, begin, end);
     int nesting = 0;
     bool skipping = false;
     std::string lastIdent;
@@ -96,7 +115,7 @@ void collectDeclarators(const std::vector<std::string>& t, size_t begin, size_t 
         const std::string& tok = t[i];
         if (opens(tok)) {
             if (nesting == 0 && tok == "[" && !skipping && !lastIdent.empty()) {
-                addName(scan, lastIdent);
+                addName(scan, lastIdent, type, true);
                 skipping = true;
             }
             ++nesting;
@@ -111,13 +130,13 @@ void collectDeclarators(const std::vector<std::string>& t, size_t begin, size_t 
         }
         if (tok == ",") {
             if (!skipping && !lastIdent.empty()) {
-                addName(scan, lastIdent);
+                addName(scan, lastIdent, type, false);
             }
             skipping = false;
             lastIdent.clear();
         } else if (tok == "=" || tok == ":") {
             if (!skipping && !lastIdent.empty()) {
-                addName(scan, lastIdent);
+                addName(scan, lastIdent, type, false);
             }
             skipping = true;
         } else if (!skipping && isIdentifier(tok)) {
@@ -125,7 +144,7 @@ void collectDeclarators(const std::vector<std::string>& t, size_t begin, size_t 
         }
     }
     if (!skipping && !lastIdent.empty()) {
-        addName(scan, lastIdent);
+        addName(scan, lastIdent, type, false);
     }
 }
 
@@ -171,6 +190,25 @@ void collectEntryUniforms(const std::vector<std::string>& t, size_t open, size_t
 SourceScan scanSource(const std::string& text, const std::string& entry) {
     SourceScan scan;
     const std::vector<std::string> t = tokenize(text);
+    std::vector<char> open;
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (opens(t[i])) {
+            open.push_back(t[i][0]);
+        } else if (closes(t[i])) {
+            const char expected = t[i] == ")" ? '(' : t[i] == "]" ? '[' : '{';
+            if (open.empty() || open.back() != expected) {
+                scan.unbalanced = true;
+            } else {
+                open.pop_back();
+            }
+        } else if (t[i].compare(0, 3, "tex") == 0 && t[i].size() > 3 && i + 1 < t.size() &&
+                   t[i + 1] == "(" &&
+                   (std::isupper(static_cast<unsigned char>(t[i][3])) ||
+                    std::isdigit(static_cast<unsigned char>(t[i][3])))) {
+            scan.looksUpTextures = true;
+        }
+    }
+    scan.unbalanced = scan.unbalanced || !open.empty();
     int depth = 0;   // braces
     int parens = 0;  // parameter lists of other functions
     for (size_t i = 0; i < t.size(); ++i) {

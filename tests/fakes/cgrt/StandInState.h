@@ -11,18 +11,29 @@
 #include "tests/fakes/cgrt/CgStandIn.h"
 #include "tests/fakes/cgrt/StandInExport.h"
 
-// The opaque handle types of CgApi.h, completed here.
-struct CgContextObject {
+// The opaque handle types of <Cg/cg.h>, completed here.
+struct _CGcontext {
     int id = 0;
 };
+struct _CGprogram;
 
-struct CgParameterObject {
-    CgProgramObject* program = nullptr;
+// What the program text declares a parameter as; the setters check it as the
+// runtime does.
+struct _CGparameter {
+    _CGprogram* program = nullptr;
     std::string name;
+    CGtype type = CG_UNKNOWN_TYPE;
+    int rows = 0;              // numeric types: 1 for scalars and vectors
+    int columns = 0;           // numeric types: the vector's size; 0 for others
+    std::vector<float> value;  // rows * columns, zero until set
     bool textureEnabled = false;
 };
 
-struct CgProgramObject {
+using CgContextObject = _CGcontext;
+using CgParameterObject = _CGparameter;
+using CgProgramObject = _CGprogram;
+
+struct _CGprogram {
     CgContextObject* context = nullptr;
     std::string file;
     CGprofile profile = CG_PROFILE_UNKNOWN;
@@ -54,6 +65,8 @@ struct Runtime {
     std::vector<cgstandin::CallRecord> calls;
     void (*observer)(const cgstandin::CallRecord&) = nullptr;
     CGerrorCallbackFunc callback = nullptr;
+    // What cgGetLastListing gives: the stand-in's reason for its last refusal.
+    std::string listing;
     int pendingError = CG_NO_ERROR;
     int errorsRaised = 0;
     int programsCreated = 0;

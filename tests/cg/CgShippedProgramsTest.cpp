@@ -1,0 +1,163 @@
+// The shipped data/cg programs, not hand-written fixtures, run through the
+// Cg runtime stand-in by the object the factory builds in Cg mode: every
+// parameter the object looks up is there, every setter it calls suits the
+// declared type, and nothing is printed (an error would be, as "ERROR: Cg:").
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cg/CgTexBumpShader.h"
+#include "plugin/Factory.h"
+#include "tests/fakes/FakeGl.h"
+#include "tests/fakes/FakeTextureService.h"
+#include "tests/fakes/cgrt/CgStandIn.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each parameter the object sets at begin and the call it sets it with, from
+// a reading of CgShaderObject, CgDrawSetup and CgTexBumpDraw. "SpecularScale"
+// gets four floats with the material's specular on and one float without.
+struct Setting {
+    const char* name;
+    const char* setter;
+};
+
+const Setting kEveryBegin[] = {
+    {"WorldViewProj", "cgGLSetStateMatrixParameter"},
+    {"World", "cgGLSetStateMatrixParameter"},
+    {"WorldIT", "cgGLSetStateMatrixParameter"},
+    {"doubleSided", "cgGLSetParameter1f"},
+    {"EyeDir", "cgGLSetParameter3fv"},
+    {"LightDir1", "cgGLSetParameter4f"},   // directional: the normalised vector
+    {"LightDir2", "cgGLSetParameter4fv"},  // a point light, with "LightType" declared
+    {"LightDir3", "cgGLSetParameter4f"},   // disabled
+    {"LightColor1", "cgGLSetParameter4fv"},
+    {"LightColor2", "cgGLSetParameter4fv"},
+    {"LightColor3", "cgGLSetParameter4fv"},
+    {"LightSpec1", "cgGLSetParameter4fv"},
+    {"LightSpec2", "cgGLSetParameter4fv"},
+    {"LightSpec3", "cgGLSetParameter4fv"},
+    {"LightType", "cgGLSetParameter4fv"},
+    {"DiffuseMaterial", "cgGLSetParameter4fv"},
+    {"AmbientLight", "cgGLSetParameter4fv"},
+    {"Transparency", "cgGLSetParameter4f"},
+    {"NormalMap", "cgGLSetTextureParameter"},
+    {"IlluminationMap", "cgGLSetTextureParameter"},
+};
+
+struct DrawCase {
+    const char* label;
+    bool perspective;
+    bool materialSpecular;
+    const char* specularSetter;
+    const char* lastCompiled;  // the pair of this projection compiles last
+};
+
+class ShippedCgProgramsOnTheStandIn : public testing::TestWithParam<DrawCase> {
+  protected:
+    void SetUp() override {
+        fakegl::reset();
+        fakegl::state().extensions += " GL_NV_register_combiners";
+        cgstandin::reset();
+        std::string pattern = (fs::temp_directory_path() / "tqs_cg_shipped_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dataDir = pattern;
+        fs::copy(TQS_CG_DATA_SOURCE_DIR, fs::path(dataDir) / "cg");
+        textures.acceptAll = true;
+    }
+    void TearDown() override {
+        cgstandin::reset();
+        std::error_code ignored;
+        fs::remove_all(dataDir, ignored);
+    }
+    std::string dataDir;
+    FakeTextureService textures;
+};
+
+TEST_P(ShippedCgProgramsOnTheStandIn, EveryParameterIsFoundAndEverySetterAccepted) {
+    const DrawCase& c = GetParam();
+    std::unique_ptr<CgTexBumpShader> object(
+        static_cast<CgTexBumpShader*>(createShaderObject(0, 0)));
+    ASSERT_NE(object, nullptr);
+    object->textureService = &textures;
+
+    const float directional[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+    const float point[4] = {1.0f, 2.0f, 2.0f, 1.0f};
+    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    const float dim[4] = {0.1f, 0.1f, 0.1f, 1.0f};
+    fakegl::setLight(0, true, directional, white, white, dim);
+    fakegl::setLight(1, true, point, white, white, dim);
+    fakegl::setLight(2, false, directional, white, white, dim);
+    const float view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+    std::vector<std::string> enabledWhileDrawing;
+    bool initialized = false;
+    bool began = false;
+    const std::string printed = [&] {
+        testing::internal::CaptureStdout();
+        object->setUseMaterialLighting(true);
+        object->setUseMaterialSpecular(c.materialSpecular);
+        object->setSpecular(0.5f);
+        object->setDiffuseFactor(0.8f);
+        initialized = object->initialize(dataDir.c_str());
+        began = object->begin(0x00336699u, nullptr, view, 0, c.perspective, nullptr, 0);
+        object->setDoubleSided(true);
+        object->suspend();
+        object->resume();
+        enabledWhileDrawing = cgstandin::enabledTextureParameters();
+        object->end();
+        return testing::internal::GetCapturedStdout();
+    }();
+
+    EXPECT_TRUE(initialized);
+    EXPECT_TRUE(began);
+    EXPECT_EQ(printed, "");
+    EXPECT_EQ(cgstandin::errorsRaised(), 0);
+    ASSERT_FALSE(cgstandin::compiledFiles().empty());
+    EXPECT_EQ(fs::path(cgstandin::compiledFiles().back()).filename(), c.lastCompiled);
+    for (const Setting& s : kEveryBegin) {
+        EXPECT_EQ(cgstandin::lastSetter(s.name), s.setter) << s.name;
+    }
+    EXPECT_EQ(cgstandin::lastSetter("SpecularScale"), c.specularSetter);
+    EXPECT_FALSE(cgstandin::wasSet("DiffuseMap"));
+    EXPECT_EQ(enabledWhileDrawing, (std::vector<std::string>{"IlluminationMap", "NormalMap"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Draws, ShippedCgProgramsOnTheStandIn,
+    testing::Values(
+        DrawCase{"PerspectiveSpecularOn", true, true, "cgGLSetParameter4f", "kv_Bumpp.cg"},
+        DrawCase{"PerspectiveSpecularOff", true, false, "cgGLSetParameter1f", "kv_Bumpp.cg"},
+        DrawCase{"OrthographicSpecularOn", false, true, "cgGLSetParameter4f", "kv_ortho_Bumpp.cg"},
+        DrawCase{"OrthographicSpecularOff", false, false, "cgGLSetParameter1f",
+                 "kv_ortho_Bumpp.cg"}),
+    [](const testing::TestParamInfo<DrawCase>& info) { return std::string(info.param.label); });
+
+// The values the stand-in keeps: SpecularScale, a float, is set fully by both
+// setters (a longer call's extra values are ignored).
+TEST_F(ShippedCgProgramsOnTheStandIn, SpecularScaleIsAFloatThatBothSettersSetFully) {
+    CGcontext context = cgCreateContext();
+    const std::string path = (fs::path(dataDir) / "cg" / "kv_Bumpp.cg").string();
+    CGprogram program =
+        cgCreateProgramFromFile(context, CG_SOURCE, path.c_str(), CG_PROFILE_FP20, "main", nullptr);
+    ASSERT_NE(program, nullptr);
+    CGparameter scale = cgGetNamedParameter(program, "SpecularScale");
+    ASSERT_NE(scale, nullptr);
+    EXPECT_EQ(cgGetParameterType(scale), CG_FLOAT);
+    float value[16] = {};
+    cgGLSetParameter4f(scale, 0.5f, 0.6f, 0.7f, 0.8f);
+    ASSERT_EQ(cgGetParameterValuefr(scale, 16, value), 1);
+    EXPECT_EQ(value[0], 0.5f);
+    cgGLSetParameter1f(scale, 0.0f);
+    ASSERT_EQ(cgGetParameterValuefr(scale, 16, value), 1);
+    EXPECT_EQ(value[0], 0.0f);
+    EXPECT_EQ(cgGetError(), CG_NO_ERROR);
+}
+
+}  // namespace
