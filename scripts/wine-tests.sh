@@ -81,8 +81,9 @@ fi
 step 1200 "build win32" cmake --build "$build_dir" -j "$(nproc)" --target \
     tqs_PlasticMT11040u cgrt_cg cgrt_cggl tqs_wine_tests tqs_image_compare tqs-preview
 
-find_one() {  # first file of that name below the build dir
-    find "$1" -name "$2" -type f -not -path '*/CMakeFiles/*' -print -quit
+find_one() {  # first file of that name below the build dir, not a packaged copy
+    find "$1" -name "$2" -type f -not -path '*/CMakeFiles/*' -not -path '*/_CPack_Packages/*' \
+        -print -quit
 }
 dll=$(find_one "$build_dir" tqs_PlasticMT11040u.dll)
 cg_dll=$(find_one "$build_dir" cg.dll)
