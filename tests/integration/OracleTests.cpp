@@ -17,12 +17,13 @@
 // the material reads neither; the back material equals the front.
 //
 // Tolerance: 3 levels of 255 per channel at every pixel. The oracle lights
-// per vertex and the material per pixel; on meshes whose triangles are
-// smaller than a pixel the interpolation error stays below one level. The
+// per vertex and the material per pixel; on meshes whose quads are about a
+// pixel across the interpolation error stays below one level. The
 // rest is quantisation: each picture rounds once to 8 bits (up to one level
 // apart), and the flat normal map's 8-bit encoding (128 for 0) tilts the
-// material's normal by about 0.2 degrees, up to one more level on steep
-// slopes. Every fault worth finding moves whole regions by tens of levels.
+// material's normal by about 0.3 degrees, up to one more level on steep
+// slopes. The worst measured on llvmpipe is 2; every fault worth finding
+// moves whole regions by tens of levels.
 // Silhouette pixels are compared like any other: both passes rasterise the
 // same triangles with the same matrices.
 #include <gtest/gtest.h>
