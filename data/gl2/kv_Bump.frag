@@ -2,10 +2,10 @@
 // PlasticMT11040 "Bump", perspective projection: moulded plastic with a fine
 // grain from the normal map (height in its alpha drives a small parallax
 // shift), highlights read from the illumination map's table, a clear-coat
-// reflection of the environment cube map, lights 0 to 2 (point or
-// directional), ambient light, transparency and two-sided lighting.
+// reflection of the environment cube map (in eye space), lights 0 to 2
+// (positional or directional), ambient light, transparency and two-sided
+// lighting.
 
-uniform vec4 eyeDir;
 uniform vec4 lightDir0;
 uniform vec4 lightDir1;
 uniform vec4 lightDir2;
@@ -15,7 +15,6 @@ uniform vec4 lightColor2;
 uniform vec4 lightSpec0;
 uniform vec4 lightSpec1;
 uniform vec4 lightSpec2;
-uniform vec4 lightType;
 uniform vec4 matColor;
 uniform vec4 ambientLight;
 uniform float transparency;
@@ -34,19 +33,22 @@ varying vec3 eyePos;
 varying vec3 eyeTangent;
 varying vec3 eyeBitangent;
 varying vec3 eyeNormal;
-varying vec3 objTangent;
-varying vec3 objBitangent;
-varying vec3 objNormal;
 varying vec2 mapCoord;
 
 // How much of the grain's slope survives; the rest is the unperturbed normal.
 const float grainWeight = 0.9;
 
-// Direction from the surface to the light: point lights are eye-space
-// positions, every other light is a direction.
-vec3 toLight(vec4 light, float isPoint)
+// Direction from the surface to the light, whose position is in eye space
+// and homogeneous: w != 0 is a positional light (point or spot; a spot's cone
+// is not known here, so it lights like a point light at its position),
+// w = 0 a direction. A light at the eye (0, 0, 0, 1) is still well defined,
+// since no visible surface lies at the eye.
+vec3 toLight(vec4 light)
 {
-    return normalize(mix(light.xyz, light.xyz - eyePos, isPoint));
+    if (light.w != 0.0) {
+        return normalize(light.xyz / light.w - eyePos);
+    }
+    return normalize(light.xyz);
 }
 
 vec3 shadeLight(vec3 n, vec3 v, vec3 l, vec4 colour, vec4 spec, vec3 base, float gloss)
@@ -77,18 +79,22 @@ void main()
 
     float side = (doubleSided < 0.0 && !gl_FrontFacing) ? -1.0 : 1.0;
     vec3 n = normalize(t * nt.x + b * nt.y + n0 * nt.z) * side;
-    vec3 nObj = normalize(normalize(objTangent) * nt.x + normalize(objBitangent) * nt.y
-                          + normalize(objNormal) * nt.z) * side;
 
-    vec3 base = matColor.rgb * texture2D(diffMap2D, uv).rgb;
+    vec3 texel = texture2D(diffMap2D, uv).rgb;
+    vec3 base = matColor.rgb * texel;
     float gloss = specularMaterial.w / 128.0;
 
-    vec3 colour = ambientLight.rgb * base;
-    colour += shadeLight(n, v, toLight(lightDir0, lightType.x), lightColor0, lightSpec0, base, gloss);
-    colour += shadeLight(n, v, toLight(lightDir1, lightType.y), lightColor1, lightSpec1, base, gloss);
-    colour += shadeLight(n, v, toLight(lightDir2, lightType.z), lightColor2, lightSpec2, base, gloss);
+    // The ambient light already carries the host's colour wherever the colour
+    // counts, and matColor is the diffuse factor times that colour: the
+    // ambient term takes the map alone, or the colour would count twice.
+    vec3 colour = ambientLight.rgb * texel;
+    colour += shadeLight(n, v, toLight(lightDir0), lightColor0, lightSpec0, base, gloss);
+    colour += shadeLight(n, v, toLight(lightDir1), lightColor1, lightSpec1, base, gloss);
+    colour += shadeLight(n, v, toLight(lightDir2), lightColor2, lightSpec2, base, gloss);
 
-    vec3 reflected = reflect(-eyeDir.xyz, nObj);
+    // Eye space, as OpenGL's reflection-map texture generation: the view
+    // ray mirrored about the normal.
+    vec3 reflected = reflect(-v, n);
     float fresnel = pow(1.0 - max(dot(n, v), 0.0), 5.0);
     vec3 environment = textureCube(envMapCUBE, reflected).rgb;
     colour += environment * specularMaterial.rgb * (shininess * (0.06 + 0.5 * fresnel));

@@ -1,7 +1,7 @@
 #version 110
 // PlasticMT11040 "Bump", fallback for compilers that reject the full
-// program: eye-space frame only (fewer varyings), no parallax shift, and the
-// environment looked up in eye space.
+// program: the same eye-space frame, for a fragment stage without the
+// parallax shift.
 
 varying vec3 eyePos;
 varying vec3 eyeTangent;

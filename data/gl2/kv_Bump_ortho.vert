@@ -2,16 +2,13 @@
 // PlasticMT11040 "Bump", orthographic projection (same vertex stage).
 // Per vertex: gl_Vertex, gl_Normal, gl_MultiTexCoord0 (map coordinates) and
 // gl_MultiTexCoord1 (tangent along increasing s in xyz, handedness in w).
-// The frame goes out twice: in eye space for the lights, in object space for
-// the environment, which is looked up along the world eye direction.
+// The frame goes out in eye space, where the lights are given and where the
+// environment is looked up.
 
 varying vec3 eyePos;
 varying vec3 eyeTangent;
 varying vec3 eyeBitangent;
 varying vec3 eyeNormal;
-varying vec3 objTangent;
-varying vec3 objBitangent;
-varying vec3 objNormal;
 varying vec2 mapCoord;
 
 void main()
@@ -26,9 +23,6 @@ void main()
     eyeTangent = gl_NormalMatrix * t;
     eyeBitangent = gl_NormalMatrix * b;
     eyeNormal = gl_NormalMatrix * gl_Normal;
-    objTangent = t;
-    objBitangent = b;
-    objNormal = gl_Normal;
 
     mapCoord = gl_MultiTexCoord0.xy;
     gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;

@@ -1,6 +1,6 @@
 #version 110
-// PlasticMT11040 "Bump", orthographic fallback: the full program's lighting without the
-// parallax shift and with the environment looked up in eye space.
+// PlasticMT11040 "Bump", orthographic fallback: the full program's lighting
+// and eye-space reflection without the parallax shift.
 
 uniform vec4 lightDir0;
 uniform vec4 lightDir1;
@@ -11,7 +11,6 @@ uniform vec4 lightColor2;
 uniform vec4 lightSpec0;
 uniform vec4 lightSpec1;
 uniform vec4 lightSpec2;
-uniform vec4 lightType;
 uniform vec4 matColor;
 uniform vec4 ambientLight;
 uniform float transparency;
@@ -31,9 +30,17 @@ varying vec3 eyeBitangent;
 varying vec3 eyeNormal;
 varying vec2 mapCoord;
 
-vec3 toLight(vec4 light, float isPoint)
+// Direction from the surface to the light, whose position is in eye space
+// and homogeneous: w != 0 is a positional light (point or spot; a spot's cone
+// is not known here, so it lights like a point light at its position),
+// w = 0 a direction. A light at the eye (0, 0, 0, 1) is still well defined,
+// since no visible surface lies at the eye.
+vec3 toLight(vec4 light)
 {
-    return normalize(mix(light.xyz, light.xyz - eyePos, isPoint));
+    if (light.w != 0.0) {
+        return normalize(light.xyz / light.w - eyePos);
+    }
+    return normalize(light.xyz);
 }
 
 vec3 shadeLight(vec3 n, vec3 v, vec3 l, vec4 colour, vec4 spec, vec3 base, float gloss)
@@ -54,12 +61,16 @@ void main()
     vec3 n = normalize(normalize(eyeTangent) * nt.x + normalize(eyeBitangent) * nt.y
                        + normalize(eyeNormal) * nt.z) * side;
 
-    vec3 base = matColor.rgb * texture2D(diffMap2D, mapCoord).rgb;
+    vec3 texel = texture2D(diffMap2D, mapCoord).rgb;
+    vec3 base = matColor.rgb * texel;
     float gloss = specularMaterial.w / 128.0;
-    vec3 colour = ambientLight.rgb * base;
-    colour += shadeLight(n, v, toLight(lightDir0, lightType.x), lightColor0, lightSpec0, base, gloss);
-    colour += shadeLight(n, v, toLight(lightDir1, lightType.y), lightColor1, lightSpec1, base, gloss);
-    colour += shadeLight(n, v, toLight(lightDir2, lightType.z), lightColor2, lightSpec2, base, gloss);
+    // The ambient light already carries the host's colour wherever the colour
+    // counts, and matColor is the diffuse factor times that colour: the
+    // ambient term takes the map alone, or the colour would count twice.
+    vec3 colour = ambientLight.rgb * texel;
+    colour += shadeLight(n, v, toLight(lightDir0), lightColor0, lightSpec0, base, gloss);
+    colour += shadeLight(n, v, toLight(lightDir1), lightColor1, lightSpec1, base, gloss);
+    colour += shadeLight(n, v, toLight(lightDir2), lightColor2, lightSpec2, base, gloss);
 
     float fresnel = pow(1.0 - max(dot(n, v), 0.0), 5.0);
     colour += textureCube(envMapCUBE, reflect(-v, n)).rgb * specularMaterial.rgb

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/texgen/Maps.h"
+#include "data/texgen/ShadingVariants.h"
 #include "host/image/DdsFile.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -128,5 +129,6 @@ int main(int argc, char** argv) {
          write2d(formats / "pattern_dxt5_nomips.dds", pattern, PixelKind::Dxt5, false) &&
          writeBmp(formats / "pattern.bmp", pattern, 4) &&
          writeCube(formats / "cube_nomips.dds", texgen::environmentFaces(16), false);
+    ok = ok && texgen::writeShadingVariants(variants);
     return ok ? 0 : 1;
 }

@@ -514,7 +514,7 @@ TEST(Preview, CheckPassesOnTheDemoData) {
     const ToolRun run = runPreview("--check " + quoted(dataDir()));
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("No problems found."), std::string::npos);
-    EXPECT_NE(run.output.find("lacks:    eyeDir, dispOffset"), std::string::npos)
+    EXPECT_NE(run.output.find("lacks:    eyeDir, lightType, dispOffset"), std::string::npos)
         << "the fallbacks are the simpler programs";
 }
 

@@ -1,6 +1,7 @@
 // The demo GLSL sources on Mesa: every pair compiles and links, and every
 // uniform the material sets stays active, since an optimised-away uniform
-// has no location and the material's value would be dropped silently.
+// has no location and the material's value would be dropped silently. The
+// only exceptions are the ones the sources skip on purpose.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,11 +23,13 @@ TEST(DemoSources, EveryPairLinksAndKeepsTheMaterialsUniformsActive) {
             gl(), joinPath(gl2, p.vertex), joinPath(gl2, p.fragment), preview::glslUniforms());
         ASSERT_EQ(r.problem, "") << p.role << "\n" << r.log;
         const bool fallback = std::string(p.role).find("fallback") != std::string::npos;
-        // The fallbacks skip the parallax shift and look the environment up
-        // in eye space; nothing else may be missing.
+        // Every pair reflects in eye space, which needs no world eye
+        // direction, and tells positional lights by the w of their position,
+        // not by the point-light flags; the fallbacks also skip the parallax
+        // shift. Nothing else may be missing.
         const std::vector<std::string> allowed =
-            fallback ? std::vector<std::string>{"eyeDir", "dispOffset"}
-                     : std::vector<std::string>{};
+            fallback ? std::vector<std::string>{"eyeDir", "lightType", "dispOffset"}
+                     : std::vector<std::string>{"eyeDir", "lightType"};
         EXPECT_EQ(r.lacking, allowed) << p.role;
     }
 }

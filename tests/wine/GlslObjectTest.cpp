@@ -185,9 +185,11 @@ TEST_F(GlslObjectTest, BeginUploadsTheObjectsValuesToTheBoundProgram) {
     EXPECT_FLOAT_EQ(uniform("dispOffset"), 0.02f);
     EXPECT_FLOAT_EQ(uniform("transparency"), 1.0f);
     EXPECT_FLOAT_EQ(uniform("doubleSided"), 0.0f);
-    // Initial flags: the material colour is white whatever the colour word.
+    // Initial flags: the material colour is white whatever the colour word,
+    // and the ambient light is the scene's light-model ambient, untinted (no
+    // light adds its own).
     EXPECT_FLOAT_EQ(uniform("matColor", 1), 1.0f);
-    EXPECT_FLOAT_EQ(uniform("eyeDir", 2), 1.0f);
+    EXPECT_FLOAT_EQ(uniform("ambientLight", 0), 0.15f);
     EXPECT_TRUE(end());
     EXPECT_EQ(currentProgram(), 0u);
 }

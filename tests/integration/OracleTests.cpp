@@ -1,0 +1,381 @@
+// The GLSL material held against Mesa's fixed-function lighting, an
+// independent implementation of the light model the material reads back
+// (lights 0 to 2, light-model ambient, two-sided lighting). Each case draws
+// the same mesh twice in the same context, once through the plug-in and
+// once with no program and the same lights, and compares the pictures pixel
+// by pixel.
+//
+// The maps are neutral (variants/neutral: white diffuse map, flat normal
+// map, black environment, an illumination map without highlight), so only
+// the diffuse and ambient terms are left. The material's settings map to
+// fixed-function material state as follows:
+//   colour ignored, material lighting off: ambient and diffuse white;
+//   colour used, material lighting off:    ambient C, diffuse k*C;
+//   material lighting on:                  ambient f*C, emission o*C, diffuse k*C;
+// (C the colour word, k the diffuse factor, f the ambient factor, o the
+// ambient offset); no specular, spot exponent 0 and no attenuation, since
+// the material reads neither; the back material equals the front.
+//
+// Tolerance: 3 levels of 255 per channel at every pixel. The oracle lights
+// per vertex and the material per pixel; on meshes whose quads are about a
+// pixel across the interpolation error stays below one level. The
+// rest is quantisation: each picture rounds once to 8 bits (up to one level
+// apart), and the flat normal map's 8-bit encoding (128 for 0) tilts the
+// material's normal by about 0.3 degrees, up to one more level on steep
+// slopes. The worst measured on llvmpipe is 2; every fault worth finding
+// moves whole regions by tens of levels.
+// Silhouette pixels are compared like any other: both passes rasterise the
+// same triangles with the same matrices.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "glcaps/GlHeaders.h"
+#include "host/preview/PngWriter.h"
+#include "tests/foundation/RawSlots.h"
+#include "tests/integration/MesaHost.h"
+#include "tests/integration/ShadingScene.h"
+
+namespace itest {
+namespace {
+
+constexpr int kTolerance = 3;
+
+// The object's own setIgnoresColor, appended after the interface
+// operations; a host reaches it by its position, as here.
+constexpr int kSetIgnoresColorSlot = 66;
+
+struct Light {
+    bool on = false;
+    float position[4] = {0, 0, 1, 0};  // eye space
+    float diffuse[3] = {0, 0, 0};
+    float ambient[3] = {0, 0, 0};
+    float spotDirection[3] = {0, 0, -1};
+    float spotCutoff = 180.0f;
+};
+
+struct MaterialSettings {
+    uint32_t color = 0xFFFFFF;
+    bool ignoreColor = true;  // the factory's setting
+    bool materialLighting = false;
+    float diffuseFactor = 1.0f;
+    float ambientFactor = 1.0f;
+    float ambientOffset = 0.0f;
+};
+
+enum class Geometry { Sphere, PanelFacingAway };
+
+struct OracleCase {
+    const char* name;
+    float modelAmbient[3];
+    Light lights[3];
+    MaterialSettings material;
+    Geometry geometry = Geometry::Sphere;
+    bool twoSided = false;
+};
+
+// The sphere's centre is at (0, 0, -3.6) in eye space, radius 1.
+Light directional(float x, float y, float z, float r, float g, float b) {
+    Light l;
+    l.on = true;
+    const float p[4] = {x, y, z, 0};
+    std::copy(p, p + 4, l.position);
+    const float d[3] = {r, g, b};
+    std::copy(d, d + 3, l.diffuse);
+    return l;
+}
+
+Light positional(float x, float y, float z, float w, float r, float g, float b) {
+    Light l = directional(x, y, z, r, g, b);
+    l.position[3] = w;
+    return l;
+}
+
+Light spot(Light l, float dx, float dy, float dz, float cutoff) {
+    const float d[3] = {dx, dy, dz};
+    std::copy(d, d + 3, l.spotDirection);
+    l.spotCutoff = cutoff;
+    return l;
+}
+
+Light withAmbient(Light l, float r, float g, float b) {
+    const float a[3] = {r, g, b};
+    std::copy(a, a + 3, l.ambient);
+    return l;
+}
+
+// A light that is off but carries bright values, so that reading it as on
+// would show.
+Light switchedOff(Light l) {
+    l.on = false;
+    return l;
+}
+
+MaterialSettings colourUsed(uint32_t color, float k) {
+    MaterialSettings m;
+    m.color = color;
+    m.ignoreColor = false;
+    m.diffuseFactor = k;
+    return m;
+}
+
+MaterialSettings materialLit(uint32_t color, float k, float f, float o) {
+    MaterialSettings m = colourUsed(color, k);
+    m.materialLighting = true;
+    m.ambientFactor = f;
+    m.ambientOffset = o;
+    return m;
+}
+
+const Light kKey = directional(-0.5f, 0.6f, 0.7f, 0.8f, 0.8f, 0.8f);
+
+const OracleCase kCases[] = {
+    {"Directional", {0.1f, 0.1f, 0.1f}, {kKey, {}, {}}, {}},
+    {"PointInFront",
+     {0.05f, 0.05f, 0.05f},
+     {positional(1.2f, 1.0f, -1.5f, 1, 1, 1, 1), {}, {}},
+     {}},
+    // The same position as above, given homogeneously.
+    {"PointWithWTwo",
+     {0.05f, 0.05f, 0.05f},
+     {positional(2.4f, 2.0f, -3.0f, 2, 1, 1, 1), {}, {}},
+     {}},
+    // Aimed at the centre: a 90 degree cone holds the whole half-space in front.
+    {"SpotWholePartInCone",
+     {0.05f, 0.05f, 0.05f},
+     {spot(positional(-2.0f, 1.5f, -1.0f, 1, 1, 0.9f, 0.8f), 2.0f, -1.5f, -2.6f, 90), {}, {}},
+     {}},
+    // At the eye, along the view; the sphere spans about 16 degrees.
+    {"HeadlightSpotAtTheEye",
+     {0.05f, 0.05f, 0.05f},
+     {spot(positional(0, 0, 0, 1, 0.9f, 0.9f, 0.9f), 0, 0, -1, 45), {}, {}},
+     {}},
+    {"ThreeColouredLights",
+     {0.05f, 0.05f, 0.05f},
+     {directional(-0.8f, 0.3f, 0.5f, 0.9f, 0.1f, 0.1f),
+      positional(1.5f, 1.2f, -1.8f, 1, 0.1f, 0.8f, 0.1f),
+      spot(positional(0.5f, -2.0f, -1.5f, 1, 0.2f, 0.2f, 1.0f), -0.5f, 2.0f, -2.1f, 90)},
+     {}},
+    {"DisabledLightBetweenTwo",
+     {0.05f, 0.05f, 0.05f},
+     {directional(-0.8f, 0.3f, 0.5f, 0.7f, 0.6f, 0.5f),
+      switchedOff(withAmbient(directional(0.0f, 0.0f, 1.0f, 1, 1, 1), 0.5f, 0.5f, 0.5f)),
+      positional(1.5f, -1.0f, -1.5f, 1, 0.4f, 0.5f, 0.7f)},
+     {}},
+    {"LightModelAmbientOnly", {0.5f, 0.4f, 0.3f}, {{}, {}, {}}, {}},
+    {"PerLightAmbient",
+     {0.0f, 0.0f, 0.0f},
+     {withAmbient(kKey, 0.3f, 0.2f, 0.1f), {}, withAmbient(switchedOff(kKey), 0.4f, 0.4f, 0.4f)},
+     {}},
+    {"WhiteColourUsed", {0.35f, 0.35f, 0.35f}, {kKey, {}, {}}, colourUsed(0xFFFFFF, 1.0f)},
+    {"GreyColourUsed", {0.35f, 0.35f, 0.35f}, {kKey, {}, {}}, colourUsed(0x808080, 1.0f)},
+    {"SaturatedColourUsedDiffuseFactor",
+     {0.35f, 0.35f, 0.35f},
+     {kKey, {}, {}},
+     colourUsed(0x1040E0, 0.6f)},
+    {"WhiteMaterialLighting",
+     {0.35f, 0.35f, 0.35f},
+     {kKey, {}, {}},
+     materialLit(0xFFFFFF, 1.0f, 1.0f, 0.0f)},
+    {"GreyMaterialLighting",
+     {0.35f, 0.35f, 0.35f},
+     {kKey, {}, {}},
+     materialLit(0x808080, 0.7f, 0.8f, 0.1f)},
+    {"SaturatedMaterialLighting",
+     {0.35f, 0.35f, 0.35f},
+     {kKey, {}, {}},
+     materialLit(0x1040E0, 0.6f, 1.2f, 0.15f)},
+    // The panel's front faces away from the eye and the lights: what is
+    // seen is its back, lit through the reversed normal.
+    {"TwoSidedBackFacesTowardsTheLight",
+     {0.1f, 0.1f, 0.1f},
+     {positional(0.6f, 0.5f, -1.5f, 1, 0.9f, 0.9f, 0.9f), {}, {}},
+     {},
+     Geometry::PanelFacingAway,
+     true},
+};
+
+void PrintTo(const OracleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+void applyLights(const OracleCase& c) {
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    const float modelAmbient[4] = {c.modelAmbient[0], c.modelAmbient[1], c.modelAmbient[2], 1};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, modelAmbient);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, c.twoSided ? GL_TRUE : GL_FALSE);
+    glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_FALSE);
+    for (int i = 0; i < 3; ++i) {
+        const Light& l = c.lights[i];
+        const GLenum id = static_cast<GLenum>(GL_LIGHT0 + i);
+        const float diffuse[4] = {l.diffuse[0], l.diffuse[1], l.diffuse[2], 1};
+        const float ambient[4] = {l.ambient[0], l.ambient[1], l.ambient[2], 1};
+        const float black[4] = {0, 0, 0, 1};
+        glLightfv(id, GL_POSITION, l.position);
+        glLightfv(id, GL_DIFFUSE, diffuse);
+        glLightfv(id, GL_AMBIENT, ambient);
+        glLightfv(id, GL_SPECULAR, black);
+        glLightfv(id, GL_SPOT_DIRECTION, l.spotDirection);
+        glLightf(id, GL_SPOT_CUTOFF, l.spotCutoff);
+        glLightf(id, GL_SPOT_EXPONENT, 0.0f);
+        glLightf(id, GL_CONSTANT_ATTENUATION, 1.0f);
+        glLightf(id, GL_LINEAR_ATTENUATION, 0.0f);
+        glLightf(id, GL_QUADRATIC_ATTENUATION, 0.0f);
+        if (l.on) {
+            glEnable(id);
+        } else {
+            glDisable(id);
+        }
+    }
+    glPopMatrix();
+    glEnable(GL_LIGHTING);
+}
+
+void applySettings(ShaderObject& material, const MaterialSettings& s) {
+    material.setUseMaterialLighting(s.materialLighting);
+    rawslots::callSlot<void, bool>(&material, kSetIgnoresColorSlot, s.ignoreColor);
+    material.setDiffuseFactor(s.diffuseFactor);
+    material.setAmbientFactor(s.ambientFactor);
+    material.setAmbientOffset(s.ambientOffset);
+    material.setUseMaterialSpecular(false);
+    material.setTransparency(0.0f);
+    material.setMaterialTransparency(0.0f);
+}
+
+// The mapping of the file comment, as fixed-function material state.
+void applyFixedFunctionMaterial(const MaterialSettings& s) {
+    const float c[3] = {(s.color & 0xFF) / 255.0f, ((s.color >> 8) & 0xFF) / 255.0f,
+                        ((s.color >> 16) & 0xFF) / 255.0f};
+    float ambient[4] = {1, 1, 1, 1};
+    float diffuse[4] = {1, 1, 1, 1};
+    float emission[4] = {0, 0, 0, 1};
+    if (s.materialLighting || !s.ignoreColor) {
+        const float f = s.materialLighting ? s.ambientFactor : 1.0f;
+        const float o = s.materialLighting ? s.ambientOffset : 0.0f;
+        for (int i = 0; i < 3; ++i) {
+            ambient[i] = f * c[i];
+            diffuse[i] = s.diffuseFactor * c[i];
+            emission[i] = o * c[i];
+        }
+    }
+    const float black[4] = {0, 0, 0, 1};
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, emission);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, black);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 0.0f);
+    glDisable(GL_COLOR_MATERIAL);
+    glShadeModel(GL_SMOOTH);
+    for (int unit = 0; unit < 4; ++unit) {
+        gl().activeTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_TEXTURE_CUBE_MAP);
+    }
+    gl().activeTexture(GL_TEXTURE0);
+}
+
+struct Comparison {
+    int overTolerance = 0;
+    int worst = 0;
+    int worstX = 0, worstY = 0;
+    int litPixels = 0;  // oracle pixels brighter than 16 in some channel
+};
+
+Comparison compare(const image::Rgba8Image& material, const image::Rgba8Image& oracle) {
+    Comparison r;
+    for (int y = 0; y < oracle.height; ++y) {
+        for (int x = 0; x < oracle.width; ++x) {
+            const uint8_t* a = material.at(x, y);
+            const uint8_t* b = oracle.at(x, y);
+            int d = 0;
+            for (int ch = 0; ch < 3; ++ch) {
+                d = std::max(d, std::abs(a[ch] - b[ch]));
+            }
+            r.litPixels += std::max({b[0], b[1], b[2]}) > 16 ? 1 : 0;
+            r.overTolerance += d > kTolerance ? 1 : 0;
+            if (d > r.worst) {
+                r.worst = d;
+                r.worstX = x;
+                r.worstY = y;
+            }
+        }
+    }
+    return r;
+}
+
+// Both pictures and their difference (times 8, so that small deviations
+// show) under the build folder; the paths go to the test's output.
+std::string savePictures(const std::string& name, const image::Rgba8Image& material,
+                         const image::Rgba8Image& oracle) {
+    const std::filesystem::path dir = TQS_TEST_OUTPUT_DIR;
+    std::filesystem::create_directories(dir);
+    image::Rgba8Image diff(oracle.width, oracle.height);
+    for (size_t i = 0; i < diff.pixels.size(); ++i) {
+        const int d = std::abs(material.pixels[i] - oracle.pixels[i]);
+        diff.pixels[i] = (i % 4 == 3) ? 255 : static_cast<uint8_t>(std::min(255, d * 8));
+    }
+    std::string paths;
+    const std::pair<const char*, const image::Rgba8Image*> pictures[] = {
+        {"material", &material}, {"fixed-function", &oracle}, {"difference-x8", &diff}};
+    for (const auto& p : pictures) {
+        const std::string path = (dir / (name + "." + p.first + ".png")).string();
+        paths += "\n  " + path + (preview::writePng(path, *p.second) ? "" : " (not written)");
+    }
+    return paths;
+}
+
+class Oracle : public ::testing::TestWithParam<std::tuple<OracleCase, ProgramChoice>> {};
+
+TEST_P(Oracle, MaterialMatchesFixedFunctionLighting) {
+    const OracleCase& c = std::get<0>(GetParam());
+    const ProgramChoice& program = std::get<1>(GetParam());
+    ShaderObject& material = shadingMaterial("neutral", program.fallback);
+
+    static const host::Mesh sphere = host::makeSphere(384, 192, 6.0f);
+    static const host::Mesh panel = makePanel(96);
+    Frame frame;
+    frame.mesh = c.geometry == Geometry::Sphere ? &sphere : &panel;
+    frame.yawDegrees = c.geometry == Geometry::PanelFacingAway ? 180.0f : 0.0f;
+    frame.perspective = program.perspective;
+    frame.color = c.material.color;
+
+    applyLights(c);
+    applySettings(material, c.material);
+    const image::Rgba8Image drawn = drawThroughMaterial(material, frame);
+    applyFixedFunctionMaterial(c.material);
+    const image::Rgba8Image oracle = drawFixedFunction(frame);
+    glDisable(GL_LIGHTING);
+    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    const Comparison r = compare(drawn, oracle);
+    // The case must light a good part of the picture, or it proves nothing.
+    EXPECT_GT(r.litPixels, kSize * kSize / 10);
+    if (r.overTolerance > 0) {
+        const std::string name = std::string(c.name) + "." + program.name;
+        ADD_FAILURE() << r.overTolerance << " pixels differ by more than " << kTolerance
+                      << " levels; worst " << r.worst << " at (" << r.worstX << ", " << r.worstY
+                      << "): material " << +drawn.at(r.worstX, r.worstY)[0] << ","
+                      << +drawn.at(r.worstX, r.worstY)[1] << "," << +drawn.at(r.worstX, r.worstY)[2]
+                      << " fixed-function " << +oracle.at(r.worstX, r.worstY)[0] << ","
+                      << +oracle.at(r.worstX, r.worstY)[1] << ","
+                      << +oracle.at(r.worstX, r.worstY)[2]
+                      << "; pictures:" << savePictures(name, drawn, oracle);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Oracle,
+                         ::testing::Combine(::testing::ValuesIn(kCases),
+                                            ::testing::ValuesIn(kProgramChoices)),
+                         [](const ::testing::TestParamInfo<Oracle::ParamType>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
+
+}  // namespace
+}  // namespace itest
