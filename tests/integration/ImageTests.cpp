@@ -2,17 +2,22 @@
 // on drivers without GL_EXT_texture_compression_s3tc, which Mesa is not.
 // Then the upload of every stored form the texture service reads, through
 // the service's path (levels as stored where the driver can take them) next
-// to the conversion to RGBA, compared texel for texel as Mesa holds them.
+// to the conversion to RGBA, compared texel for texel as Mesa holds them;
+// and the preview's PNG files.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include <stb/stb_image.h>
 
 #include "glcaps/GlHeaders.h"
 #include "host/TextureUpload.h"
 #include "host/image/DdsFile.h"
 #include "host/image/DxtCodec.h"
+#include "host/preview/PngWriter.h"
 #include "tests/integration/MesaHost.h"
 
 namespace itest {
@@ -339,6 +344,50 @@ INSTANTIATE_TEST_SUITE_P(Files, CompressedUpload,
                          [](const auto& info) {
                              std::string n = info.param;
                              return n.substr(0, n.find('.'));
+                         });
+
+// The preview's PNG files read back, by stb_image, as the very pixels
+// written: noise (every value of every channel), flat runs, ramps and
+// rows of one texel.
+class PngRoundTrip : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(PngRoundTrip, PixelsReadBackUnchanged) {
+    const auto [width, height] = GetParam();
+    image::Rgba8Image picture(width, height);
+    uint32_t seed = 99;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = picture.at(x, y);
+            for (int c = 0; c < 4; ++c) {
+                seed = seed * 1103515245u + 12345u;
+                const int band = (y / 4) % 3;
+                p[c] = band == 0   ? static_cast<uint8_t>(seed >> 16)
+                       : band == 1 ? static_cast<uint8_t>(x * (c + 1))
+                                   : static_cast<uint8_t>(c == 3 ? 255 : 40 * c);
+            }
+        }
+    }
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() /
+        ("tqs_png_" + std::to_string(width) + "x" + std::to_string(height) + ".png");
+    ASSERT_TRUE(preview::writePng(file.string(), picture));
+    int w = 0, h = 0, comp = 0;
+    unsigned char* read = stbi_load(file.string().c_str(), &w, &h, &comp, 4);
+    ASSERT_NE(read, nullptr) << stbi_failure_reason();
+    EXPECT_EQ(w, width);
+    EXPECT_EQ(h, height);
+    const bool same = std::equal(picture.pixels.begin(), picture.pixels.end(), read);
+    stbi_image_free(read);
+    std::filesystem::remove(file);
+    EXPECT_TRUE(same);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PngRoundTrip,
+                         ::testing::Values(std::make_pair(1, 1), std::make_pair(7, 3),
+                                           std::make_pair(513, 2), std::make_pair(256, 256)),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "x" +
+                                    std::to_string(info.param.second);
                          });
 
 }  // namespace
