@@ -113,19 +113,30 @@ first_initialize() {  # build-dir label cache-on|cache-off: instructions, textur
 }
 
 # tqs-preview end to end (its default 512x512 picture), warm: one unmeasured
-# run, then the median wall time of PREVIEW_RUNS runs.
+# run of each, then PREVIEW_RUNS runs of this tree's and the baseline's in
+# turn (so that a change of load reaches both); medians of the wall times.
 preview_runs=${PREVIEW_RUNS:-11}
-preview_time() {  # tqs-preview cache-on|cache-off: milliseconds
-    local tool=$1 cache=$2 times=() start
+preview_times() {  # cache-on|cache-off: "now before" in milliseconds
+    local cache=$1 start tool
+    local tools=("$build/host/preview/tqs-preview" "$baseline/build/host/preview/tqs-preview")
     local env=(LIBGL_ALWAYS_SOFTWARE=1 MESA_SHADER_CACHE_DIR=$out/mesa-shader-cache)
     [ "$cache" = cache-off ] && env+=(MESA_SHADER_CACHE_DISABLE=true MESA_GLSL_CACHE_DISABLE=true)
-    env "${env[@]}" "$tool" --output "$out/preview.png" >/dev/null
-    for _ in $(seq "$preview_runs"); do
-        start=$(date +%s%N)
+    : >"$out/preview-times.txt"
+    for tool in "${tools[@]}"; do
         env "${env[@]}" "$tool" --output "$out/preview.png" >/dev/null
-        times+=($(( ($(date +%s%N) - start) / 1000 )))
     done
-    printf '%s\n' "${times[@]}" | sort -n | awk '{v[NR] = $1} END {printf "%.1f", v[int((NR + 1) / 2)] / 1000}'
+    for _ in $(seq "$preview_runs"); do
+        for side in 0 1; do
+            start=$(date +%s%N)
+            env "${env[@]}" "${tools[$side]}" --output "$out/preview.png" >/dev/null
+            echo "$side $(( ($(date +%s%N) - start) / 1000 ))" >>"$out/preview-times.txt"
+        done
+    done
+    for side in 0 1; do
+        awk -v side=$side '$1 == side {print $2}' "$out/preview-times.txt" | sort -n |
+            awk '{v[NR] = $1} END {printf "%.1f ", v[int((NR + 1) / 2)] / 1000}'
+    done
+    echo
 }
 
 host_rows=$out/host-rows.md
@@ -147,11 +158,10 @@ if command -v valgrind >/dev/null; then
 fi
 echo "== tqs-preview end to end, warm, here and on $baseline_commit" >&2
 for cache in cache-on cache-off; do
-    now=$(preview_time "$build/host/preview/tqs-preview" "$cache")
-    before=$(preview_time "$baseline/build/host/preview/tqs-preview" "$cache")
+    read -r now before < <(preview_times "$cache")
     awk -v cache="$cache" -v now="$now" -v before="$before" -v commit="$baseline_commit" \
         -v runs="$preview_runs" 'BEGIN {
-        printf "| 6 | `tqs-preview --output x.png` end to end, warm, Mesa shader cache %s (median of %d) | %.1f ms | %.1f ms on %s | %.2f | none | - |\n",
+        printf "| 6 | `tqs-preview --output x.png` end to end, warm, Mesa shader cache %s (median of %d, runs alternating) | %.1f ms | %.1f ms on %s | %.2f | none | - |\n",
             (cache == "cache-on" ? "on" : "off"), runs, now, before, commit, before / now
     }' >>"$host_rows"
 done
