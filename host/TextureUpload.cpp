@@ -14,6 +14,21 @@ GLenum compressedFormat(image::dds::PixelKind kind) {
     }
 }
 
+GLenum directFormat(image::ByteOrder order) {
+    switch (order) {
+        case image::ByteOrder::Bgra:
+            return GL_BGRA;
+        case image::ByteOrder::Rgba:
+            return GL_RGBA;
+        case image::ByteOrder::Bgr:
+            return GL_BGR;
+        case image::ByteOrder::Rgb:
+            return GL_RGB;
+        default:
+            return GL_NONE;
+    }
+}
+
 }  // namespace
 
 void uploadRgbaChain(GLenum faceTarget, const std::vector<image::Rgba8Image>& chain) {
@@ -29,6 +44,14 @@ void uploadDds(const image::DdsImage& dds, const GlFunctions& gl, bool s3tcAvail
     const bool fullChain = dds.levelCount() == image::fullMipCount(dds.width, dds.height);
     const bool compressedUpload = image::dds::isCompressed(dds.kind) && s3tcAvailable &&
                                   fullChain && gl.compressedTexImage2D != nullptr;
+    // Levels whose bytes the driver can take as stored (into the same RGBA8
+    // texels) skip the conversion, the bulk of a load.
+    const GLenum direct = fullChain && !image::dds::isCompressed(dds.kind)
+                              ? directFormat(image::directByteOrder(dds))
+                              : GL_NONE;
+    if (direct != GL_NONE) {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    }
     for (size_t face = 0; face < dds.faces.size(); ++face) {
         const GLenum target =
             dds.cube ? static_cast<GLenum>(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face) : GL_TEXTURE_2D;
@@ -39,6 +62,13 @@ void uploadDds(const image::DdsImage& dds, const GlFunctions& gl, bool s3tcAvail
                                         levels[l].width, levels[l].height, 0,
                                         static_cast<GLsizei>(levels[l].bytes.size()),
                                         levels[l].bytes.data());
+            }
+            continue;
+        }
+        if (direct != GL_NONE) {
+            for (size_t l = 0; l < levels.size(); ++l) {
+                glTexImage2D(target, static_cast<GLint>(l), GL_RGBA8, levels[l].width,
+                             levels[l].height, 0, direct, GL_UNSIGNED_BYTE, levels[l].bytes.data());
             }
             continue;
         }

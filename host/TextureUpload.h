@@ -20,7 +20,9 @@ void uploadRgbaChain(GLenum faceTarget, const std::vector<image::Rgba8Image>& ch
 // Uploads a parsed DDS file to the texture bound to GL_TEXTURE_2D (2D file)
 // or GL_TEXTURE_CUBE_MAP (cube file). S3TC data goes up compressed when the
 // driver has GL_EXT_texture_compression_s3tc and the file carries its whole
-// chain; otherwise it is decoded here. Missing levels are generated.
+// chain; otherwise it is decoded here. Uncompressed levels whose channels are
+// whole bytes go up as stored when the file carries its whole chain. Missing
+// levels are generated.
 void uploadDds(const image::DdsImage& dds, const GlFunctions& gl, bool s3tcAvailable);
 
 }  // namespace host

@@ -90,8 +90,11 @@ bool glxConfigAcceptable() {
 }  // namespace
 
 ContextHandle currentContext() {
-    if (eglCurrent()) {
-        return eglGetCurrentContext();
+    // Asked at every draw (a host with two viewers switches contexts between
+    // them), so EGL is asked once and its answer is the result.
+    const EGLContext context = eglGetCurrentContext();
+    if (context != EGL_NO_CONTEXT) {
+        return context;
     }
     return glXGetCurrentContext();
 }

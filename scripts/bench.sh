@@ -7,13 +7,17 @@
 # threads for the Mesa part: on a shared machine a fixed, small number keeps
 # other load from reaching one side of a ratio more than the other (the frame
 # is bound by the per-mesh calls, not by rasterising). Needs valgrind for the
-# instruction counts.
+# instruction counts. Then the host side's start-up (the first initialize,
+# here and on BASELINE_COMMIT, and tqs-preview end to end) and, where Wine
+# and MinGW-w64 are installed (scripts/install-deps.sh all), the DLL under
+# Wine next to the minimal sequence. JOBS (default: all CPUs) sets the
+# build's parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 repetitions=${REPETITIONS:-5}
 lp_threads=${LP_NUM_THREADS:-4}
-targets=(tqs_bench_fake tqs_bench_pairs tqs_bench_mesa)
+targets=(tqs_bench_fake tqs_bench_pairs tqs_bench_mesa tqs_bench_first_initialize tqs-preview)
 
 # Google Benchmark, Mesa and valgrind, when missing.
 scripts/install-deps.sh native
@@ -69,3 +73,145 @@ done
     echo
     awk -f bench/format-table.awk "$out/fake.json" "$out/mesa.json" "$out/pairs.callgrind"
 } | tee "$out/table.md"
+
+# --- the host side's start-up and the DLL under Wine --------------------------
+# The first initialize of the demo material through the reference host's
+# texture service (instructions, callgrind), on this tree and on
+# BASELINE_COMMIT, the tree before the host's start-up work: the baseline is
+# exported with git archive and built once, with the benchmark's directory
+# copied in. Mesa's shader cache off, as the benchmarks run it, and on, in a
+# private cache filled by one unmeasured run (valgrind's runs have cache keys
+# of their own, so the filling run is one too).
+baseline_commit=${BASELINE_COMMIT:-40c7977}
+baseline=$out/baseline-$baseline_commit
+if [ ! -x "$baseline/build/bench/startup/tqs_bench_first_initialize" ]; then
+    echo "== building $baseline_commit for the figures before the change" >&2
+    rm -rf "$baseline"
+    mkdir -p "$baseline/src"
+    git archive "$baseline_commit" | tar -x -C "$baseline/src"
+    cp -r bench/startup "$baseline/src/bench/"
+    echo 'add_subdirectory(startup)' >>"$baseline/src/bench/CMakeLists.txt"
+    cmake -S "$baseline/src" -B "$baseline/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$baseline/build" -j "$jobs" --target tqs_bench_first_initialize tqs-preview \
+        >/dev/null
+fi
+first_initialize() {  # build-dir label cache-on|cache-off: instructions, texture-service share
+    local tree=$1 label=$2 cache=$3 profile
+    profile=$out/callgrind.first-initialize.$label.$cache.out
+    local runs=1
+    [ "$cache" = cache-on ] && runs=2
+    for _ in $(seq "$runs"); do
+        MESA_SHADER_CACHE_DIR=$out/mesa-shader-cache valgrind --tool=callgrind \
+            --toggle-collect=tqs_measured_initialize --callgrind-out-file="$profile" \
+            "$tree/bench/startup/tqs_bench_first_initialize" "$cache" >/dev/null 2>&1
+    done
+    local total service
+    total=$(awk '/^summary:/ {print $2}' "$profile")
+    service=$(callgrind_annotate --inclusive=yes "$profile" 2>/dev/null |
+        awk '/HostTextureService::load\(/ && !done {gsub(",", "", $1); print $1; done = 1}')
+    echo "$total ${service:-0}"
+}
+
+# tqs-preview end to end (its default 512x512 picture), warm: one unmeasured
+# run of each, then PREVIEW_RUNS runs of this tree's and the baseline's in
+# turn (so that a change of load reaches both); medians of the wall times.
+preview_runs=${PREVIEW_RUNS:-11}
+preview_times() {  # cache-on|cache-off: "now before" in milliseconds
+    local cache=$1 start tool
+    local tools=("$build/host/preview/tqs-preview" "$baseline/build/host/preview/tqs-preview")
+    local env=(LIBGL_ALWAYS_SOFTWARE=1 MESA_SHADER_CACHE_DIR=$out/mesa-shader-cache)
+    [ "$cache" = cache-off ] && env+=(MESA_SHADER_CACHE_DISABLE=true MESA_GLSL_CACHE_DISABLE=true)
+    : >"$out/preview-times.txt"
+    for tool in "${tools[@]}"; do
+        env "${env[@]}" "$tool" --output "$out/preview.png" >/dev/null
+    done
+    for _ in $(seq "$preview_runs"); do
+        for side in 0 1; do
+            start=$(date +%s%N)
+            env "${env[@]}" "${tools[$side]}" --output "$out/preview.png" >/dev/null
+            echo "$side $(( ($(date +%s%N) - start) / 1000 ))" >>"$out/preview-times.txt"
+        done
+    done
+    for side in 0 1; do
+        awk -v side=$side '$1 == side {print $2}' "$out/preview-times.txt" | sort -n |
+            awk '{v[NR] = $1} END {printf "%.1f ", v[int((NR + 1) / 2)] / 1000}'
+    done
+    echo
+}
+
+host_rows=$out/host-rows.md
+: >"$host_rows"
+if command -v valgrind >/dev/null; then
+    echo "== callgrind: the first initialize, here and on $baseline_commit" >&2
+    rm -rf "$out/mesa-shader-cache"
+    for cache in cache-off cache-on; do
+        read -r now now_service < <(first_initialize "$build" now "$cache")
+        read -r before before_service < <(first_initialize "$baseline/build" "$baseline_commit" "$cache")
+        awk -v item=2f -v cache="$cache" -v now="$now" -v ns="$now_service" -v before="$before" \
+            -v bs="$before_service" -v commit="$baseline_commit" 'BEGIN {
+            r = before / now
+            printf "| %s | first `initialize` of the demo material, textures through the reference host, Mesa shader cache %s (instructions; texture service share) | %.1f M (%.0f%%) | %.1f M (%.0f%%) on %s | %.2f times fewer | >= 2 times fewer | %s |\n",
+                item, (cache == "cache-on" ? "on, warm" : "off"), now / 1e6, 100 * ns / now,
+                before / 1e6, 100 * bs / before, commit, r, (r >= 2 ? "met" : sprintf("missed by %.0f%%", (2 / r - 1) * 100))
+        }' >>"$host_rows"
+    done
+fi
+echo "== tqs-preview end to end, warm, here and on $baseline_commit" >&2
+for cache in cache-on cache-off; do
+    read -r now before < <(preview_times "$cache")
+    awk -v cache="$cache" -v now="$now" -v before="$before" -v commit="$baseline_commit" \
+        -v runs="$preview_runs" 'BEGIN {
+        printf "| 6 | `tqs-preview --output x.png` end to end, warm, Mesa shader cache %s (median of %d, runs alternating) | %.1f ms | %.1f ms on %s | %.2f | none | - |\n",
+            (cache == "cache-on" ? "on" : "off"), runs, now, before, commit, before / now
+    }' >>"$host_rows"
+done
+
+# The DLL under Wine on Mesa: the GLSL begin + end next to the minimal
+# sequence through the same opengl32, in one run (bench/wine).
+wine_line=""
+if command -v wine >/dev/null && command -v Xvfb >/dev/null &&
+    command -v i686-w64-mingw32-g++ >/dev/null; then
+    echo "== the DLL under Wine on Mesa" >&2
+    win_build=${WIN32_BUILD_DIR:-build/win32}
+    if [ ! -f "$win_build/CMakeCache.txt" ]; then
+        cmake -S . -B "$win_build" --toolchain cmake/toolchain-mingw-i686.cmake \
+            -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    fi
+    cmake --build "$win_build" -j "$jobs" --target tqs_PlasticMT11040u cgrt_cg cgrt_cggl \
+        tqs_wine_timing >/dev/null
+    . scripts/lib/wine-session.sh
+    wine_work=$(mktemp -d "${TMPDIR:-/tmp}/tqs-bench-wine.XXXXXX")
+    trap 'wine_session_stop; rm -rf "$wine_work"' EXIT
+    if wine_session_start "$wine_work"; then
+        mkdir "$wine_work/stage"
+        for f in tqs_PlasticMT11040u.dll cg.dll cgGL.dll tqs_wine_timing.exe; do
+            cp "$(find "$win_build" -name "$f" -type f -not -path '*/CMakeFiles/*' -print -quit)" \
+                "$wine_work/stage/"
+        done
+        ln -s "$(realpath "$build/data")" "$wine_work/stage/data"
+        (cd "$wine_work/stage" && timeout 600 wine tqs_wine_timing.exe \
+            --plugin=tqs_PlasticMT11040u.dll --data-dir=data --repetitions="$((repetitions * 2 + 1))") \
+            >"$out/wine.txt" 2>&1 || true
+        wine_line=$(grep '^wine pair:' "$out/wine.txt" || true)
+    fi
+    wine_session_stop
+fi
+if [ -n "$wine_line" ]; then
+    echo "$wine_line" | awk '{
+        line = $0
+        match(line, /library [0-9.]+ ns/); lib = substr(line, RSTART + 8, RLENGTH - 11)
+        match(line, /minimal [0-9.]+ ns/); min = substr(line, RSTART + 8, RLENGTH - 11)
+        match(line, /ratio [0-9.]+ \(min [0-9.]+, max [0-9.]+, cv [0-9.]+%/)
+        split(substr(line, RSTART, RLENGTH), f, /[ (),%]+/)
+        printf "| 5 | Wine on Mesa: GLSL `begin` + `end` of the DLL, next to the minimal sequence (35 calls) through the same opengl32 | %.0f ns | %.0f ns | %s (min %s, max %s, cv %s%%) | <= 1.3 | %s |\n",
+            lib, min, f[2], f[4], f[6], f[8], (f[2] <= 1.3 ? "met" : sprintf("missed by %.0f%%", (f[2] / 1.3 - 1) * 100))
+    }' >>"$host_rows"
+else
+    echo "| 5 | Wine on Mesa: GLSL pair next to the minimal sequence | n/a | n/a | n/a | <= 1.3 | not measured (needs wine, Xvfb and MinGW-w64: scripts/install-deps.sh all; see $out/wine.txt) |" >>"$host_rows"
+fi
+{
+    echo
+    echo "| item | measurement | now | before | ratio | target | result |"
+    echo "|---|---|---|---|---|---|---|"
+    cat "$host_rows"
+} | tee -a "$out/table.md"

@@ -29,18 +29,36 @@ size_t levelBytes(dds::PixelKind kind, int w, int h) {
     return static_cast<size_t>(w) * h * bytesPerTexel(kind);
 }
 
-// Extracts the channel selected by mask, scaled to 8 bits.
-uint8_t channel(uint32_t texel, uint32_t mask) {
-    if (mask == 0) {
+// Where a channel's mask puts it and how far it reaches, worked out once per
+// level rather than per texel.
+struct ChannelRule {
+    uint32_t mask = 0;
+    int shift = 0;
+    uint32_t max = 0;
+};
+
+ChannelRule channelRule(uint32_t mask) {
+    ChannelRule rule;
+    rule.mask = mask;
+    if (mask != 0) {
+        while (((mask >> rule.shift) & 1) == 0) {
+            ++rule.shift;
+        }
+        rule.max = mask >> rule.shift;
+    }
+    return rule;
+}
+
+// The channel scaled to 8 bits; an absent channel reads as full.
+inline uint8_t channel(uint32_t texel, const ChannelRule& rule) {
+    if (rule.mask == 0) {
         return 255;
     }
-    int shift = 0;
-    while (((mask >> shift) & 1) == 0) {
-        ++shift;
+    const uint32_t value = (texel & rule.mask) >> rule.shift;
+    if (rule.max == 255) {
+        return static_cast<uint8_t>(value);
     }
-    const uint32_t max = mask >> shift;
-    const uint32_t value = (texel & mask) >> shift;
-    return static_cast<uint8_t>((value * 255 + max / 2) / max);
+    return static_cast<uint8_t>((value * 255 + rule.max / 2) / rule.max);
 }
 
 bool pixelKind(const uint8_t* h, dds::PixelKind& kind, std::string& error) {
@@ -171,19 +189,44 @@ Rgba8Image levelToRgba(const DdsImage& img, const DdsLevel& level) {
     }
     Rgba8Image rgba(level.width, level.height);
     const int step = bytesPerTexel(img.kind);
+    const ChannelRule red = channelRule(img.redMask);
+    const ChannelRule green = channelRule(img.greenMask);
+    const ChannelRule blue = channelRule(img.blueMask);
+    const ChannelRule alpha = channelRule(step == 4 ? img.alphaMask : 0);
     const size_t count = static_cast<size_t>(level.width) * level.height;
-    for (size_t i = 0; i < count; ++i) {
-        const uint8_t* p = &level.bytes[i * step];
+    const uint8_t* p = level.bytes.data();
+    uint8_t* q = rgba.pixels.data();
+    for (size_t i = 0; i < count; ++i, p += step, q += 4) {
         const uint32_t texel = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
                                static_cast<uint32_t>(p[2]) << 16 |
                                (step == 4 ? static_cast<uint32_t>(p[3]) << 24 : 0);
-        uint8_t* q = &rgba.pixels[i * 4];
-        q[0] = channel(texel, img.redMask);
-        q[1] = channel(texel, img.greenMask);
-        q[2] = channel(texel, img.blueMask);
-        q[3] = step == 4 ? channel(texel, img.alphaMask) : 255;
+        q[0] = channel(texel, red);
+        q[1] = channel(texel, green);
+        q[2] = channel(texel, blue);
+        q[3] = channel(texel, alpha);
     }
     return rgba;
+}
+
+ByteOrder directByteOrder(const DdsImage& img) {
+    const uint32_t r = img.redMask, g = img.greenMask, b = img.blueMask, a = img.alphaMask;
+    if (img.kind == dds::PixelKind::Rgba32 && a == 0xFF000000u && g == 0x0000FF00u) {
+        if (r == 0x00FF0000u && b == 0x000000FFu) {
+            return ByteOrder::Bgra;
+        }
+        if (r == 0x000000FFu && b == 0x00FF0000u) {
+            return ByteOrder::Rgba;
+        }
+    }
+    if (img.kind == dds::PixelKind::Rgb24 && g == 0x00FF00u) {
+        if (r == 0xFF0000u && b == 0x0000FFu) {
+            return ByteOrder::Bgr;
+        }
+        if (r == 0x0000FFu && b == 0xFF0000u) {
+            return ByteOrder::Rgb;
+        }
+    }
+    return ByteOrder::None;
 }
 
 std::vector<uint8_t> encodeDds(dds::PixelKind kind,

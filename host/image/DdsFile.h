@@ -36,6 +36,13 @@ bool parseDds(const std::vector<uint8_t>& file, DdsImage& out, std::string& erro
 // Converts one stored level, of any supported kind, to RGBA.
 Rgba8Image levelToRgba(const DdsImage& img, const DdsLevel& level);
 
+// The order of a level's bytes when every channel is a whole byte and, with
+// 32 bits, the fourth byte is alpha: such levels can go to a driver as they
+// are stored, and give the same texels as levelToRgba. None otherwise (the
+// level must be converted).
+enum class ByteOrder { None, Bgra, Rgba, Bgr, Rgb };
+ByteOrder directByteOrder(const DdsImage& img);
+
 // Writes uncompressed 32-bit (BGRA masks) or DXT1/3/5 files. faces holds 1 or
 // 6 chains of RGBA levels, each halving from the previous one.
 std::vector<uint8_t> encodeDds(dds::PixelKind kind,

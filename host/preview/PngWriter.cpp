@@ -6,6 +6,12 @@
 namespace preview {
 
 bool writePng(const std::string& path, const image::Rgba8Image& img) {
+    // The fastest settings stb offers: its lowest compression level (5; lower
+    // ones are taken as 5) and no per-row search for the best filter. Writing
+    // took 44% of a warm run at the defaults (level 8, filter searched), and
+    // the files of the material's pictures are no larger this way.
+    stbi_write_png_compression_level = 5;
+    stbi_write_force_png_filter = 0;
     return stbi_write_png(path.c_str(), img.width, img.height, 4, img.pixels.data(),
                           img.width * 4) != 0;
 }

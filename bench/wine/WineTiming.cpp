@@ -1,0 +1,357 @@
+// The GLSL begin + end of the DLL under Wine on Mesa, timed next to the
+// minimal sequence: the OpenGL calls that a begin + end with three lights on
+// cannot avoid, written here by hand and made through the same opengl32 in
+// the same run. The library is loaded by path and driven by slot numbers,
+// like a host built with another compiler.
+//
+//   tqs_wine_timing.exe --plugin=PATH --data-dir=PATH [--repetitions=N]
+//                       [--blocks=N] [--pairs=N]
+//
+// Each repetition alternates blocks of `pairs` library pairs and `pairs`
+// minimal pairs (`blocks` of each, the side that goes first swapping every
+// block) and takes the ratio of the median block times; the summary gives
+// the median of those ratios with their spread.
+#include <windows.h>
+
+#include <GL/gl.h>
+
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "GlWindow.h"
+#include "HandMadeTextureService.h"
+#include "RawObject.h"
+
+namespace {
+
+constexpr uint32_t kGlslMode = 1;
+constexpr int kSize = 64;
+constexpr int kMaps = 4;
+
+struct Options {
+    std::string plugin = "tqs_PlasticMT11040u.dll";
+    std::string data = "data";
+    int repetitions = 9;
+    int blocks = 101;
+    int pairs = 100;
+};
+
+bool parse(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](const char* name, std::string& out) {
+            const std::string prefix = std::string(name) + "=";
+            if (arg.compare(0, prefix.size(), prefix) != 0) {
+                return false;
+            }
+            out = arg.substr(prefix.size());
+            return true;
+        };
+        std::string text;
+        if (value("--plugin", options.plugin) || value("--data-dir", options.data)) {
+            continue;
+        }
+        int* number = nullptr;
+        if (value("--repetitions", text)) {
+            number = &options.repetitions;
+        } else if (value("--blocks", text)) {
+            number = &options.blocks;
+        } else if (value("--pairs", text)) {
+            number = &options.pairs;
+        } else {
+            return false;
+        }
+        *number = std::atoi(text.c_str());
+        if (*number < 1) {
+            return false;
+        }
+    }
+    return true;
+}
+
+using UseProgram = void(APIENTRY*)(GLhandleARB);
+using GetHandle = GLhandleARB(APIENTRY*)(GLenum);
+using ActiveTexture = void(APIENTRY*)(GLenum);
+
+// What the minimal sequence needs to know beforehand: the program the
+// library binds and the maps it binds to units 0 to 3.
+struct Minimal {
+    UseProgram useProgram = nullptr;
+    ActiveTexture activeTexture = nullptr;
+    GLhandleARB program = 0;
+    GLenum target[kMaps] = {};
+    GLuint texture[kMaps] = {};
+};
+
+volatile uintptr_t sink;
+
+// 35 calls with the scene's lights (two directional, one spot): the current
+// context (1); the program on and off (2); the light state (18: the light
+// model's ambient and two-sided flag, and for each light whether it is on,
+// its position, the spot cutoff of a positional light, and its diffuse,
+// specular and ambient colours); the maps on their units and back to unit 0
+// (9); the error checks whose results begin and end report (5).
+void minimalPair(const Minimal& m) {
+    uintptr_t seen = glGetError();
+    seen += reinterpret_cast<uintptr_t>(wglGetCurrentContext());
+    m.useProgram(m.program);
+    seen += glGetError();
+    GLfloat values[4];
+    glGetFloatv(GL_LIGHT_MODEL_AMBIENT, values);
+    for (int i = 0; i < 3; ++i) {
+        const GLenum light = GL_LIGHT0 + i;
+        if (!glIsEnabled(light)) {
+            continue;
+        }
+        glGetLightfv(light, GL_POSITION, values);
+        if (values[3] != 0.0f) {
+            glGetLightfv(light, GL_SPOT_CUTOFF, values);
+        }
+        glGetLightfv(light, GL_DIFFUSE, values);
+        glGetLightfv(light, GL_SPECULAR, values);
+        glGetLightfv(light, GL_AMBIENT, values);
+    }
+    GLboolean twoSided = GL_FALSE;
+    glGetBooleanv(GL_LIGHT_MODEL_TWO_SIDE, &twoSided);
+    for (int i = 0; i < kMaps; ++i) {
+        m.activeTexture(GL_TEXTURE0_ARB + i);
+        glBindTexture(m.target[i], m.texture[i]);
+    }
+    m.activeTexture(GL_TEXTURE0_ARB);
+    seen += glGetError();
+    seen += glGetError();
+    m.useProgram(0);
+    seen += glGetError();
+    sink = seen + twoSided;
+}
+
+struct Library {
+    void* object = nullptr;
+    float view[16] = {};
+};
+
+bool libraryPair(const Library& l) {
+    const float aux[16] = {};
+    const float box[6] = {-1, -1, -1, 1, 1, 1};
+    const bool began =
+        raw::callBool(l.object, raw::kBegin, uint32_t{0x00336699}, static_cast<const float*>(aux),
+                      static_cast<const float*>(l.view), raw::Word{0}, raw::Word{1},
+                      static_cast<const float*>(box), raw::Word{0});
+    return raw::callBool(l.object, raw::kEnd) && began;
+}
+
+void setLights() {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glFrustum(-0.6, 0.6, -0.6, 0.6, 1.5, 10.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(0.0f, 0.0f, -2.5f);
+    glEnable(GL_LIGHTING);
+    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    const float dim[4] = {0.1f, 0.1f, 0.1f, 1.0f};
+    const float key[4] = {0.3f, 0.5f, 1.0f, 0.0f};
+    const float fill[4] = {-0.6f, 0.2f, 0.8f, 0.0f};
+    const float spot[4] = {0.0f, 2.0f, 2.0f, 1.0f};
+    const float spotDirection[3] = {0.0f, -0.7f, -0.7f};
+    const float* positions[3] = {key, fill, spot};
+    for (int i = 0; i < 3; ++i) {
+        const GLenum light = GL_LIGHT0 + i;
+        glLightfv(light, GL_POSITION, positions[i]);
+        glLightfv(light, GL_DIFFUSE, white);
+        glLightfv(light, GL_SPECULAR, white);
+        glLightfv(light, GL_AMBIENT, dim);
+        glEnable(light);
+    }
+    glLightfv(GL_LIGHT2, GL_SPOT_DIRECTION, spotDirection);
+    glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30.0f);
+}
+
+// The program and maps a library begin leaves bound.
+bool planMinimal(const Library& l, Minimal& m, std::string& error) {
+    m.useProgram = reinterpret_cast<UseProgram>(
+        reinterpret_cast<void*>(wglGetProcAddress("glUseProgramObjectARB")));
+    m.activeTexture = reinterpret_cast<ActiveTexture>(
+        reinterpret_cast<void*>(wglGetProcAddress("glActiveTextureARB")));
+    const auto getHandle =
+        reinterpret_cast<GetHandle>(reinterpret_cast<void*>(wglGetProcAddress("glGetHandleARB")));
+    if (m.useProgram == nullptr || m.activeTexture == nullptr || getHandle == nullptr) {
+        error = "ARB_shader_objects or ARB_multitexture entry points missing";
+        return false;
+    }
+    const float aux[16] = {};
+    const float box[6] = {-1, -1, -1, 1, 1, 1};
+    if (!raw::callBool(l.object, raw::kBegin, uint32_t{0x00336699}, static_cast<const float*>(aux),
+                       static_cast<const float*>(l.view), raw::Word{0}, raw::Word{1},
+                       static_cast<const float*>(box), raw::Word{0})) {
+        error = "begin answered false";
+        return false;
+    }
+    m.program = getHandle(GL_PROGRAM_OBJECT_ARB);
+    for (int i = 0; i < kMaps; ++i) {
+        m.activeTexture(GL_TEXTURE0_ARB + i);
+        GLint plain = 0;
+        GLint cube = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &plain);
+        glGetIntegerv(GL_TEXTURE_BINDING_CUBE_MAP_ARB, &cube);
+        m.target[i] = cube != 0 ? GL_TEXTURE_CUBE_MAP_ARB : GL_TEXTURE_2D;
+        m.texture[i] = static_cast<GLuint>(cube != 0 ? cube : plain);
+        if (m.texture[i] == 0) {
+            error = "no map bound to unit " + std::to_string(i) + " after begin";
+        }
+    }
+    m.activeTexture(GL_TEXTURE0_ARB);
+    if (!raw::callBool(l.object, raw::kEnd)) {
+        error = "end answered false";
+    }
+    if (m.program == 0) {
+        error = "no program bound after begin";
+    }
+    return error.empty();
+}
+
+double seconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to, const LARGE_INTEGER& freq) {
+    return static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(freq.QuadPart);
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+struct Repetition {
+    double library = 0;  // seconds per pair, median block
+    double minimal = 0;
+    double ratio = 0;
+};
+
+Repetition repeat(const Options& o, const Library& l, const Minimal& m, bool& ok) {
+    LARGE_INTEGER freq;
+    QueryPerformanceFrequency(&freq);
+    std::vector<double> lib;
+    std::vector<double> min;
+    for (int b = 0; b < o.blocks; ++b) {
+        for (int side = 0; side < 2; ++side) {
+            const bool libraryNow = (side == 0) == (b % 2 == 0);
+            LARGE_INTEGER start;
+            LARGE_INTEGER stop;
+            QueryPerformanceCounter(&start);
+            if (libraryNow) {
+                for (int i = 0; i < o.pairs; ++i) {
+                    ok = libraryPair(l) && ok;
+                }
+            } else {
+                for (int i = 0; i < o.pairs; ++i) {
+                    minimalPair(m);
+                }
+            }
+            QueryPerformanceCounter(&stop);
+            (libraryNow ? lib : min).push_back(seconds(start, stop, freq) / o.pairs);
+        }
+    }
+    Repetition r;
+    r.library = median(lib);
+    r.minimal = median(min);
+    r.ratio = r.library / r.minimal;
+    return r;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parse(argc, argv, options)) {
+        std::fprintf(stderr,
+                     "usage: %s --plugin=PATH --data-dir=PATH [--repetitions=N] [--blocks=N] "
+                     "[--pairs=N]\n",
+                     argv[0]);
+        return 2;
+    }
+    GlWindow window(kSize, kSize, "timing");
+    if (!window.failure().empty()) {
+        std::fprintf(stderr, "window: %s\n", window.failure().c_str());
+        return 1;
+    }
+    HMODULE module = LoadLibraryA(options.plugin.c_str());
+    if (module == nullptr) {
+        std::fprintf(stderr, "LoadLibrary(%s) failed, error %lu\n", options.plugin.c_str(),
+                     GetLastError());
+        return 1;
+    }
+    using Factory = void*(__cdecl*)(uint32_t, uint32_t);
+    const auto factory = reinterpret_cast<Factory>(
+        reinterpret_cast<void*>(GetProcAddress(module, "createShaderObject")));
+    Library library;
+    library.object = factory != nullptr ? factory(0, kGlslMode) : nullptr;
+    if (library.object == nullptr) {
+        std::fprintf(stderr, "no GLSL object from the library\n");
+        return 1;
+    }
+    // The library keeps the service's address: it lives as long as the
+    // process, like the object and the module (never freed under it).
+    static HandMadeTextureService service;
+    raw::writeMember<const void*>(library.object, raw::kTextureServiceOffset, &service);
+    if (!raw::callBool(library.object, raw::kIsSupported) ||
+        !raw::callBool(library.object, raw::kInitialize, options.data.c_str())) {
+        std::fprintf(stderr, "the GLSL object is not supported or does not initialise\n");
+        return 1;
+    }
+    setLights();
+    glGetFloatv(GL_MODELVIEW_MATRIX, library.view);
+    Minimal minimal;
+    std::string error;
+    if (!planMinimal(library, minimal, error)) {
+        std::fprintf(stderr, "minimal sequence: %s\n", error.c_str());
+        return 1;
+    }
+    if (glGetError() != GL_NO_ERROR) {
+        std::fprintf(stderr, "an OpenGL error after the set-up\n");
+        return 1;
+    }
+    bool ok = true;
+    // Warm-up: both sides once through the whole loop, not counted.
+    Options warm = options;
+    warm.blocks = 5;
+    repeat(warm, library, minimal, ok);
+    std::vector<Repetition> runs;
+    for (int r = 0; r < options.repetitions; ++r) {
+        runs.push_back(repeat(options, library, minimal, ok));
+        std::printf("repetition %d: library %.1f ns, minimal %.1f ns, ratio %.3f\n", r + 1,
+                    runs.back().library * 1e9, runs.back().minimal * 1e9, runs.back().ratio);
+    }
+    if (!ok) {
+        std::fprintf(stderr, "begin or end answered false while timed\n");
+        return 1;
+    }
+    std::vector<double> ratios;
+    std::vector<double> lib;
+    std::vector<double> min;
+    double sum = 0;
+    double sumSquares = 0;
+    for (const Repetition& r : runs) {
+        ratios.push_back(r.ratio);
+        lib.push_back(r.library);
+        min.push_back(r.minimal);
+        sum += r.ratio;
+        sumSquares += r.ratio * r.ratio;
+    }
+    const double n = static_cast<double>(runs.size());
+    const double mean = sum / n;
+    const double spread = std::sqrt(std::max(0.0, sumSquares / n - mean * mean));
+    std::printf(
+        "wine pair: library %.1f ns, minimal %.1f ns, ratio %.3f (min %.3f, max %.3f, cv %.1f%%, "
+        "%d repetitions of %d blocks of %d pairs, minimal 35 calls)\n",
+        median(lib) * 1e9, median(min) * 1e9, median(ratios),
+        *std::min_element(ratios.begin(), ratios.end()),
+        *std::max_element(ratios.begin(), ratios.end()), 100.0 * spread / mean, options.repetitions,
+        options.blocks, options.pairs);
+    return 0;
+}
