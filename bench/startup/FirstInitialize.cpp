@@ -13,6 +13,7 @@
 #include "host/HostTextureService.h"
 #include "host/OffscreenContext.h"
 #include "plugin/Factory.h"
+#include "plugin/ShaderObject.h"
 
 extern "C" __attribute__((noinline)) bool tqs_measured_initialize(ShaderObject* object,
                                                                   const char* directory) {
