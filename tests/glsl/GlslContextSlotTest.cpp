@@ -198,5 +198,76 @@ TEST_F(ContextSlotTest, FailedSlotOneIsBuiltAgainNextTime) {
     EXPECT_NE(shader->slots[1].programs[0].program, 0u);
 }
 
+TEST_F(ContextSlotTest, InitializeAgainRebuildsTheSecondViewerFromTheNewFolder) {
+    ASSERT_TRUE(beginIn(kSecond));
+    const GLhandleARB oldPerspective = shader->slots[1].programs[0].program;
+    DataDir other;
+    writePair(other, FileNames::vertex, FileNames::fragment, allStandardUniforms());
+    writePair(other, FileNames::orthoVertex, FileNames::orthoFragment, allStandardUniforms());
+    other.writeSource(FileNames::vertex,
+                      sourceText(FileNames::vertex, allStandardUniforms(), "// the new folder"));
+    state().currentContext = kFirst;
+    ASSERT_TRUE(shader->initialize(other.root().c_str()));
+    EXPECT_FALSE(isDeleted(oldPerspective)) << "slot 1 waits for its own begin";
+    fakegl::clearCalls();
+    ASSERT_TRUE(beginIn(kSecond));
+    EXPECT_EQ(fakegl::countOf("glCreateProgramObjectARB"), 2);
+    const GLhandleARB rebuilt = shader->slots[1].programs[0].program;
+    EXPECT_NE(rebuilt, oldPerspective);
+    EXPECT_TRUE(isDeleted(oldPerspective));
+    // Built from the new folder's sources.
+    EXPECT_NE(state().programs.at(rebuilt).attachedSources.find("// the new folder"),
+              std::string::npos);
+    EXPECT_EQ(shader->shaderDir, other.root() + "/gl2");
+    EXPECT_EQ(fakegl::liveProgramCount(), 4);
+}
+
+TEST_F(ContextSlotTest, ASlotOneWhoseMapFailedRetriesOnlyTheMap) {
+    // The maps of slot 0 failed with initialize; slot 1 links, its map
+    // still fails, then the map appears.
+    textures.acceptAll = false;
+    state().currentContext = kFirst;
+    auto fresh = std::make_unique<TestShaderObject>();
+    fresh->textureService = &textures;
+    ASSERT_FALSE(fresh->initialize(dir->root().c_str()));
+    shader = std::move(fresh);
+    EXPECT_FALSE(beginIn(kSecond));
+    ASSERT_TRUE(shader->slots[1].linked);
+    const GLhandleARB linked = shader->slots[1].programs[0].program;
+    const size_t requests = textures.requests.size();
+    fakegl::clearCalls();
+    EXPECT_FALSE(beginIn(kSecond)) << "a slot whose build failed is not reused";
+    EXPECT_GT(textures.requests.size(), requests) << "the map was tried again";
+    EXPECT_EQ(fakegl::countOf("glCreateProgramObjectARB"), 0) << "no program pair per draw";
+    textures.acceptAll = true;
+    ASSERT_TRUE(beginIn(kSecond));
+    EXPECT_EQ(shader->contextSlot, 1);
+    EXPECT_EQ(shader->slots[1].programs[0].program, linked);
+    EXPECT_EQ(fakegl::countOf("glLinkProgramARB"), 0);
+}
+
+TEST_F(ContextSlotTest, AnErrorAtTheEndOfSlotOneIsCheckedAgainNotReused) {
+    state().errorInjections.push_back({"glGetUniformLocationARB", 41, GL_INVALID_OPERATION});
+    EXPECT_FALSE(beginIn(kSecond));
+    ASSERT_TRUE(shader->slots[1].linked);
+    ASSERT_FALSE(shader->slots[1].built);
+    fakegl::clearCalls();
+    ASSERT_TRUE(beginIn(kSecond));
+    EXPECT_EQ(shader->contextSlot, 1);
+    EXPECT_EQ(fakegl::countOf("glLinkProgramARB"), 0);
+}
+
+TEST_F(ContextSlotTest, ANameThatDoesNotShowTheMarkerIsNeverDeleted) {
+    ASSERT_TRUE(beginIn(kSecond));
+    const GLhandleARB name = shader->slots[1].programs[0].program;
+    // The host's context went away with the program; the driver handed the
+    // same name to one of the host's own programs.
+    state().programs.at(name) = fakegl::ProgramObj{};
+    state().programs.at(name).linked = true;
+    ASSERT_TRUE(beginIn(kThird));
+    EXPECT_FALSE(isDeleted(name));
+    EXPECT_TRUE(state().pendingErrors.empty());
+}
+
 }  // namespace
 }  // namespace glsltest
