@@ -266,6 +266,9 @@ TEST_F(ContextSlotTest, ANameThatDoesNotShowTheMarkerIsNeverDeleted) {
     state().programs.at(name).linked = true;
     ASSERT_TRUE(beginIn(kThird));
     EXPECT_FALSE(isDeleted(name));
+    // Nor later, when the context whose handle it was comes back.
+    ASSERT_TRUE(beginIn(kSecond));
+    EXPECT_FALSE(isDeleted(name));
     EXPECT_TRUE(state().pendingErrors.empty());
 }
 
