@@ -48,7 +48,21 @@ CGprogram compileProgram(CGcontext context, const std::string& path, CGprofile p
 
 }  // namespace
 
+void CgShaderObject::abandonInitialize() noexcept {
+    invalidate();
+    initializeAbandoned = true;
+}
+
 bool CgShaderObject::initialize(const char* directory) {
+    return guardInitialize([&] { return initializeSteps(directory); });
+}
+
+bool CgShaderObject::initializeSteps(const char* directory) {
+    // The recompile of a begin (no directory) after an abandoned initialize
+    // would read paths that are half rewritten.
+    if (directory == nullptr && initializeAbandoned) {
+        return false;
+    }
     reportGlError();
     if (directory != nullptr) {
         textureDir = joinPath(directory, "textures");
@@ -97,6 +111,9 @@ bool CgShaderObject::initialize(const char* directory) {
     environmentMapParam = cgGetNamedParameter(fragmentProgram, "EnvironmentMap");
     transparencyParam = cgGetNamedParameter(fragmentProgram, "Transparency");
 
+    if (directory != nullptr) {
+        initializeAbandoned = false;
+    }
     reportGlError();
     return true;
 }

@@ -51,6 +51,23 @@ class CgShaderObject : public ShaderObject {
     // Points vertexPath and fragmentPath at the pair that perspectiveFlag selects.
     void selectProgramPaths();
 
+    // Runs an initialize body; a failed allocation inside it drops the
+    // programs and gives false instead of an exception. Until an initialize
+    // runs to its end the object compiles nothing and begin answers false.
+    template <typename Body>
+    bool guardInitialize(Body&& body) noexcept {
+        try {
+            return body();
+        } catch (...) {
+            abandonInitialize();
+            return false;
+        }
+    }
+    void abandonInitialize() noexcept;
+    // The steps of CgShaderObject's initialize, inside the caller's guard.
+    bool initializeSteps(const char* directory);
+    bool initializeAbandoned = false;
+
     // Program files and paths.
     std::string textureDir;
     std::string shaderDir;

@@ -24,6 +24,10 @@ void setMapParameters(GLint wrap, bool wrapR) {
 }  // namespace
 
 bool CgTexBumpShader::initialize(const char* directory) {
+    return guardInitialize([&] { return initializeSteps(directory); });
+}
+
+bool CgTexBumpShader::initializeSteps(const char* directory) {
     reportGlError();
     if (programNameSet) {
         vertexFile = programVertexFile;
@@ -39,7 +43,7 @@ bool CgTexBumpShader::initialize(const char* directory) {
     vertexProfile = CG_PROFILE_VP20;
     fragmentProfile = CG_PROFILE_FP20;
 
-    if (!CgShaderObject::initialize(directory)) {
+    if (!CgShaderObject::initializeSteps(directory)) {
         return false;
     }
     lookUpParameters();

@@ -31,6 +31,9 @@ class CgTexBumpShader final : public CgMaterialShader {
   private:
     static constexpr int kLights = 3;
 
+    // initialize's steps, inside the base's allocation guard.
+    bool initializeSteps(const char* directory);
+
     void lookUpParameters();
     bool loadTextures();
     void uploadLights();

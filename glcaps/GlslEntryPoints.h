@@ -1,5 +1,5 @@
 // The process-wide table of the sixty GLSL entry points, filled once through
-// the window-system seam. GLSL operations call the sixteen they use through
+// the window-system seam. GLSL operations call the eighteen they use through
 // the wrappers in namespace arb below, which read the table directly.
 #pragma once
 
@@ -86,6 +86,16 @@ inline void glLinkProgramARB(GLhandleARB program) {
 }
 inline void glDeleteObjectARB(GLhandleARB object) {
     glslProc<GlslEntry::DeleteObject>()(object);
+}
+// Read back when the object asks whether a program it once made is still
+// its own.
+inline void glGetAttachedObjectsARB(GLhandleARB program, GLsizei maxCount, GLsizei* count,
+                                    GLhandleARB* objects) {
+    glslProc<GlslEntry::GetAttachedObjects>()(program, maxCount, count, objects);
+}
+inline void glGetShaderSourceARB(GLhandleARB shader, GLsizei maxLength, GLsizei* length,
+                                 GLcharARB* source) {
+    glslProc<GlslEntry::GetShaderSource>()(shader, maxLength, length, source);
 }
 inline GLint glGetUniformLocationARB(GLhandleARB program, const GLcharARB* name) {
     return glslProc<GlslEntry::GetUniformLocation>()(program, name);

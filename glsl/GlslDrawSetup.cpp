@@ -32,17 +32,18 @@ void send1(GLint location, GLfloat v) {
 }  // namespace
 
 bool GlslShaderObject::resolveContextSlot(platform::ContextHandle current) {
-    if (current == contexts[contextSlot]) {
+    if (current == slots[contextSlot].context) {
         return true;
     }
-    if (current == contexts[0]) {
+    if (current == slots[0].context) {
         contextSlot = 0;
         return true;
     }
+    ContextSlot& one = slots[1];
     // A host that alternates between two viewports comes back to slot 1's
-    // context; its programs are still there, so rebuilding them would only
-    // leak the pair it overwrites.
-    if (current == contexts[1] && perspectivePrograms[1] != 0 && orthoPrograms[1] != 0) {
+    // context; its programs are still there and up to date.
+    const bool ownsSlotOne = current == one.context && !one.stale;
+    if (ownsSlotOne && one.built) {
         contextSlot = 1;
         return true;
     }
@@ -51,28 +52,41 @@ bool GlslShaderObject::resolveContextSlot(platform::ContextHandle current) {
         contextSlot = 0;
         return false;
     }
-    recycleSlotPrograms(1);
-    contexts[1] = current;
-    if (!buildPrograms()) {
-        contextSlot = 0;
-        return false;
+    bool built = false;
+    try {
+        // Programs that linked are kept: only what failed (a map, the final
+        // check) is tried again, so a map that keeps failing costs no
+        // program pair per draw.
+        built = ownsSlotOne && one.linked ? finishBuild(one) : buildSlotOne(current);
+    } catch (...) {
+        // A failed allocation: the slot is left empty, and the next begin
+        // here builds it from the start.
+        abandonSlot(1);
     }
-    return true;
+    if (!built) {
+        contextSlot = 0;
+    }
+    return built;
+}
+
+bool GlslShaderObject::buildSlotOne(platform::ContextHandle current) {
+    releasePrograms(slots[1]);
+    slots[1].context = current;
+    return buildPrograms();
 }
 
 bool GlslShaderObject::begin(uint32_t color, const float*, const float* viewMatrix, uint32_t,
                              bool perspective, const float*, uint32_t) {
-    if (!glcaps::glslEntryPointsLoaded()) {
+    if (!glcaps::glslEntryPointsLoaded() || initializeAbandoned) {
         return false;
     }
     // The common case, the context of the slot in use, without a call.
     const platform::ContextHandle current = platform::currentContext();
-    if (current != contexts[contextSlot] && !resolveContextSlot(current)) {
+    if (current != slots[contextSlot].context && !resolveContextSlot(current)) {
         return false;
     }
     projectionVariant = perspective ? 0 : 1;
-    const GLhandleARB program =
-        perspective ? perspectivePrograms[contextSlot] : orthoPrograms[contextSlot];
+    const GLhandleARB program = programInUse().program;
     // A slot whose build failed (or was never built) has no program: the
     // host's geometry would be drawn unshaded, so this is no success.
     if (program == 0) {
@@ -96,10 +110,9 @@ bool GlslShaderObject::end() {
 }
 
 void GlslShaderObject::uploadLightsAndMaterial(uint32_t color, const float* viewMatrix) {
-    // The locations of the program in use, read from one row of the table.
-    const int column = programIndex();
-    const GLint* const locations = uniformLocations[column];
-    auto location = [locations](StdUniform u) { return locations[static_cast<int>(u)]; };
+    // The locations of the program in use, read from its one row.
+    const SlotProgram& inUse = programInUse();
+    auto location = [&inUse](StdUniform u) { return inUse.location(u); };
 
     // A missing matrix counts as all zeros rather than a crash.
     if (location(StdUniform::EyeDir) >= 0) {
@@ -180,7 +193,7 @@ void GlslShaderObject::uploadLightsAndMaterial(uint32_t color, const float* view
         arb::glUniform4fvARB(location(StdUniform::MatColor), 1, material);
     }
 
-    bindSamplers(column);
+    bindSamplers(inUse);
     send1(location(StdUniform::Transparency),
           1.0f - (useMaterialLighting ? materialTransparency : transparencyLevel));
     setBlendForDrawing();
@@ -227,11 +240,9 @@ void GlslShaderObject::resume() {
     if (programBound || !glcaps::glslEntryPointsLoaded() || !platform::pixelFormatAcceptable()) {
         return;
     }
-    const GLhandleARB program =
-        projectionVariant == 0 ? perspectivePrograms[contextSlot] : orthoPrograms[contextSlot];
-    arb::glUseProgramObjectARB(program);
+    arb::glUseProgramObjectARB(programInUse().program);
     programBound = true;
-    bindSamplers(programIndex());
+    bindSamplers(programInUse());
     arb::glActiveTexture(GL_TEXTURE0);
     setBlendForDrawing();
     glcaps::drainGlErrors();

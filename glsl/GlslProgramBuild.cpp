@@ -1,4 +1,7 @@
 // initialize and the building of a context slot's two programs.
+#include <cstdio>
+#include <cstring>
+
 #include "glcaps/GlErrors.h"
 #include "glcaps/GlslEntryPoints.h"
 #include "glsl/GlslShaderObject.h"
@@ -28,9 +31,39 @@ bool linkProgram(GLhandleARB program) {
     return objectStatus(program, GL_OBJECT_LINK_STATUS_ARB);
 }
 
+// Large enough for the marker text and for telling a longer source apart.
+constexpr int kMarkerSize = 96;
+
+// A comment no other object or build writes: this object's address and the
+// build's number. Formatted into a buffer of the caller's, since building
+// runs under the allocation guard and its clean-up must not allocate.
+void formatMarker(char (&text)[kMarkerSize], const void* owner, uint32_t build) {
+    std::snprintf(text, sizeof text, "// tqs_PlasticMT11040u program of %p, build %lu\n", owner,
+                  static_cast<unsigned long>(build));
+}
+
+// The shader objects of one compile attempt; deleted when the attempt ends,
+// also when an allocation fails while they exist (attached ones live on
+// inside the program).
+struct ShaderPair {
+    GLhandleARB vertex = arb::glCreateShaderObjectARB(GL_VERTEX_SHADER_ARB);
+    GLhandleARB fragment = arb::glCreateShaderObjectARB(GL_FRAGMENT_SHADER_ARB);
+    ShaderPair() = default;
+    ShaderPair(const ShaderPair&) = delete;
+    ShaderPair& operator=(const ShaderPair&) = delete;
+    ~ShaderPair() {
+        deleteIfAny(vertex);
+        deleteIfAny(fragment);
+    }
+};
+
 }  // namespace
 
 bool GlslShaderObject::initialize(const char* directory) {
+    return guardInitialize([&] { return initializeFirstSlot(directory); });
+}
+
+bool GlslShaderObject::initializeFirstSlot(const char* directory) {
     // Without a directory or a resolved table there is nothing to build from;
     // refuse before touching anything.
     if (directory == nullptr || !glcaps::glslEntryPointsLoaded()) {
@@ -48,77 +81,139 @@ bool GlslShaderObject::initialize(const char* directory) {
         return false;
     }
     contextSlot = 0;
-    recycleSlotPrograms(0);
-    contexts[0] = platform::currentContext();
+    releasePrograms(slots[0]);
+    slots[0].context = platform::currentContext();
+    // The second viewer's programs come from the sources and folders of
+    // before: its next begin builds them again.
+    slots[1].stale = true;
     textureDir = joinPath(directory, "textures");
     shaderDir = joinPath(directory, "gl2");
-    return buildPrograms();
+    const bool built = buildPrograms();
+    initializeAbandoned = false;
+    return built;
 }
 
 bool GlslShaderObject::buildPrograms() {
     const int s = contextSlot;
-    if (!buildProgram(perspectivePrograms[s], vertexFile, fragmentFile, altVertexFile,
-                      altFragmentFile) ||
-        !linkProgram(perspectivePrograms[s])) {
-        deleteIfAny(perspectivePrograms[s]);
-        perspectivePrograms[s] = 0;
+    ContextSlot& slot = slots[s];
+    buildingSlot = s;
+    slot.linked = false;
+    slot.built = false;
+    slot.stale = false;
+    slot.build = ++buildCount;
+    GLhandleARB& perspective = slot.programs[0].program;
+    GLhandleARB& ortho = slot.programs[1].program;
+    // Programs made here are this call's own: a failed build deletes them
+    // without asking whose they are.
+    if (!buildProgram(perspective, vertexFile, fragmentFile, altVertexFile, altFragmentFile) ||
+        !linkProgram(perspective)) {
+        deleteIfAny(perspective);
+        perspective = 0;
+        buildingSlot = -1;
         return false;
     }
-    if (!buildProgram(orthoPrograms[s], orthoVertexFile, orthoFragmentFile, orthoAltVertexFile,
+    if (!buildProgram(ortho, orthoVertexFile, orthoFragmentFile, orthoAltVertexFile,
                       orthoAltFragmentFile) ||
-        !linkProgram(orthoPrograms[s])) {
-        deleteIfAny(perspectivePrograms[s]);
-        deleteIfAny(orthoPrograms[s]);
-        perspectivePrograms[s] = 0;
-        orthoPrograms[s] = 0;
+        !linkProgram(ortho)) {
+        deleteIfAny(perspective);
+        deleteIfAny(ortho);
+        perspective = 0;
+        ortho = 0;
+        buildingSlot = -1;
         return false;
     }
-    lookUpStdUniforms(perspectivePrograms[s], s * 2);
-    lookUpStdUniforms(orthoPrograms[s], s * 2 + 1);
+    markOwned(perspective, slot.build);
+    markOwned(ortho, slot.build);
+    lookUpStdUniforms(slot.programs[0]);
+    lookUpStdUniforms(slot.programs[1]);
     lookUpExtraUniforms();
-    markNeededMaps(s);
-    if (!loadTextures()) {
-        return false;
-    }
-    return glcaps::drainGlErrors();
+    markNeededMaps(slot);
+    slot.linked = true;
+    const bool finished = finishBuild(slot);
+    buildingSlot = -1;
+    return finished;
 }
 
-void GlslShaderObject::recycleSlotPrograms(int s) {
-    const platform::ContextHandle current = platform::currentContext();
-    int kept = 0;
-    bool deleted = false;
-    for (int i = 0; i < retiredProgramCount; ++i) {
-        if (retiredPrograms[i].context == current) {
-            arb::glDeleteObjectARB(retiredPrograms[i].program);
-            deleted = true;
-        } else {
-            retiredPrograms[kept++] = retiredPrograms[i];
-        }
-    }
-    retiredProgramCount = kept;
-    if (deleted) {
-        // A name its context has lost since (the host deleted the context or
-        // the program) only raises an error; it must not fail the build.
-        glcaps::drainGlErrors();
-    }
-    retireProgram(contexts[s], perspectivePrograms[s]);
-    retireProgram(contexts[s], orthoPrograms[s]);
+bool GlslShaderObject::finishBuild(ContextSlot& slot) {
+    slot.built = loadTextures() && glcaps::drainGlErrors();
+    return slot.built;
 }
 
-void GlslShaderObject::retireProgram(platform::ContextHandle context, GLhandleARB& program) {
-    if (program == 0) {
+void GlslShaderObject::markOwned(GLhandleARB program, uint32_t build) {
+    char text[kMarkerSize];
+    formatMarker(text, this, build);
+    const GLhandleARB marker = arb::glCreateShaderObjectARB(GL_VERTEX_SHADER_ARB);
+    if (marker == 0) {
         return;
     }
-    if (retiredProgramCount == kMaxRetiredPrograms) {
-        // More contexts than a host has viewers: forget the oldest, which is
-        // what happened to every replaced program before.
-        for (int i = 1; i < kMaxRetiredPrograms; ++i) {
-            retiredPrograms[i - 1] = retiredPrograms[i];
-        }
-        --retiredProgramCount;
+    const GLcharARB* source = text;
+    const GLint length = static_cast<GLint>(std::strlen(text));
+    arb::glShaderSourceARB(marker, 1, &source, &length);
+    // Attached after linking, it never takes part in the program: it only
+    // names the owner. Flagged for deletion, it goes with the program.
+    arb::glAttachObjectARB(program, marker);
+    arb::glDeleteObjectARB(marker);
+}
+
+bool GlslShaderObject::marks(GLhandleARB program, uint32_t build) const {
+    GLint type = 0;
+    arb::glGetObjectParameterivARB(program, GL_OBJECT_TYPE_ARB, &type);
+    if (type != GL_PROGRAM_OBJECT_ARB) {
+        return false;
     }
-    retiredPrograms[retiredProgramCount++] = RetiredProgram{context, program};
-    program = 0;
+    // The program's own pair and the marker; a few more leave room for
+    // whatever else a foreign program may hold.
+    constexpr GLsizei kMaxAttached = 8;
+    GLhandleARB attached[kMaxAttached] = {};
+    GLsizei count = 0;
+    arb::glGetAttachedObjectsARB(program, kMaxAttached, &count, attached);
+    char expected[kMarkerSize];
+    formatMarker(expected, this, build);
+    for (GLsizei i = 0; i < count && i < kMaxAttached; ++i) {
+        char source[kMarkerSize] = {};
+        GLsizei length = 0;
+        arb::glGetShaderSourceARB(attached[i], kMarkerSize, &length, source);
+        if (std::strcmp(source, expected) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void GlslShaderObject::releasePrograms(ContextSlot& slot) {
+    bool asked = false;
+    for (SlotProgram& p : slot.programs) {
+        if (p.program == 0) {
+            continue;
+        }
+        // A name this object cannot show to be its own (the host destroyed
+        // the share group it was made in and the name now means another
+        // object) is forgotten: a leak, never a foreign object deleted.
+        if (marks(p.program, slot.build)) {
+            arb::glDeleteObjectARB(p.program);
+        }
+        asked = true;
+    }
+    if (asked) {
+        // Asking about a name that means nothing here raises an error; it
+        // must not fail the build that follows.
+        glcaps::drainGlErrors();
+    }
+    slot = ContextSlot{};
+}
+
+void GlslShaderObject::abandonSlot(int s) noexcept {
+    ContextSlot& slot = slots[s];
+    if (buildingSlot == s) {
+        for (SlotProgram& p : slot.programs) {
+            deleteIfAny(p.program);
+        }
+        glcaps::drainGlErrors();
+        slot = ContextSlot{};
+    } else {
+        releasePrograms(slot);
+    }
+    buildingSlot = -1;
 }
 
 // Creates the program into the slot's handle and gives it a
@@ -130,26 +225,19 @@ bool GlslShaderObject::buildProgram(GLhandleARB& program, const std::string& ver
     vertexPath = joinPath(shaderDir, vertex);
     fragmentPath = joinPath(shaderDir, fragment);
     program = arb::glCreateProgramObjectARB();
-    GLhandleARB vertexShader = arb::glCreateShaderObjectARB(GL_VERTEX_SHADER_ARB);
-    GLhandleARB fragmentShader = arb::glCreateShaderObjectARB(GL_FRAGMENT_SHADER_ARB);
-    bool compiled =
-        compileShader(vertexShader, vertexPath) && compileShader(fragmentShader, fragmentPath);
-    bool attached = compiled && compileAndAttach(program, vertexShader, fragmentShader);
-    if (!compiled) {
-        vertexPath = joinPath(shaderDir, altVertex);
-        fragmentPath = joinPath(shaderDir, altFragment);
-        deleteIfAny(vertexShader);
-        deleteIfAny(fragmentShader);
-        vertexShader = arb::glCreateShaderObjectARB(GL_VERTEX_SHADER_ARB);
-        fragmentShader = arb::glCreateShaderObjectARB(GL_FRAGMENT_SHADER_ARB);
-        compiled =
-            compileShader(vertexShader, vertexPath) && compileShader(fragmentShader, fragmentPath);
-        attached = compiled && compileAndAttach(program, vertexShader, fragmentShader);
+    {
+        const ShaderPair first;
+        if (compileShader(first.vertex, vertexPath) &&
+            compileShader(first.fragment, fragmentPath)) {
+            return compileAndAttach(program, first.vertex, first.fragment);
+        }
     }
-    // Attached shaders live on inside the program.
-    deleteIfAny(vertexShader);
-    deleteIfAny(fragmentShader);
-    return attached;
+    vertexPath = joinPath(shaderDir, altVertex);
+    fragmentPath = joinPath(shaderDir, altFragment);
+    const ShaderPair fallback;
+    return compileShader(fallback.vertex, vertexPath) &&
+           compileShader(fallback.fragment, fragmentPath) &&
+           compileAndAttach(program, fallback.vertex, fallback.fragment);
 }
 
 // Attaches a compiled pair; an error raised here fails the program outright.
@@ -168,20 +256,19 @@ bool GlslShaderObject::compileShader(GLhandleARB shader, const std::string& path
     return objectStatus(shader, GL_OBJECT_COMPILE_STATUS_ARB);
 }
 
-void GlslShaderObject::lookUpStdUniforms(GLhandleARB program, int column) {
+void GlslShaderObject::lookUpStdUniforms(SlotProgram& program) {
     for (int u = 0; u < kStdUniformCount; ++u) {
-        const StdUniform uniform = static_cast<StdUniform>(u);
-        locationAt(uniform, column) =
-            arb::glGetUniformLocationARB(program, stdUniformName(uniform));
+        program.locations[u] = arb::glGetUniformLocationARB(
+            program.program, stdUniformName(static_cast<StdUniform>(u)));
     }
 }
 
 // A map is needed once either program of the slot samples it; nothing makes
 // it unneeded again.
-void GlslShaderObject::markNeededMaps(int slot) {
+void GlslShaderObject::markNeededMaps(const ContextSlot& slot) {
     for (int i = 0; i < kTextureSlotCount; ++i) {
-        if (locationAt(kSlotSamplers[i], slot * 2) >= 0 ||
-            locationAt(kSlotSamplers[i], slot * 2 + 1) >= 0) {
+        if (slot.programs[0].location(kSlotSamplers[i]) >= 0 ||
+            slot.programs[1].location(kSlotSamplers[i]) >= 0) {
             textureSlots[i].needed = true;
         }
     }

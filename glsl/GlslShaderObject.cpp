@@ -22,11 +22,6 @@ const char* stdUniformName(StdUniform u) {
 
 GlslShaderObject::GlslShaderObject(uint32_t hostArgument, const char* name)
     : ShaderObject(hostArgument, name) {
-    for (auto& column : uniformLocations) {
-        for (GLint& location : column) {
-            location = -1;
-        }
-    }
     // Construction never fails on the table's account: the GLSL operations
     // test the loaded flag themselves.
     glcaps::loadGlslEntryPoints();

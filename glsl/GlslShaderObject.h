@@ -45,9 +45,11 @@ enum class StdUniform : int {
 
 constexpr int kStdUniformCount = static_cast<int>(StdUniform::Count);
 constexpr int kContextSlotCount = 2;
-// One column per (context slot, projection variant): slot * 2 + variant.
-constexpr int kProgramColumnCount = 4;
+// Perspective (0) and orthographic (1): the projection variants.
+constexpr int kProjectionVariantCount = 2;
 constexpr int kTextureSlotCount = 4;
+// Room for a leaf class's own uniforms in each program's record.
+constexpr int kExtraUniformCapacity = 4;
 
 // The published name of a standard uniform, as the sources declare it.
 const char* stdUniformName(StdUniform u);
@@ -61,7 +63,43 @@ struct TextureSlot {
     uint32_t textureTarget = 0;
 };
 
-using LocationColumns = GLint[kProgramColumnCount];
+// One program of a context slot and the locations of the uniforms it is fed,
+// standard and the leaf's own alike: one row per program. -1 means the
+// program does not use the uniform (or no build has looked it up yet).
+struct SlotProgram {
+    GLhandleARB program = 0;
+    GLint locations[kStdUniformCount];
+    GLint extraLocations[kExtraUniformCapacity];
+
+    SlotProgram() { forgetLocations(); }
+    GLint location(StdUniform u) const { return locations[static_cast<int>(u)]; }
+    void forgetLocations() {
+        for (GLint& l : locations) {
+            l = -1;
+        }
+        for (GLint& l : extraLocations) {
+            l = -1;
+        }
+    }
+};
+
+// A rendering context the object draws in and what it built there.
+struct ContextSlot {
+    platform::ContextHandle context = nullptr;
+    // Indexed by projection variant: 0 perspective, 1 orthographic.
+    SlotProgram programs[kProjectionVariantCount];
+    // Both programs linked and their locations looked up: only the maps and
+    // the final error check may still be missing.
+    bool linked = false;
+    // The last build of this slot returned true.
+    bool built = false;
+    // Built before the latest initialize: its sources and folders may be
+    // out of date, so the next begin in its context builds it again.
+    bool stale = false;
+    // The number of the build that made the programs; their ownership
+    // marker carries it (see releasePrograms).
+    uint32_t build = 0;
+};
 
 class GlslShaderObject : public ShaderObject {
   public:
@@ -107,15 +145,10 @@ class GlslShaderObject : public ShaderObject {
     virtual void setDispOffset(float value);
     virtual void setIgnoresColor(bool on);
 
-    // Column of the program in use in the uniform location table.
-    int programIndex() const { return contextSlot * 2 + projectionVariant; }
-    // Location of a standard uniform in a column (inline: begin reads some
-    // twenty of them per draw).
-    GLint& locationAt(StdUniform u, int column) {
-        return uniformLocations[column][static_cast<int>(u)];
-    }
-    GLint locationAt(StdUniform u, int column) const {
-        return uniformLocations[column][static_cast<int>(u)];
+    // The program in use and its locations.
+    SlotProgram& programInUse() { return slots[contextSlot].programs[projectionVariant]; }
+    const SlotProgram& programInUse() const {
+        return slots[contextSlot].programs[projectionVariant];
     }
 
     std::string shaderDir;
@@ -129,16 +162,9 @@ class GlslShaderObject : public ShaderObject {
     std::string vertexPath;
     std::string fragmentPath;
     int32_t contextSlot = 0;
-    platform::ContextHandle contexts[kContextSlotCount] = {nullptr, nullptr};
-    GLhandleARB orthoPrograms[kContextSlotCount] = {0, 0};
-    GLhandleARB perspectivePrograms[kContextSlotCount] = {0, 0};
+    ContextSlot slots[kContextSlotCount];
     bool programBound = false;
     int32_t projectionVariant = 1;
-    // The uniform location table: for each program column (programIndex) the
-    // locations of the standard uniforms, in the order of StdUniform (named
-    // by stdUniformName), so that a draw reads one contiguous row. -1
-    // (unused) until buildPrograms fills a slot's columns.
-    GLint uniformLocations[kProgramColumnCount][kStdUniformCount];
     TextureSlot textureSlots[kTextureSlotCount];
     bool reservedFlag = false;
     bool useMaterialSpecular = false;
@@ -161,38 +187,44 @@ class GlslShaderObject : public ShaderObject {
     bool ignoreColor = true;
     float displacementOffset = 0.02f;
 
-    // Programs that a rebuild of their slot replaced. A program name means
-    // that program only in its own context (or one sharing with it), so each
-    // is deleted the next time this object builds in that context; until
-    // then it stays alive, as the product always left replaced programs.
-    // Without this a host cycling through three viewers, or initializing
-    // again and again, would leak a pair of programs each time.
-    struct RetiredProgram {
-        platform::ContextHandle context;
-        GLhandleARB program;
-    };
-    static constexpr int kMaxRetiredPrograms = 16;
-    RetiredProgram retiredPrograms[kMaxRetiredPrograms] = {};
-    int retiredProgramCount = 0;
+    // Counts the slot builds of this object; each build's programs carry
+    // their number in their ownership marker.
+    uint32_t buildCount = 0;
+    // The slot whose buildPrograms is running, -1 outside one.
+    int buildingSlot = -1;
+    // An allocation failed inside initialize: nothing is built and begin
+    // answers false until an initialize runs to its end.
+    bool initializeAbandoned = false;
 
   protected:
     // Never destroyed through this class (see ShaderObject).
     ~GlslShaderObject() = default;
 
     // Program building (initialize and context-slot resolution).
+    // The steps of initialize after the leaf's own, inside the leaf's
+    // allocation guard.
+    bool initializeFirstSlot(const char* directory);
+    // Runs an initialize body; a failed allocation inside it leaves slot 0
+    // empty and gives false instead of an exception.
+    template <typename Body>
+    bool guardInitialize(Body&& body) noexcept {
+        try {
+            return body();
+        } catch (...) {
+            abandonSlot(0);
+            initializeAbandoned = true;
+            return false;
+        }
+    }
     bool buildPrograms();
-    // Deletes the retired programs of the current context, then retires the
-    // pair that slot s holds (owned by contexts[s]); called right before the
-    // slot is given to the current context and rebuilt.
-    void recycleSlotPrograms(int s);
     bool loadShaderSource(GLhandleARB shader, const std::string& path);
 
     // Draw setup.
     // Context-slot resolution for `current`, the context the host has current.
     bool resolveContextSlot(platform::ContextHandle current);
     void uploadLightsAndMaterial(uint32_t color, const float* viewMatrix);
-    // Binds the loaded maps to units 0-3 and sets the samplers of a column.
-    void bindSamplers(int column);
+    // Binds the loaded maps to units 0-3 and sets the samplers of a program.
+    void bindSamplers(const SlotProgram& program);
 
   private:
     bool buildProgram(GLhandleARB& program, const std::string& vertex, const std::string& fragment,
@@ -200,10 +232,25 @@ class GlslShaderObject : public ShaderObject {
     bool compileAndAttach(GLhandleARB program, GLhandleARB vertexShader,
                           GLhandleARB fragmentShader);
     bool compileShader(GLhandleARB shader, const std::string& path);
-    void lookUpStdUniforms(GLhandleARB program, int column);
-    void markNeededMaps(int slot);
+    void lookUpStdUniforms(SlotProgram& program);
+    void markNeededMaps(const ContextSlot& slot);
+    // The maps and the final error check: the part of a build that a begin
+    // may retry without relinking.
+    bool finishBuild(ContextSlot& slot);
+    // Context-slot resolution's build of slot 1 for `current`.
+    bool buildSlotOne(platform::ContextHandle current);
+    // Deletes the programs a slot holds that the current context shows to be
+    // this object's (see marks), forgets the rest, and empties the slot.
+    void releasePrograms(ContextSlot& slot);
+    // After a failed allocation in a build: deletes the programs that build
+    // made (created in this call, in the current context) and empties the
+    // slot.
+    void abandonSlot(int s) noexcept;
+    // Ownership marker: a shader holding only a comment unique to this
+    // object and build, attached to each linked program.
+    void markOwned(GLhandleARB program, uint32_t build);
+    bool marks(GLhandleARB program, uint32_t build) const;
     bool loadMap(int index);
-    void retireProgram(platform::ContextHandle context, GLhandleARB& program);
-    GLint currentLocation(StdUniform u) const { return locationAt(u, programIndex()); }
+    GLint currentLocation(StdUniform u) const { return programInUse().location(u); }
     void setBlendForDrawing() const;
 };

@@ -44,18 +44,21 @@ void GlslTexEnvShader::chooseSourceFiles() {
 }
 
 bool GlslTexEnvShader::initialize(const char* directory) {
-    if (directory == nullptr) {
-        return false;
-    }
-    // An error left pending by the host's own work must not fail the build.
-    glcaps::drainGlErrors();
-    chooseSourceFiles();
-    materialSubdir = pathSuffix(materialName);
-    illumSubdir = pathSuffix("bumpShaders");
-    if (!GlslShaderObject::initialize(directory)) {
-        return false;
-    }
-    return glcaps::drainGlErrors();
+    return guardInitialize([&] {
+        if (directory == nullptr) {
+            return false;
+        }
+        // An error left pending by the host's own work must not fail the
+        // build.
+        glcaps::drainGlErrors();
+        chooseSourceFiles();
+        materialSubdir = pathSuffix(materialName);
+        illumSubdir = pathSuffix("bumpShaders");
+        if (!initializeFirstSlot(directory)) {
+            return false;
+        }
+        return glcaps::drainGlErrors();
+    });
 }
 
 bool GlslTexEnvShader::begin(uint32_t color, const float*, const float* viewMatrix, uint32_t,
@@ -77,18 +80,16 @@ bool GlslTexEnvShader::loadTextures() {
 }
 
 void GlslTexEnvShader::lookUpExtraUniforms() {
-    const size_t s = static_cast<size_t>(contextSlot);
-    for (int u = 0; u < kExtraUniformCount; ++u) {
-        extraUniformLocations[u][s * 2] =
-            arb::glGetUniformLocationARB(perspectivePrograms[s], kExtraUniformNames[u]);
-        extraUniformLocations[u][s * 2 + 1] =
-            arb::glGetUniformLocationARB(orthoPrograms[s], kExtraUniformNames[u]);
+    for (SlotProgram& p : slots[contextSlot].programs) {
+        for (int u = 0; u < kExtraUniformCount; ++u) {
+            p.extraLocations[u] = arb::glGetUniformLocationARB(p.program, kExtraUniformNames[u]);
+        }
     }
 }
 
 void GlslTexEnvShader::uploadExtraUniforms() {
-    const int c = programIndex();
-    auto location = [&](ExtraUniform u) { return extraUniformLocations[static_cast<int>(u)][c]; };
+    const GLint* const locations = programInUse().extraLocations;
+    auto location = [locations](ExtraUniform u) { return locations[static_cast<int>(u)]; };
     const float level = useMaterialSpecular ? specularLevel : defaultSpecularLevel;
     const float shine = useMaterialSpecular ? shininessLevel : defaultShininessLevel;
     if (location(ExtraUniform::SpecularMaterial) >= 0) {

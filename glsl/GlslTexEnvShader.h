@@ -8,6 +8,7 @@
 // The four uniforms of this class, in lookup and upload order.
 enum class ExtraUniform : int { SpecularMaterial, ZUnitVec, SpecularScale, Shininess, Count };
 constexpr int kExtraUniformCount = static_cast<int>(ExtraUniform::Count);
+static_assert(kExtraUniformCount <= kExtraUniformCapacity, "each program's record holds them");
 
 class GlslTexEnvShader final : public GlslMaterialShader {
   public:
@@ -17,11 +18,6 @@ class GlslTexEnvShader final : public GlslMaterialShader {
     bool begin(uint32_t color, const float* auxMatrix, const float* viewMatrix, uint32_t reservedA,
                bool perspective, const float* box, uint32_t reservedB) override;
     bool end() override;
-
-    // Columns as in the standard location table; -1 until a build looks the
-    // names up.
-    LocationColumns extraUniformLocations[kExtraUniformCount] = {
-        {-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}};
 
   protected:
     bool loadTextures() override;

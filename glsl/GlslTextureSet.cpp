@@ -105,9 +105,9 @@ bool GlslShaderObject::loadMap(int index) {
 
 // A sampler is set to its unit even when its map did not load, so that the
 // program never samples another unit's map.
-void GlslShaderObject::bindSamplers(int column) {
+void GlslShaderObject::bindSamplers(const SlotProgram& program) {
     for (int i = 0; i < kTextureSlotCount; ++i) {
-        const GLint location = locationAt(kMaps[i].sampler, column);
+        const GLint location = program.location(kMaps[i].sampler);
         if (location < 0) {
             continue;
         }

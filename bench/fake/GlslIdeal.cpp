@@ -23,19 +23,19 @@ constexpr StdUniform kSamplers[4] = {StdUniform::DiffMap2D, StdUniform::IllumMap
 
 const char* makeGlslIdealPlan(GlslTexEnvShader& object, uint32_t color, const float* viewMatrix,
                               GlslIdealPlan& plan) {
-    const int c = 0;  // slot 0, perspective
-    plan.program = object.perspectivePrograms[0];
-    plan.eyeDir = object.locationAt(StdUniform::EyeDir, c);
+    const SlotProgram& p = object.slots[0].programs[0];  // slot 0, perspective
+    plan.program = p.program;
+    plan.eyeDir = p.location(StdUniform::EyeDir);
     for (int i = 0; i < 3; ++i) {
-        plan.lightDir[i] = object.locationAt(kLightDir[i], c);
-        plan.lightColor[i] = object.locationAt(kLightColor[i], c);
-        plan.lightSpec[i] = object.locationAt(kLightSpec[i], c);
+        plan.lightDir[i] = p.location(kLightDir[i]);
+        plan.lightColor[i] = p.location(kLightColor[i]);
+        plan.lightSpec[i] = p.location(kLightSpec[i]);
     }
-    plan.lightType = object.locationAt(StdUniform::LightType, c);
-    plan.ambientLight = object.locationAt(StdUniform::AmbientLight, c);
-    plan.matColor = object.locationAt(StdUniform::MatColor, c);
+    plan.lightType = p.location(StdUniform::LightType);
+    plan.ambientLight = p.location(StdUniform::AmbientLight);
+    plan.matColor = p.location(StdUniform::MatColor);
     for (int i = 0; i < 4; ++i) {
-        plan.sampler[i] = object.locationAt(kSamplers[i], c);
+        plan.sampler[i] = p.location(kSamplers[i]);
         const TextureSlot& slot = object.textureSlots[i];
         if (!slot.needed || !slot.loaded) {
             return "a map of the demo material is not loaded";
@@ -43,13 +43,13 @@ const char* makeGlslIdealPlan(GlslTexEnvShader& object, uint32_t color, const fl
         plan.textureTarget[i] = slot.textureTarget;
         plan.texture[i] = slot.textureName;
     }
-    plan.transparency = object.locationAt(StdUniform::Transparency, c);
-    plan.dispOffset = object.locationAt(StdUniform::DispOffset, c);
-    plan.doubleSided = object.locationAt(StdUniform::DoubleSided, c);
-    plan.specularMaterial = object.extraUniformLocations[0][c];
-    plan.zUnitVec = object.extraUniformLocations[1][c];
-    plan.specularScale = object.extraUniformLocations[2][c];
-    plan.shininess = object.extraUniformLocations[3][c];
+    plan.transparency = p.location(StdUniform::Transparency);
+    plan.dispOffset = p.location(StdUniform::DispOffset);
+    plan.doubleSided = p.location(StdUniform::DoubleSided);
+    plan.specularMaterial = p.extraLocations[0];
+    plan.zUnitVec = p.extraLocations[1];
+    plan.specularScale = p.extraLocations[2];
+    plan.shininess = p.extraLocations[3];
 
     const GLint all[] = {
         plan.eyeDir,           plan.lightDir[0],   plan.lightDir[1],   plan.lightDir[2],

@@ -2,6 +2,7 @@
 // the library calls, the texture-unit selectors, and a shared stub for the
 // names it resolves but never calls. They are reached only through the fake
 // window system's proc lookup, like a real driver's.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -216,6 +217,77 @@ void APIENTRY deleteObject(GLhandleARB object) {
     raise(GL_INVALID_VALUE);  // unknown, or deleted already
 }
 
+// A shader flagged for deletion lives on while a live program holds it.
+ShaderObj* attachedOrLiveShader(GLhandleARB handle) {
+    auto it = state().shaders.find(handle);
+    if (it == state().shaders.end()) {
+        return nullptr;
+    }
+    if (!it->second.deleted) {
+        return &it->second;
+    }
+    for (const auto& program : state().programs) {
+        if (program.second.deleted) {
+            continue;
+        }
+        for (GLhandleARB attached : program.second.attached) {
+            if (attached == handle) {
+                return &it->second;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void APIENTRY getAttachedObjects(GLhandleARB program, GLsizei maxCount, GLsizei* count,
+                                 GLhandleARB* objects) {
+    noteCall("glGetAttachedObjectsARB", {num(program), static_cast<double>(maxCount)});
+    ProgramObj* p = liveProgram(program);
+    if (p == nullptr) {
+        raise(liveShader(program) != nullptr ? GL_INVALID_OPERATION : GL_INVALID_VALUE);
+        return;
+    }
+    if (maxCount < 0) {
+        raise(GL_INVALID_VALUE);
+        return;
+    }
+    GLsizei n = 0;
+    for (GLhandleARB attached : p->attached) {
+        if (n == maxCount) {
+            break;
+        }
+        objects[n++] = attached;
+    }
+    if (count != nullptr) {
+        *count = n;
+    }
+}
+
+void APIENTRY getShaderSource(GLhandleARB shader, GLsizei maxLength, GLsizei* length,
+                              GLcharARB* source) {
+    noteCall("glGetShaderSourceARB", {num(shader), static_cast<double>(maxLength)});
+    ShaderObj* s = attachedOrLiveShader(shader);
+    if (s == nullptr) {
+        raise(liveProgram(shader) != nullptr ? GL_INVALID_OPERATION : GL_INVALID_VALUE);
+        return;
+    }
+    if (maxLength < 0) {
+        raise(GL_INVALID_VALUE);
+        return;
+    }
+    // As drivers do: at most maxLength - 1 characters and a terminator; the
+    // length returned leaves the terminator out.
+    GLsizei n = 0;
+    if (maxLength > 0) {
+        n = static_cast<GLsizei>(std::min(s->source.size(), static_cast<size_t>(maxLength - 1)));
+        std::memcpy(source, s->source.data(), static_cast<size_t>(n));
+        source[n] = '\0';
+    }
+    if (length != nullptr) {
+        *length = n;
+    }
+}
+
 GLint APIENTRY getUniformLocation(GLhandleARB program, const GLcharARB* name) {
     noteCall("glGetUniformLocationARB", {num(program)}, name);
     ProgramObj* p = liveProgram(program);
@@ -403,11 +475,9 @@ const char* const kUnusedNames[] = {
     "glGetActiveAttribARB",
     "glGetActiveUniformARB",
     "glGetAttribLocationARB",
-    "glGetAttachedObjectsARB",
     "glGetHandleARB",
     "glGetInfoLogARB",
     "glGetObjectParameterfvARB",
-    "glGetShaderSourceARB",
     "glGetUniformivARB",
     "glGetUniformfvARB",
     "glGetVertexAttribivARB",
@@ -512,6 +582,8 @@ const NamedEntry* implementedEntries(size_t& count) {
     static const PFNGLLINKPROGRAMARBPROC kLink = linkProgram;
     static const PFNGLDELETEOBJECTARBPROC kDelete = deleteObject;
     static const PFNGLGETUNIFORMLOCATIONARBPROC kGetLocation = getUniformLocation;
+    static const PFNGLGETATTACHEDOBJECTSARBPROC kGetAttached = getAttachedObjects;
+    static const PFNGLGETSHADERSOURCEARBPROC kGetSource = getShaderSource;
     static const PFNGLUSEPROGRAMOBJECTARBPROC kUse = useProgramObject;
     static const PFNGLUNIFORM1IARBPROC kUniform1i = uniform1i;
     static const PFNGLUNIFORM1FARBPROC kUniform1f = uniform1f;
@@ -531,6 +603,8 @@ const NamedEntry* implementedEntries(size_t& count) {
         {"glLinkProgramARB", generic(kLink)},
         {"glDeleteObjectARB", generic(kDelete)},
         {"glGetUniformLocationARB", generic(kGetLocation)},
+        {"glGetAttachedObjectsARB", generic(kGetAttached)},
+        {"glGetShaderSourceARB", generic(kGetSource)},
         {"glUseProgramObjectARB", generic(kUse)},
         {"glUniform1iARB", generic(kUniform1i)},
         {"glUniform1fARB", generic(kUniform1f)},

@@ -37,35 +37,35 @@ class ContextSlotTest : public GlslTest {
 TEST_F(ContextSlotTest, SecondContextBuildsSlotOne) {
     ASSERT_TRUE(beginIn(kSecond));
     EXPECT_EQ(shader->contextSlot, 1);
-    EXPECT_EQ(shader->contexts[1], kSecond);
-    EXPECT_NE(shader->perspectivePrograms[1], 0u);
-    EXPECT_NE(shader->orthoPrograms[1], 0u);
+    EXPECT_EQ(shader->slots[1].context, kSecond);
+    EXPECT_NE(shader->slots[1].programs[0].program, 0u);
+    EXPECT_NE(shader->slots[1].programs[1].program, 0u);
     EXPECT_EQ(fakegl::liveProgramCount(), 4);
     // Slot 1's own column of locations; the maps are shared.
-    EXPECT_GE(shader->locationAt(StdUniform::EyeDir, 2), 0);
-    EXPECT_GE(shader->locationAt(StdUniform::EyeDir, 3), 0);
+    EXPECT_GE(shader->slots[1].programs[0].location(StdUniform::EyeDir), 0);
+    EXPECT_GE(shader->slots[1].programs[1].location(StdUniform::EyeDir), 0);
     EXPECT_EQ(textures.requests.size(), 4u);
     // The program used was slot 1's.
     const auto uses = fakegl::callsTo("glUseProgramObjectARB");
     ASSERT_GE(uses.size(), 2u);
-    EXPECT_EQ(uses[uses.size() - 2].args.at(0), shader->perspectivePrograms[1]);
+    EXPECT_EQ(uses[uses.size() - 2].args.at(0), shader->slots[1].programs[0].program);
 }
 
 TEST_F(ContextSlotTest, BackToTheFirstContextKeepsSlotZero) {
-    const GLhandleARB slotZero = shader->perspectivePrograms[0];
+    const GLhandleARB slotZero = shader->slots[0].programs[0].program;
     ASSERT_TRUE(beginIn(kSecond));
     fakegl::clearCalls();
     ASSERT_TRUE(beginIn(kFirst));
     EXPECT_EQ(shader->contextSlot, 0);
-    EXPECT_EQ(shader->perspectivePrograms[0], slotZero);
+    EXPECT_EQ(shader->slots[0].programs[0].program, slotZero);
     EXPECT_EQ(fakegl::countOf("glCreateProgramObjectARB"), 0);
     EXPECT_EQ(fakegl::callsTo("glUseProgramObjectARB").at(0).args.at(0), slotZero);
 }
 
 TEST_F(ContextSlotTest, AlternatingViewportsReuseSlotOne) {
     ASSERT_TRUE(beginIn(kSecond));
-    const GLhandleARB perspective = shader->perspectivePrograms[1];
-    const GLhandleARB ortho = shader->orthoPrograms[1];
+    const GLhandleARB perspective = shader->slots[1].programs[0].program;
+    const GLhandleARB ortho = shader->slots[1].programs[1].program;
     fakegl::clearCalls();
     for (int round = 0; round < 3; ++round) {
         ASSERT_TRUE(beginIn(kFirst));
@@ -77,25 +77,25 @@ TEST_F(ContextSlotTest, AlternatingViewportsReuseSlotOne) {
     }
     EXPECT_EQ(fakegl::countOf("glCreateProgramObjectARB"), 0);
     EXPECT_EQ(fakegl::countOf("glShaderSourceARB"), 0);
-    EXPECT_EQ(shader->perspectivePrograms[1], perspective);
-    EXPECT_EQ(shader->orthoPrograms[1], ortho);
+    EXPECT_EQ(shader->slots[1].programs[0].program, perspective);
+    EXPECT_EQ(shader->slots[1].programs[1].program, ortho);
     EXPECT_EQ(fakegl::liveProgramCount(), 4);
 }
 
 TEST_F(ContextSlotTest, ThirdContextTakesSlotOneOver) {
     ASSERT_TRUE(beginIn(kSecond));
-    const GLhandleARB secondsProgram = shader->perspectivePrograms[1];
+    const GLhandleARB secondsProgram = shader->slots[1].programs[0].program;
     ASSERT_TRUE(beginIn(kThird));
     EXPECT_EQ(shader->contextSlot, 1);
-    EXPECT_EQ(shader->contexts[1], kThird);
-    EXPECT_NE(shader->perspectivePrograms[1], secondsProgram);
-    // The second context's programs are overwritten, not deleted: they
-    // belong to a context that is not current.
-    EXPECT_EQ(fakegl::liveProgramCount(), 6);
+    EXPECT_EQ(shader->slots[1].context, kThird);
+    EXPECT_NE(shader->slots[1].programs[0].program, secondsProgram);
+    // The contexts share their objects, so the second context's pair, which
+    // shows this object's marker, is deleted from the third.
+    EXPECT_EQ(fakegl::liveProgramCount(), 4);
     // The second context no longer owns a slot and is built again.
     fakegl::clearCalls();
     ASSERT_TRUE(beginIn(kSecond));
-    EXPECT_EQ(shader->contexts[1], kSecond);
+    EXPECT_EQ(shader->slots[1].context, kSecond);
     EXPECT_EQ(fakegl::countOf("glCreateProgramObjectARB"), 2);
 }
 
@@ -103,19 +103,19 @@ bool isDeleted(GLhandleARB program) {
     return state().programs.at(program).deleted;
 }
 
-TEST_F(ContextSlotTest, ReplacedProgramsAreDeletedBackInTheirOwnContext) {
+TEST_F(ContextSlotTest, AReplacedPairIsDeletedWhenItShowsTheMarkerOfItsBuild) {
     ASSERT_TRUE(beginIn(kSecond));
-    const GLhandleARB secondsPerspective = shader->perspectivePrograms[1];
-    const GLhandleARB secondsOrtho = shader->orthoPrograms[1];
+    const GLhandleARB secondsPerspective = shader->slots[1].programs[0].program;
+    const GLhandleARB secondsOrtho = shader->slots[1].programs[1].program;
+    fakegl::clearCalls();
     ASSERT_TRUE(beginIn(kThird));
-    // Not current: the names may mean something else here.
-    EXPECT_FALSE(isDeleted(secondsPerspective));
-    EXPECT_FALSE(isDeleted(secondsOrtho));
-    const GLhandleARB thirdsPerspective = shader->perspectivePrograms[1];
-    ASSERT_TRUE(beginIn(kSecond));
     EXPECT_TRUE(isDeleted(secondsPerspective));
     EXPECT_TRUE(isDeleted(secondsOrtho));
-    EXPECT_FALSE(isDeleted(thirdsPerspective));
+    // Ownership was read back from the program before each delete.
+    EXPECT_EQ(fakegl::countOf("glGetAttachedObjectsARB"), 2);
+    EXPECT_GE(fakegl::countOf("glGetShaderSourceARB"), 2);
+    EXPECT_FALSE(isDeleted(shader->slots[1].programs[0].program));
+    EXPECT_FALSE(isDeleted(shader->slots[0].programs[0].program));
     EXPECT_TRUE(state().pendingErrors.empty());
 }
 
@@ -124,27 +124,26 @@ TEST_F(ContextSlotTest, CyclingThroughThreeViewersKeepsTheProgramCountFlat) {
         ASSERT_TRUE(beginIn(kFirst));
         ASSERT_TRUE(beginIn(kSecond));
         ASSERT_TRUE(beginIn(kThird));
-        // Slot 0, slot 1 and the pair slot 1 last replaced.
-        EXPECT_LE(fakegl::liveProgramCount(), 6) << "round " << round;
+        // Slot 0 and slot 1: each pair that slot 1 replaced is gone.
+        EXPECT_EQ(fakegl::liveProgramCount(), 4) << "round " << round;
     }
-    EXPECT_EQ(fakegl::liveProgramCount(), 6);
 }
 
-TEST_F(ContextSlotTest, InitializingAgainAndAgainKeepsAtMostTwoPairs) {
+TEST_F(ContextSlotTest, InitializingAgainAndAgainKeepsOnePair) {
     for (int round = 0; round < 5; ++round) {
         ASSERT_TRUE(shader->initialize(dir->root().c_str()));
-        EXPECT_EQ(fakegl::liveProgramCount(), 4) << "round " << round;
+        EXPECT_EQ(fakegl::liveProgramCount(), 2) << "round " << round;
     }
 }
 
 TEST_F(ContextSlotTest, ARetiredNameTheHostDeletedDoesNotFailTheBuild) {
     ASSERT_TRUE(beginIn(kSecond));
-    const GLhandleARB secondsPerspective = shader->perspectivePrograms[1];
+    const GLhandleARB secondsPerspective = shader->slots[1].programs[0].program;
     ASSERT_TRUE(beginIn(kThird));
     // The second viewer's context went away and took the program with it.
     state().programs.at(secondsPerspective).deleted = true;
     ASSERT_TRUE(beginIn(kSecond));
-    EXPECT_NE(shader->perspectivePrograms[1], 0u);
+    EXPECT_NE(shader->slots[1].programs[0].program, 0u);
     EXPECT_TRUE(state().pendingErrors.empty());
 }
 
@@ -177,8 +176,8 @@ TEST_P(SlotOneFailure, FallsBackToSlotZeroAndBindsNothing) {
     fakegl::clearCalls();
     EXPECT_FALSE(beginIn(kSecond));
     EXPECT_EQ(shader->contextSlot, 0);
-    EXPECT_EQ(shader->contexts[1], c.contextRecorded ? kSecond : nullptr);
-    EXPECT_EQ(shader->perspectivePrograms[1], 0u);
+    EXPECT_EQ(shader->slots[1].context, c.contextRecorded ? kSecond : nullptr);
+    EXPECT_EQ(shader->slots[1].programs[0].program, 0u);
     EXPECT_EQ(fakegl::countOf("glUseProgramObjectARB"), 0);
     EXPECT_TRUE(state().pendingErrors.empty());
 }
@@ -196,7 +195,81 @@ TEST_F(ContextSlotTest, FailedSlotOneIsBuiltAgainNextTime) {
     writePair(*dir, FileNames::vertex, FileNames::fragment, allStandardUniforms());
     ASSERT_TRUE(beginIn(kSecond));
     EXPECT_EQ(shader->contextSlot, 1);
-    EXPECT_NE(shader->perspectivePrograms[1], 0u);
+    EXPECT_NE(shader->slots[1].programs[0].program, 0u);
+}
+
+TEST_F(ContextSlotTest, InitializeAgainRebuildsTheSecondViewerFromTheNewFolder) {
+    ASSERT_TRUE(beginIn(kSecond));
+    const GLhandleARB oldPerspective = shader->slots[1].programs[0].program;
+    DataDir other;
+    writePair(other, FileNames::vertex, FileNames::fragment, allStandardUniforms());
+    writePair(other, FileNames::orthoVertex, FileNames::orthoFragment, allStandardUniforms());
+    other.writeSource(FileNames::vertex,
+                      sourceText(FileNames::vertex, allStandardUniforms(), "// the new folder"));
+    state().currentContext = kFirst;
+    ASSERT_TRUE(shader->initialize(other.root().c_str()));
+    EXPECT_FALSE(isDeleted(oldPerspective)) << "slot 1 waits for its own begin";
+    fakegl::clearCalls();
+    ASSERT_TRUE(beginIn(kSecond));
+    EXPECT_EQ(fakegl::countOf("glCreateProgramObjectARB"), 2);
+    const GLhandleARB rebuilt = shader->slots[1].programs[0].program;
+    EXPECT_NE(rebuilt, oldPerspective);
+    EXPECT_TRUE(isDeleted(oldPerspective));
+    // Built from the new folder's sources.
+    EXPECT_NE(state().programs.at(rebuilt).attachedSources.find("// the new folder"),
+              std::string::npos);
+    EXPECT_EQ(shader->shaderDir, other.root() + "/gl2");
+    EXPECT_EQ(fakegl::liveProgramCount(), 4);
+}
+
+TEST_F(ContextSlotTest, ASlotOneWhoseMapFailedRetriesOnlyTheMap) {
+    // The maps of slot 0 failed with initialize; slot 1 links, its map
+    // still fails, then the map appears.
+    textures.acceptAll = false;
+    state().currentContext = kFirst;
+    auto fresh = std::make_unique<TestShaderObject>();
+    fresh->textureService = &textures;
+    ASSERT_FALSE(fresh->initialize(dir->root().c_str()));
+    shader = std::move(fresh);
+    EXPECT_FALSE(beginIn(kSecond));
+    ASSERT_TRUE(shader->slots[1].linked);
+    const GLhandleARB linked = shader->slots[1].programs[0].program;
+    const size_t requests = textures.requests.size();
+    fakegl::clearCalls();
+    EXPECT_FALSE(beginIn(kSecond)) << "a slot whose build failed is not reused";
+    EXPECT_GT(textures.requests.size(), requests) << "the map was tried again";
+    EXPECT_EQ(fakegl::countOf("glCreateProgramObjectARB"), 0) << "no program pair per draw";
+    textures.acceptAll = true;
+    ASSERT_TRUE(beginIn(kSecond));
+    EXPECT_EQ(shader->contextSlot, 1);
+    EXPECT_EQ(shader->slots[1].programs[0].program, linked);
+    EXPECT_EQ(fakegl::countOf("glLinkProgramARB"), 0);
+}
+
+TEST_F(ContextSlotTest, AnErrorAtTheEndOfSlotOneIsCheckedAgainNotReused) {
+    state().errorInjections.push_back({"glGetUniformLocationARB", 41, GL_INVALID_OPERATION});
+    EXPECT_FALSE(beginIn(kSecond));
+    ASSERT_TRUE(shader->slots[1].linked);
+    ASSERT_FALSE(shader->slots[1].built);
+    fakegl::clearCalls();
+    ASSERT_TRUE(beginIn(kSecond));
+    EXPECT_EQ(shader->contextSlot, 1);
+    EXPECT_EQ(fakegl::countOf("glLinkProgramARB"), 0);
+}
+
+TEST_F(ContextSlotTest, ANameThatDoesNotShowTheMarkerIsNeverDeleted) {
+    ASSERT_TRUE(beginIn(kSecond));
+    const GLhandleARB name = shader->slots[1].programs[0].program;
+    // The host's context went away with the program; the driver handed the
+    // same name to one of the host's own programs.
+    state().programs.at(name) = fakegl::ProgramObj{};
+    state().programs.at(name).linked = true;
+    ASSERT_TRUE(beginIn(kThird));
+    EXPECT_FALSE(isDeleted(name));
+    // Nor later, when the context whose handle it was comes back.
+    ASSERT_TRUE(beginIn(kSecond));
+    EXPECT_FALSE(isDeleted(name));
+    EXPECT_TRUE(state().pendingErrors.empty());
 }
 
 }  // namespace

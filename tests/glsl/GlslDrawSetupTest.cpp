@@ -25,7 +25,7 @@ class DrawSetupTest : public GlslTest {
         return shader->begin(color, nullptr, view.data(), 0, perspective, nullptr, 0);
     }
     std::vector<float> sent(const std::string& name) const {
-        return fakegl::uniformValue(shader->perspectivePrograms[0], name);
+        return fakegl::uniformValue(shader->slots[0].programs[0].program, name);
     }
 
     std::unique_ptr<TestShaderObject> shader;
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DrawSetupTest, BeginAfterAFailedBuildAnswersFalseAndBindsNothing) {
     std::remove(dir->shaderPath(FileNames::orthoVertex).c_str());
     ASSERT_FALSE(shader->initialize(dir->root().c_str()));
-    ASSERT_EQ(shader->perspectivePrograms[0], 0u);
+    ASSERT_EQ(shader->slots[0].programs[0].program, 0u);
     fakegl::clearCalls();
     for (bool perspective : {true, false}) {
         EXPECT_FALSE(begin(0xFFFFFF, viewMatrix(0, 0, 1), perspective));
@@ -342,7 +342,7 @@ TEST_F(DrawSetupTest, BeginLeavesTheProgramBound) {
     ASSERT_TRUE(begin(0xFFFFFF, viewMatrix(0, 0, 1), false));
     EXPECT_TRUE(shader->programBound);
     EXPECT_EQ(shader->projectionVariant, 1);
-    EXPECT_EQ(state().currentProgram, shader->orthoPrograms[0]);
+    EXPECT_EQ(state().currentProgram, shader->slots[0].programs[1].program);
     EXPECT_TRUE(shader->end());
     EXPECT_FALSE(shader->programBound);
     EXPECT_EQ(state().currentProgram, 0u);
@@ -389,7 +389,7 @@ TEST_F(DrawSetupTest, ResumeAfterInvalidateBindsTheOrthographicProgram) {
     fakegl::clearCalls();
     shader->resume();
     EXPECT_TRUE(shader->programBound);
-    EXPECT_EQ(state().currentProgram, shader->orthoPrograms[0]);
+    EXPECT_EQ(state().currentProgram, shader->slots[0].programs[1].program);
     // Samplers are set again; no other uniform is sent.
     EXPECT_EQ(fakegl::countOf("glUniform1iARB"), kTextureSlotCount);
     EXPECT_EQ(fakegl::countOf("glUniform4fvARB"), 0);
@@ -399,7 +399,7 @@ TEST_F(DrawSetupTest, ResumeAfterInvalidateBindsTheOrthographicProgram) {
 
 TEST_F(DrawSetupTest, ResumeWithoutBeginBindsTheOrthographicProgram) {
     shader->resume();
-    EXPECT_EQ(state().currentProgram, shader->orthoPrograms[0]);
+    EXPECT_EQ(state().currentProgram, shader->slots[0].programs[1].program);
 }
 
 struct ResumeRefusal {

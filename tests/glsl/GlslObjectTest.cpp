@@ -36,15 +36,18 @@ TEST_F(GlslObjectTest, TexEnvConstructionValues) {
     EXPECT_TRUE(shader.hostFlagA());
     EXPECT_FALSE(shader.hostFlagB());
     EXPECT_EQ(shader.materialName, "AlloyMagnesium");
-    for (int u = 0; u < kStdUniformCount; ++u) {
-        for (int c = 0; c < kProgramColumnCount; ++c) {
-            EXPECT_EQ(shader.locationAt(static_cast<StdUniform>(u), c), -1)
-                << stdUniformName(static_cast<StdUniform>(u)) << " column " << c;
-        }
-    }
-    for (const LocationColumns& columns : shader.extraUniformLocations) {
-        for (GLint location : columns) {
-            EXPECT_EQ(location, -1);
+    for (int s = 0; s < kContextSlotCount; ++s) {
+        for (int v = 0; v < kProjectionVariantCount; ++v) {
+            const SlotProgram& p = shader.slots[s].programs[v];
+            EXPECT_EQ(p.program, 0u);
+            for (int u = 0; u < kStdUniformCount; ++u) {
+                EXPECT_EQ(p.location(static_cast<StdUniform>(u)), -1)
+                    << stdUniformName(static_cast<StdUniform>(u)) << " slot " << s << " variant "
+                    << v;
+            }
+            for (GLint location : p.extraLocations) {
+                EXPECT_EQ(location, -1);
+            }
         }
     }
     for (const TextureSlot& slot : shader.textureSlots) {

@@ -41,7 +41,7 @@ class TexEnvTest : public GlslTest {
         return shader->begin(0x808080, nullptr, view.data(), 0, perspective, nullptr, 0);
     }
     std::vector<float> sent(const std::string& name) const {
-        return fakegl::uniformValue(shader->perspectivePrograms[0], name);
+        return fakegl::uniformValue(shader->slots[0].programs[0].program, name);
     }
 
     std::unique_ptr<GlslTexEnvShader> shader;
@@ -72,10 +72,10 @@ TEST_P(SourceNames, FollowTheProgramName) {
         shader->orthoFragmentFile,  shader->altVertexFile,       shader->altFragmentFile,
         shader->orthoAltVertexFile, shader->orthoAltFragmentFile};
     EXPECT_EQ(members, c.files);
-    EXPECT_TRUE(programHasSource(shader->perspectivePrograms[0], c.files[0]));
-    EXPECT_TRUE(programHasSource(shader->perspectivePrograms[0], c.files[1]));
-    EXPECT_TRUE(programHasSource(shader->orthoPrograms[0], c.files[2]));
-    EXPECT_TRUE(programHasSource(shader->orthoPrograms[0], c.files[3]));
+    EXPECT_TRUE(programHasSource(shader->slots[0].programs[0].program, c.files[0]));
+    EXPECT_TRUE(programHasSource(shader->slots[0].programs[0].program, c.files[1]));
+    EXPECT_TRUE(programHasSource(shader->slots[0].programs[1].program, c.files[2]));
+    EXPECT_TRUE(programHasSource(shader->slots[0].programs[1].program, c.files[3]));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -105,8 +105,8 @@ TEST_F(TexEnvTest, BumpFallsBackToItsAltSources) {
     writePair(*dir, "kv_Bump_alt.vert", "kv_Bump_alt.frag", {});
     writePair(*dir, "kv_Bump_ortho_alt.vert", "kv_Bump_ortho_alt.frag", {});
     ASSERT_TRUE(initialize());
-    EXPECT_TRUE(programHasSource(shader->perspectivePrograms[0], "kv_Bump_alt.vert"));
-    EXPECT_TRUE(programHasSource(shader->orthoPrograms[0], "kv_Bump_ortho_alt.frag"));
+    EXPECT_TRUE(programHasSource(shader->slots[0].programs[0].program, "kv_Bump_alt.vert"));
+    EXPECT_TRUE(programHasSource(shader->slots[0].programs[1].program, "kv_Bump_ortho_alt.frag"));
 }
 
 TEST_F(TexEnvTest, DefaultsCannotFallBack) {
@@ -114,7 +114,7 @@ TEST_F(TexEnvTest, DefaultsCannotFallBack) {
     dir->writeSource("kv_TexEnv.frag", sourceText("kv_TexEnv.frag", {}));
     writePair(*dir, "kv_TexEnv_ortho.vert", "kv_TexEnv_ortho.frag", {});
     EXPECT_FALSE(initialize());
-    EXPECT_EQ(shader->perspectivePrograms[0], 0u);
+    EXPECT_EQ(shader->slots[0].programs[0].program, 0u);
     EXPECT_EQ(fakegl::countOf("glShaderSourceARB"), 1);
 }
 
@@ -190,16 +190,17 @@ TEST_F(TexEnvTest, ExtraLocationsFillTheColumnsOfTheSlot) {
     writePair(*dir, "kv_Bump.vert", "kv_Bump.frag", {"vec4 eyeDir", "float shininess"});
     writePair(*dir, "kv_Bump_ortho.vert", "kv_Bump_ortho.frag", {"vec3 zUnitVec"});
     ASSERT_TRUE(initialize());
-    const auto& perspective = state().programs[shader->perspectivePrograms[0]];
-    const auto& ortho = state().programs[shader->orthoPrograms[0]];
+    const auto& perspective = state().programs[shader->slots[0].programs[0].program];
+    const auto& ortho = state().programs[shader->slots[0].programs[1].program];
     const int shininess = static_cast<int>(ExtraUniform::Shininess);
     const int zUnit = static_cast<int>(ExtraUniform::ZUnitVec);
-    EXPECT_EQ(shader->extraUniformLocations[shininess][0],
+    EXPECT_EQ(shader->slots[0].programs[0].extraLocations[shininess],
               perspective.uniformLocations.at("shininess"));
-    EXPECT_EQ(shader->extraUniformLocations[shininess][1], -1);
-    EXPECT_EQ(shader->extraUniformLocations[zUnit][0], -1);
-    EXPECT_EQ(shader->extraUniformLocations[zUnit][1], ortho.uniformLocations.at("zUnitVec"));
-    EXPECT_EQ(shader->extraUniformLocations[zUnit][2], -1);
+    EXPECT_EQ(shader->slots[0].programs[1].extraLocations[shininess], -1);
+    EXPECT_EQ(shader->slots[0].programs[0].extraLocations[zUnit], -1);
+    EXPECT_EQ(shader->slots[0].programs[1].extraLocations[zUnit],
+              ortho.uniformLocations.at("zUnitVec"));
+    EXPECT_EQ(shader->slots[1].programs[0].extraLocations[zUnit], -1);
     // The orthographic program gets only what it declares.
     fakegl::clearCalls();
     ASSERT_TRUE(begin(false));
@@ -226,7 +227,7 @@ TEST_F(TexEnvTest, ErrorInTheExtraUploadsFailsBeginAndIsDrained) {
     EXPECT_FALSE(begin());
     EXPECT_TRUE(state().pendingErrors.empty());
     EXPECT_TRUE(shader->programBound);
-    EXPECT_EQ(state().currentProgram, shader->perspectivePrograms[0]);
+    EXPECT_EQ(state().currentProgram, shader->slots[0].programs[0].program);
 }
 
 TEST_F(TexEnvTest, ErrorDuringTheBuildFailsInitializeAndIsDrained) {

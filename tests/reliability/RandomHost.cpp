@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <set>
 #include <sstream>
 
 #include "cg/CgTexBumpShader.h"
@@ -81,18 +82,18 @@ void destroy(const HostObject& o) {
     }
 }
 
-// The programs one GLSL object knows of: its slots' and the retired ones.
+// The programs one GLSL object knows of: its slots'.
 int heldPrograms(const GlslShaderObject& glsl) {
-    int held = glsl.retiredProgramCount;
+    int held = 0;
     for (int s = 0; s < kContextSlotCount; ++s) {
-        held += glsl.perspectivePrograms[s] != 0 ? 1 : 0;
-        held += glsl.orthoPrograms[s] != 0 ? 1 : 0;
+        held += glsl.slots[s].programs[0].program != 0 ? 1 : 0;
+        held += glsl.slots[s].programs[1].program != 0 ? 1 : 0;
     }
     return held;
 }
 
-// Two per slot and what the retired list can hold.
-constexpr int kMaxProgramsPerGlslObject = 4 + GlslShaderObject::kMaxRetiredPrograms;
+// Two per slot: a slot releases its pair before it is built again.
+constexpr int kMaxProgramsPerGlslObject = 4;
 
 const char* backendName(Backend b) {
     return b == Backend::Cg ? "Cg" : "GLSL";
@@ -460,7 +461,7 @@ std::string RandomHost::checkAfterStep(const HostObject* target, const std::stri
     for (const HostObject& o : objects_) {
         if (o.backend == Backend::Glsl && heldPrograms(*static_cast<const GlslTexEnvShader*>(
                                               o.object)) > kMaxProgramsPerGlslObject) {
-            return "a GLSL object holds more programs than its slots and retired list" + where;
+            return "a GLSL object holds more programs than its slots" + where;
         }
     }
     const int cgObjects = objectCount(Backend::Cg);
@@ -496,9 +497,16 @@ void RandomHost::trimDriverState() {
         s.pendingErrors.pop_back();
     }
     // The fake keeps the text of every shader it ever saw; the dead ones'
-    // is not needed any more.
+    // is not needed any more. A deleted shader that a live program still
+    // holds is alive, and its text can still be read back.
+    std::set<GLhandleARB> held;
+    for (const auto& entry : s.programs) {
+        if (!entry.second.deleted) {
+            held.insert(entry.second.attached.begin(), entry.second.attached.end());
+        }
+    }
     for (auto& entry : s.shaders) {
-        if (entry.second.deleted && !entry.second.source.empty()) {
+        if (entry.second.deleted && held.count(entry.first) == 0 && !entry.second.source.empty()) {
             std::string().swap(entry.second.source);
         }
     }
