@@ -1,5 +1,6 @@
 #include "host/preview/Session.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -184,17 +185,23 @@ std::string Session::identifyBoundProgram() const {
     GLhandleARB shaders[8];
     GLsizei count = 0;
     getAttached(program, 8, &count, shaders);
-    std::string vertex, fragment;
+    // A program may hold more shaders than its pair (the plug-in attaches
+    // one that marks the program as its own), so a pair matches when some
+    // attached shader of each stage carries its file's text.
+    std::vector<std::string> vertex, fragment;
     for (GLsizei i = 0; i < count; ++i) {
         GLint type = 0;
         gl.getObjectParameteriv(shaders[i], GL_OBJECT_SUBTYPE_ARB, &type);
-        (type == GL_VERTEX_SHADER_ARB ? vertex : fragment) = shaderSource(gl, shaders[i]);
+        (type == GL_VERTEX_SHADER_ARB ? vertex : fragment).push_back(shaderSource(gl, shaders[i]));
     }
+    auto holds = [](const std::vector<std::string>& sources, const std::string& text) {
+        return std::find(sources.begin(), sources.end(), text) != sources.end();
+    };
     // The files as they are now; a render after an edit reads them again.
     const std::string gl2 = joinPath(options_.dataDir, "gl2");
     for (const GlslProgramFiles& p : glslPrograms()) {
-        if (vertex == readText(host::findFileIgnoringCase(joinPath(gl2, p.vertex))) &&
-            fragment == readText(host::findFileIgnoringCase(joinPath(gl2, p.fragment)))) {
+        if (holds(vertex, readText(host::findFileIgnoringCase(joinPath(gl2, p.vertex)))) &&
+            holds(fragment, readText(host::findFileIgnoringCase(joinPath(gl2, p.fragment))))) {
             return p.role;
         }
     }
