@@ -43,10 +43,11 @@ CGparameter firstNamedParameter(CGprogram program, std::initializer_list<const c
     return nullptr;
 }
 
-// The runtime opens the file itself and would wait forever on a FIFO: a path
-// that is not a regular file counts as a failed compile.
+// The runtime opens the file itself and would wait forever on a FIFO: such a
+// path counts as a failed compile. A missing file or a folder goes to the
+// runtime, which reports it as its error.
 CGprogram compileProgram(CGcontext context, const std::string& path, CGprofile profile) {
-    if (!isReadableRegularFile(path)) {
+    if (namesSpecialFile(path)) {
         return nullptr;
     }
     return cgCreateProgramFromFile(context, CG_SOURCE, path.c_str(), profile, "main", nullptr);

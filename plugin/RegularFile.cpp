@@ -36,6 +36,8 @@ class File {
     bool isRegular() const {
         return handle_ != INVALID_HANDLE_VALUE && GetFileType(handle_) == FILE_TYPE_DISK;
     }
+    // A folder does not open here at all.
+    bool isSpecial() const { return handle_ != INVALID_HANDLE_VALUE && !isRegular(); }
     bool size(unsigned long long& out) const {
         LARGE_INTEGER size;
         if (!GetFileSizeEx(handle_, &size) || size.QuadPart < 0) {
@@ -77,6 +79,11 @@ class File {
     bool isRegular() const {
         struct stat info;
         return fd_ >= 0 && ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
+    }
+    bool isSpecial() const {
+        struct stat info;
+        return fd_ >= 0 && ::fstat(fd_, &info) == 0 && !S_ISREG(info.st_mode) &&
+               !S_ISDIR(info.st_mode);
     }
     bool size(unsigned long long& out) const {
         struct stat info;
@@ -130,6 +137,6 @@ bool readRegularFile(const std::string& path, std::vector<char>& bytes, size_t m
     return true;
 }
 
-bool isReadableRegularFile(const std::string& path) {
-    return File(path).isRegular();
+bool namesSpecialFile(const std::string& path) {
+    return File(path).isSpecial();
 }

@@ -14,6 +14,9 @@
 // larger, or the memory for it cannot be had.
 bool readRegularFile(const std::string& path, std::vector<char>& bytes, size_t maxSize);
 
-// Whether `path` names a regular file that can be opened for reading. For
-// files that another component opens by path itself (the Cg runtime).
-bool isReadableRegularFile(const std::string& path);
+// Whether `path` opens (without blocking) as something that is neither a
+// regular file nor a folder: a FIFO, a device, a socket. For files that
+// another component opens by path itself (the Cg runtime), which would wait
+// on such a file; a missing file or a folder is left to that component,
+// which reports it in its own way.
+bool namesSpecialFile(const std::string& path);
