@@ -23,8 +23,9 @@ bool lightEnabled(int index) {
 }  // namespace
 
 bool CgShaderObject::begin(uint32_t color, const float* /*auxMatrix*/, const float* viewMatrix,
-                           uint32_t /*reservedA*/, bool perspective, const float* /*box*/,
+                           uint32_t /*reservedA*/, BoolByte perspectiveWord, const float* /*box*/,
                            uint32_t /*reservedB*/) {
+    const bool perspective = perspectiveWord != 0;
     reportCgError();
     reportGlError();
 
@@ -158,7 +159,8 @@ void CgShaderObject::setColor(uint32_t color) {
     materialColor[3] = c.a;
 }
 
-void CgShaderObject::setDoubleSided(bool on) {
+void CgShaderObject::setDoubleSided(BoolByte onWord) {
+    const bool on = onWord != 0;
     if (programBound && doubleSidedParam != nullptr) {
         cgGLSetParameter1f(doubleSidedParam, on ? -1.0f : 1.0f);
     }

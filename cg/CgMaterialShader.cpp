@@ -15,7 +15,7 @@ CgMaterialShader::CgMaterialShader(uint32_t hostArgument, const char* name)
 bool CgMaterialShader::initialize(const char*) {
     return false;
 }
-bool CgMaterialShader::begin(uint32_t, const float*, const float*, uint32_t, bool, const float*,
+bool CgMaterialShader::begin(uint32_t, const float*, const float*, uint32_t, BoolByte, const float*,
                              uint32_t) {
     return false;
 }

@@ -13,7 +13,7 @@ class CgMaterialShader : public CgShaderObject {
   public:
     bool initialize(const char* directory) override;
     bool begin(uint32_t color, const float* auxMatrix, const float* viewMatrix, uint32_t reservedA,
-               bool perspective, const float* box, uint32_t reservedB) override;
+               BoolByte perspective, const float* box, uint32_t reservedB) override;
     bool end() override;
     void suspend() override;
     void resume() override;

@@ -6,6 +6,7 @@
 #include "cg/CgShaderObject.h"
 #include "cg/CgTextureLoad.h"
 #include "plugin/Paths.h"
+#include "plugin/RegularFile.h"
 
 namespace {
 
@@ -42,7 +43,13 @@ CGparameter firstNamedParameter(CGprogram program, std::initializer_list<const c
     return nullptr;
 }
 
+// The runtime opens the file itself and would wait forever on a FIFO: such a
+// path counts as a failed compile. A missing file or a folder goes to the
+// runtime, which reports it as its error.
 CGprogram compileProgram(CGcontext context, const std::string& path, CGprofile profile) {
+    if (namesSpecialFile(path)) {
+        return nullptr;
+    }
     return cgCreateProgramFromFile(context, CG_SOURCE, path.c_str(), profile, "main", nullptr);
 }
 

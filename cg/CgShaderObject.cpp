@@ -65,14 +65,14 @@ uint32_t CgShaderObject::blendFactor() {
     return blendDstFactor;
 }
 
-void CgShaderObject::setUseMaterialLighting(bool on) {
-    useMaterialLighting = on;
+void CgShaderObject::setUseMaterialLighting(BoolByte on) {
+    useMaterialLighting = on != 0;
 }
-void CgShaderObject::setReservedFlag(bool on) {
-    reservedFlag = on;
+void CgShaderObject::setReservedFlag(BoolByte on) {
+    reservedFlag = on != 0;
 }
-void CgShaderObject::setUseMaterialSpecular(bool on) {
-    useMaterialSpecular = on;
+void CgShaderObject::setUseMaterialSpecular(BoolByte on) {
+    useMaterialSpecular = on != 0;
 }
 void CgShaderObject::setSpecular(float value) {
     specular = value;

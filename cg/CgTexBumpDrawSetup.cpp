@@ -13,7 +13,7 @@ constexpr float kOpenGlPointCutoff = 180.0f;
 }  // namespace
 
 bool CgTexBumpShader::begin(uint32_t color, const float* auxMatrix, const float* viewMatrix,
-                            uint32_t reservedA, bool perspective, const float* box,
+                            uint32_t reservedA, BoolByte perspective, const float* box,
                             uint32_t reservedB) {
     reportGlError();
     const bool result =

@@ -88,25 +88,31 @@ void CgTexBumpShader::lookUpParameters() {
     ambientLightParam = cgGetNamedParameter(fragmentProgram, "AmbientLight");
 }
 
+// The texture parameters go to whatever is bound to GL_TEXTURE_2D, which is
+// the new map only when the service gave one: after a refused load they
+// would rewrite the texture bound before (another map, or the host's).
 bool CgTexBumpShader::loadTextures() {
     const std::string materialDir = joinPath(textureDir, materialName);
     if (diffuseMapEnabled) {
         diffuseTexture =
             loadServiceTexture(textureService, joinPath(materialDir, "DiffuseMap.dds"), false);
-        setMapParameters(GL_REPEAT, false);
         if (diffuseTexture == 0) {
             return false;
         }
+        setMapParameters(GL_REPEAT, false);
     }
     normalTexture =
         loadServiceTexture(textureService, joinPath(materialDir, "NormalMap.dds"), false);
-    setMapParameters(GL_REPEAT, false);
     if (normalTexture == 0) {
         return false;
     }
+    setMapParameters(GL_REPEAT, false);
     environmentTexture = loadServiceTexture(
         textureService, joinPath(joinPath(textureDir, "bumpShaders"), "SpecIlluminationMap.dds"),
         false);
+    if (environmentTexture == 0) {
+        return false;
+    }
     setMapParameters(GL_CLAMP_TO_EDGE, true);
-    return environmentTexture != 0;
+    return true;
 }

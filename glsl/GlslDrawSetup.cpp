@@ -76,7 +76,8 @@ bool GlslShaderObject::buildSlotOne(platform::ContextHandle current) {
 }
 
 bool GlslShaderObject::begin(uint32_t color, const float*, const float* viewMatrix, uint32_t,
-                             bool perspective, const float*, uint32_t) {
+                             BoolByte perspectiveWord, const float*, uint32_t) {
+    const bool perspective = perspectiveWord != 0;
     if (!glcaps::glslEntryPointsLoaded() || initializeAbandoned) {
         return false;
     }
@@ -211,7 +212,8 @@ void GlslShaderObject::setBlendForDrawing() const {
     }
 }
 
-void GlslShaderObject::setDoubleSided(bool on) {
+void GlslShaderObject::setDoubleSided(BoolByte onWord) {
+    const bool on = onWord != 0;
     if (!programBound || !glcaps::glslEntryPointsLoaded()) {
         return;
     }

@@ -7,8 +7,8 @@ GlslMaterialShader::GlslMaterialShader(uint32_t hostArgument, const char* name)
 bool GlslMaterialShader::initialize(const char*) {
     return false;
 }
-bool GlslMaterialShader::begin(uint32_t, const float*, const float*, uint32_t, bool, const float*,
-                               uint32_t) {
+bool GlslMaterialShader::begin(uint32_t, const float*, const float*, uint32_t, BoolByte,
+                               const float*, uint32_t) {
     return false;
 }
 bool GlslMaterialShader::end() {

@@ -46,14 +46,14 @@ bool GlslShaderObject::isBlended() {
     return blendDstFactor != 0;
 }
 
-void GlslShaderObject::setUseMaterialLighting(bool on) {
-    useMaterialLighting = on;
+void GlslShaderObject::setUseMaterialLighting(BoolByte on) {
+    useMaterialLighting = on != 0;
 }
-void GlslShaderObject::setReservedFlag(bool on) {
-    reservedFlag = on;
+void GlslShaderObject::setReservedFlag(BoolByte on) {
+    reservedFlag = on != 0;
 }
-void GlslShaderObject::setUseMaterialSpecular(bool on) {
-    useMaterialSpecular = on;
+void GlslShaderObject::setUseMaterialSpecular(BoolByte on) {
+    useMaterialSpecular = on != 0;
 }
 void GlslShaderObject::setSpecular(float value) {
     specularLevel = value;

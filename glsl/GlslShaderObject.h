@@ -108,7 +108,7 @@ class GlslShaderObject : public ShaderObject {
     bool isSupported() override;
     bool initialize(const char* directory) override;
     bool begin(uint32_t color, const float* auxMatrix, const float* viewMatrix, uint32_t reservedA,
-               bool perspective, const float* box, uint32_t reservedB) override;
+               BoolByte perspective, const float* box, uint32_t reservedB) override;
     bool end() override;
     void suspend() override;
     void resume() override;
@@ -117,9 +117,9 @@ class GlslShaderObject : public ShaderObject {
     bool ignoresColor() override;
     bool isBlended() override;
     void setColor(uint32_t color) override;
-    void setUseMaterialLighting(bool on) override;
-    void setReservedFlag(bool on) override;
-    void setUseMaterialSpecular(bool on) override;
+    void setUseMaterialLighting(BoolByte on) override;
+    void setReservedFlag(BoolByte on) override;
+    void setUseMaterialSpecular(BoolByte on) override;
     void setSpecular(float value) override;
     void setShininess(float value) override;
     void setAmbientOffset(float value) override;
@@ -131,7 +131,7 @@ class GlslShaderObject : public ShaderObject {
     uint32_t blendFactor() override;
     void setDefaultSpecular(float value) override;
     void setDefaultShininess(float value) override;
-    void setDoubleSided(bool on) override;
+    void setDoubleSided(BoolByte on) override;
     void invalidate() override;
 
   protected:

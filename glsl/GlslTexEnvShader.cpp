@@ -62,7 +62,7 @@ bool GlslTexEnvShader::initialize(const char* directory) {
 }
 
 bool GlslTexEnvShader::begin(uint32_t color, const float*, const float* viewMatrix, uint32_t,
-                             bool perspective, const float*, uint32_t) {
+                             BoolByte perspective, const float*, uint32_t) {
     glcaps::drainGlErrors();
     if (!GlslShaderObject::begin(color, nullptr, viewMatrix, 0, perspective, nullptr, 0)) {
         return false;

@@ -9,5 +9,7 @@
 // runtimes of current host compilers allocate; elsewhere it is the C heap.
 void freeHostBlock(void* block);
 
-// Unlinks and frees every node of the ring and then the sentinel.
+// Unlinks and frees every node of the ring and then the sentinel, but only
+// when following next from the sentinel comes back to it within count + 1
+// steps with no null link; otherwise frees nothing.
 void releaseHostList(const HostList& list);

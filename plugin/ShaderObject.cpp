@@ -38,7 +38,7 @@ bool ShaderObject::isSupported() {
 bool ShaderObject::initialize(const char*) {
     return false;
 }
-bool ShaderObject::begin(uint32_t, const float*, const float*, uint32_t, bool, const float*,
+bool ShaderObject::begin(uint32_t, const float*, const float*, uint32_t, BoolByte, const float*,
                          uint32_t) {
     return false;
 }
@@ -64,9 +64,9 @@ bool ShaderObject::isBlended() {
     return false;
 }
 void ShaderObject::setColor(uint32_t) {}
-void ShaderObject::setUseMaterialLighting(bool) {}
-void ShaderObject::setReservedFlag(bool) {}
-void ShaderObject::setUseMaterialSpecular(bool) {}
+void ShaderObject::setUseMaterialLighting(BoolByte) {}
+void ShaderObject::setReservedFlag(BoolByte) {}
+void ShaderObject::setUseMaterialSpecular(BoolByte) {}
 void ShaderObject::setSpecular(float) {}
 void ShaderObject::setShininess(float) {}
 void ShaderObject::setAmbientOffset(float) {}
@@ -80,7 +80,7 @@ uint32_t ShaderObject::blendFactor() {
 }
 void ShaderObject::setDefaultSpecular(float) {}
 void ShaderObject::setDefaultShininess(float) {}
-void ShaderObject::setDoubleSided(bool) {}
+void ShaderObject::setDoubleSided(BoolByte) {}
 bool ShaderObject::reserved30() {
     return false;
 }

@@ -31,6 +31,13 @@ struct HostList {
 constexpr int kInterfaceOperationCount = 62;
 constexpr int kNameCapacity = 256;
 
+// A bool argument as the host passes it: a 32-bit word of which only the low
+// byte counts, 0 being false. It is declared as a byte, not as bool, because
+// the compiler may assume a bool holds 0 or 1 and compute with it (!on as
+// on ^ 1), which a host's 0x02 breaks. The stack slot is the same 32 bits;
+// every operation converts with != 0 on entry.
+using BoolByte = uint8_t;
+
 class ShaderObject {
   public:
     // For the back-end classes: copies hostArg and at most 255 characters of
@@ -41,7 +48,7 @@ class ShaderObject {
     virtual bool isSupported();                      // 2
     virtual bool initialize(const char* directory);  // 3
     virtual bool begin(uint32_t color, const float* auxMatrix, const float* viewMatrix,
-                       uint32_t reservedA, bool perspective, const float* box,
+                       uint32_t reservedA, BoolByte perspective, const float* box,
                        uint32_t reservedB);             // 4
     virtual bool end();                                 // 5
     virtual void suspend();                             // 6
@@ -53,9 +60,9 @@ class ShaderObject {
     virtual void reserved12();                          // 12
     virtual bool isBlended();                           // 13
     virtual void setColor(uint32_t color);              // 14
-    virtual void setUseMaterialLighting(bool on);       // 15
-    virtual void setReservedFlag(bool on);              // 16
-    virtual void setUseMaterialSpecular(bool on);       // 17
+    virtual void setUseMaterialLighting(BoolByte on);   // 15
+    virtual void setReservedFlag(BoolByte on);          // 16
+    virtual void setUseMaterialSpecular(BoolByte on);   // 17
     virtual void setSpecular(float value);              // 18
     virtual void setShininess(float value);             // 19
     virtual void setAmbientOffset(float value);         // 20
@@ -67,7 +74,7 @@ class ShaderObject {
     virtual uint32_t blendFactor();                     // 26
     virtual void setDefaultSpecular(float value);       // 27
     virtual void setDefaultShininess(float value);      // 28
-    virtual void setDoubleSided(bool on);               // 29
+    virtual void setDoubleSided(BoolByte on);           // 29
     virtual bool reserved30();                          // 30
     virtual bool reserved31();                          // 31
     virtual bool isUpToDate();                          // 32

@@ -6,6 +6,7 @@
 
 #include "tests/cg/CgTestObjects.h"
 #include "tests/cg/CgTestSupport.h"
+#include "tests/foundation/RawSlots.h"
 
 namespace cgtest {
 namespace {
@@ -289,6 +290,65 @@ TEST_F(CgDrawSetupTest, TwoSidedLightingDecidesDoubleSided) {
     ASSERT_FALSE(order.empty());
     EXPECT_EQ(order.back(), "cgGLSetParameter1f");
 }
+
+// The bool words that the Cg object takes where Mesa cannot show them (begin
+// and setDoubleSided need register combiners), called by slot as the host
+// does: only the low byte counts. A true word after another true word picks
+// the same pair, so nothing is compiled again.
+struct CgWordCase {
+    uint32_t word;
+    bool expected;
+};
+
+class CgBoolWordTest : public CgDrawSetupTest, public testing::WithParamInterface<CgWordCase> {
+  protected:
+    bool beginBySlot(uint32_t perspective) {
+        static const float unused[16] = {};
+        static const float view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        return rawslots::callSlot<bool>(&object, rawslots::slotOfOperation(4), uint32_t{0}, unused,
+                                        view, uint32_t{0}, perspective, unused, uint32_t{0});
+    }
+};
+
+TEST_P(CgBoolWordTest, BeginPerspectiveWordPicksThePairByItsLowByte) {
+    // The object starts with the orthographic pair (compiled by SetUp).
+    const size_t before = cgstandin::compiledFiles().size();
+    ASSERT_TRUE(beginBySlot(GetParam().word));
+    EXPECT_TRUE(object.end());
+    const std::vector<std::string> files = cgstandin::compiledFiles();
+    const std::vector<std::string> compiledByBegin(files.begin() + static_cast<long>(before),
+                                                   files.end());
+    const std::vector<std::string> expected =
+        GetParam().expected ? std::vector<std::string>{cgPath("v.cg"), cgPath("p.cg")}
+                            : std::vector<std::string>{};
+    EXPECT_EQ(compiledByBegin, expected);
+
+    // The same kind of projection again, given as 0x01 or 0x00.
+    const size_t compiled = cgstandin::compiledFiles().size();
+    ASSERT_TRUE(beginBySlot(GetParam().expected ? 0x01u : 0x00u));
+    EXPECT_TRUE(object.end());
+    EXPECT_EQ(cgstandin::compiledFiles().size(), compiled);
+}
+
+TEST_P(CgBoolWordTest, DoubleSidedWordSendsByItsLowByte) {
+    ASSERT_TRUE(beginDraw(object, 0, false));
+    cgstandin::clearCalls();
+    rawslots::callSlot<void>(&object, rawslots::slotOfOperation(29), GetParam().word);
+    ASSERT_EQ(cgstandin::calls().size(), 1u);
+    EXPECT_EQ(cgstandin::calls()[0].subject, "doubleSided");
+    EXPECT_EQ(cgstandin::calls()[0].values, std::vector<float>{GetParam().expected ? -1.0f : 1.0f});
+    EXPECT_TRUE(object.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, CgBoolWordTest,
+                         testing::Values(CgWordCase{0x100, false}, CgWordCase{0x01, true},
+                                         CgWordCase{0x02, true}, CgWordCase{0x80, true},
+                                         CgWordCase{0xFF, true}, CgWordCase{0x1FF, true}),
+                         [](const testing::TestParamInfo<CgWordCase>& info) {
+                             char name[16];
+                             std::snprintf(name, sizeof(name), "Word0x%X", info.param.word);
+                             return std::string(name);
+                         });
 
 }  // namespace
 }  // namespace cgtest

@@ -6,6 +6,7 @@
 #include "cg/CgReport.h"
 #include "tests/cg/CgTestObjects.h"
 #include "tests/cg/CgTestSupport.h"
+#include "tests/foundation/FifoGuard.h"
 
 namespace cgtest {
 namespace {
@@ -326,6 +327,46 @@ TEST_F(CgShaderObjectTest, SuspendSkipsAbsentMapsAndUnsetProfiles) {
     ASSERT_EQ(fakegl::callsTo("cgGLDisableTextureParameter").size(), 1u);
     EXPECT_EQ(fakegl::callsTo("cgGLDisableTextureParameter")[0].text, "NormalMap");
 }
+
+#ifndef _WIN32
+// A FIFO (no writer) where a program file is expected: the runtime would
+// open it and wait forever. It counts as a program that does not compile,
+// and the runtime is not asked to compile it.
+struct FifoProgramCase {
+    const char* label;
+    const char* fifo;
+    bool vertexCompiled;
+};
+
+class CgFifoProgramTest : public CgShaderObjectTest,
+                          public testing::WithParamInterface<FifoProgramCase> {};
+
+TEST_P(CgFifoProgramTest, CountsAsAFailedCompileWithoutWaiting) {
+    const FifoProgramCase& c = GetParam();
+    const std::string fifo = cgPath(c.fifo);
+    std::remove(fifo.c_str());
+    ASSERT_TRUE(fifoguard::makeFifo(fifo));
+    bool initialized = true;
+    std::string out;
+    ASSERT_TRUE(fifoguard::returnsWithin(
+        std::chrono::seconds(5), fifo,
+        [&] { out = captureStdout([&] { initialized = object.initialize(dataDir.c_str()); }); }))
+        << "initialize waited on the FIFO " << fifo;
+    EXPECT_FALSE(initialized);
+    EXPECT_EQ(object.vertexProgram != nullptr, c.vertexCompiled);
+    EXPECT_EQ(object.fragmentProgram, nullptr);
+    for (const std::string& file : cgstandin::compiledFiles()) {
+        EXPECT_NE(file, fifo);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CgFifoProgramTest,
+                         testing::Values(FifoProgramCase{"Vertex", "ov.cg", false},
+                                         FifoProgramCase{"Fragment", "op.cg", true}),
+                         [](const testing::TestParamInfo<FifoProgramCase>& info) {
+                             return std::string(info.param.label);
+                         });
+#endif
 
 struct DoubleSidedCase {
     const char* label;

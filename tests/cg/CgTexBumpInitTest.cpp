@@ -1,5 +1,6 @@
 // CgTexBumpShader::initialize: program files, profiles, parameters and maps.
 #include <cstdio>
+#include <map>
 
 #include "tests/cg/CgTexBumpFixture.h"
 
@@ -134,6 +135,69 @@ TEST_F(CgTexBumpTest, MapsGetFilteringAndWrappingRightAfterTheirLoad) {
         EXPECT_EQ(call.args[0], GL_TEXTURE_2D);
     }
 }
+
+// A refused load binds nothing new, so filtering and wrapping must not be
+// set then: they would land on the texture bound before, the map loaded
+// just before it or a texture of the host's.
+struct RefusedMapCase {
+    const char* label;
+    bool diffuseMapEnabled;
+    std::vector<std::vector<std::string>> loading;  // the maps the service gives
+};
+
+class CgTexBumpRefusedMapTest : public CgTexBumpTest,
+                                public testing::WithParamInterface<RefusedMapCase> {};
+
+TEST_P(CgTexBumpRefusedMapTest, ParametersReachOnlyTheMapsThatLoaded) {
+    const RefusedMapCase& c = GetParam();
+    shader.setMaterialName("PlasticMT11040");
+    shader.diffuseMapEnabled = c.diffuseMapEnabled;
+    textures.acceptAll = false;
+    for (const auto& parts : c.loading) {
+        textures.available.insert(texturePath(parts));
+    }
+    // The host's own texture, bound with its own settings.
+    GLuint host = 0;
+    glGenTextures(1, &host);
+    glBindTexture(GL_TEXTURE_2D, host);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_MIRRORED_REPEAT);
+    const std::map<GLenum, GLint> hostParameters = fakegl::state().textures[host].parameters;
+    ASSERT_EQ(hostParameters.size(), 4u);
+    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    fakegl::clearCalls();
+
+    EXPECT_FALSE(shader.initialize(dataDir.c_str()));
+
+    EXPECT_EQ(fakegl::state().textures[host].parameters, hostParameters);
+    // Each map that loaded has its own four settings, repeat-wrapped.
+    const std::map<GLenum, GLint> mapParameters = {{GL_TEXTURE_MAG_FILTER, GL_LINEAR},
+                                                   {GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR},
+                                                   {GL_TEXTURE_WRAP_S, GL_REPEAT},
+                                                   {GL_TEXTURE_WRAP_T, GL_REPEAT}};
+    size_t maps = 0;
+    for (const auto& [name, texture] : fakegl::state().textures) {
+        if (name != host) {
+            EXPECT_EQ(texture.parameters, mapParameters) << name;
+            ++maps;
+        }
+    }
+    EXPECT_EQ(maps, c.loading.size());
+    EXPECT_EQ(fakegl::countOf("glTexParameteri"), static_cast<int>(4 * c.loading.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, CgTexBumpRefusedMapTest,
+    testing::Values(RefusedMapCase{"IlluminationRefused", false, {kNormal}},
+                    RefusedMapCase{"NormalRefused", false, {}},
+                    RefusedMapCase{"DiffuseRefused", true, {}},
+                    RefusedMapCase{"NormalRefusedAfterDiffuse", true, {kDiffuse}},
+                    RefusedMapCase{"IlluminationRefusedWithDiffuse", true, {kDiffuse, kNormal}}),
+    [](const testing::TestParamInfo<RefusedMapCase>& info) {
+        return std::string(info.param.label);
+    });
 
 TEST_F(CgTexBumpTest, LooksUpItsParametersInOrder) {
     ASSERT_TRUE(shader.initialize(dataDir.c_str()));

@@ -2,7 +2,9 @@
 // the sentinel, with the heap the host allocated them from (the C heap here).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "tests/foundation/BareShaderObject.h"
@@ -87,19 +89,78 @@ TEST_F(HostListRelease, NullSentinelFreesNothing) {
     EXPECT_EQ(after, before);
 }
 
-// A ring broken by a null link is walked up to the break: the nodes reached
-// and the sentinel are freed, nothing crashes.
-TEST_F(HostListRelease, BrokenRingFreesWhatItReaches) {
-    std::vector<Block> ring = {allocateNode(), allocateNode(), allocateNode()};
+// Lists whose ring is not sound, and counts that do not match the ring. The
+// walk that decides comes first and frees nothing: either the whole ring is
+// freed (it comes back to the sentinel within count + 1 steps, no null link)
+// or nothing is. Freeing while walking a ring that skips the sentinel freed
+// a node twice and aborted the host.
+enum class Shape {
+    Ring,           // sentinel -> 1 -> ... -> n -> sentinel
+    NullLink,       // as Ring, but the next link of node `at` is null
+    LoopBackToNode  // as Ring, but the last node links back to node `at`
+};
+
+struct ListCase {
+    const char* label;
+    size_t nodes;  // besides the sentinel
+    Shape shape;
+    size_t at;
+    uint32_t count;
+    bool freesAll;
+};
+
+class HostListShape : public HostListRelease, public testing::WithParamInterface<ListCase> {};
+
+TEST_P(HostListShape, FreesTheWholeRingOrNothing) {
+    const ListCase& c = GetParam();
+    std::vector<Block> ring;
+    size_t total = 0;
+    for (size_t i = 0; i <= c.nodes; ++i) {
+        ring.push_back(allocateNode());
+        ASSERT_GT(ring.back().accounted, 0u);
+        total += ring.back().accounted;
+    }
     linkRing(ring);
-    ring[1].node->next = nullptr;
+    if (c.shape == Shape::NullLink) {
+        ring[c.at].node->next = nullptr;
+    } else if (c.shape == Shape::LoopBackToNode) {
+        ring[c.nodes].node->next = ring[c.at].node;
+    }
 
     size_t before = heapwatch::liveBytes();
-    callReserved59(HostList{0, ring[0].node, 2});
+    callReserved59(HostList{0, ring[0].node, c.count});
     size_t after = heapwatch::liveBytes();
 
-    EXPECT_EQ(before - after, ring[0].accounted + ring[1].accounted);
-    std::free(ring[2].node);
+    if (c.freesAll) {
+        EXPECT_EQ(before - after, total);
+    } else {
+        EXPECT_EQ(after, before);
+    }
+    if (after == before) {
+        for (const Block& b : ring) {
+            std::free(b.node);
+        }
+    }
 }
+
+const ListCase kListCases[] = {
+    {"CountMatches", 3, Shape::Ring, 0, 3, true},
+    {"CountTooLarge", 3, Shape::Ring, 0, 7, true},
+    {"CountFarTooLarge", 3, Shape::Ring, 0, 0xFFFFFFFFu, true},
+    {"CountTooSmall", 3, Shape::Ring, 0, 2, false},
+    {"CountZeroWithNodes", 2, Shape::Ring, 0, 0, false},
+    {"NullLinkInTheMiddle", 3, Shape::NullLink, 2, 3, false},
+    {"NullLinkAtTheSentinel", 2, Shape::NullLink, 0, 2, false},
+    {"NullLinkAtTheLastNode", 2, Shape::NullLink, 2, 5, false},
+    {"CycleSkippingTheSentinel", 3, Shape::LoopBackToNode, 1, 3, false},
+    {"CycleOfOneNode", 1, Shape::LoopBackToNode, 1, 1, false},
+    // The loop is caught long before count + 1 steps.
+    {"CycleWithTheLargestCount", 4, Shape::LoopBackToNode, 2, 0xFFFFFFFFu, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Shapes, HostListShape, testing::ValuesIn(kListCases),
+                         [](const testing::TestParamInfo<ListCase>& info) {
+                             return std::string(info.param.label);
+                         });
 
 }  // namespace

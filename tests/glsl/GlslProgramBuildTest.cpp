@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "glcaps/GlslEntryPoints.h"
+#include "tests/foundation/FifoGuard.h"
 #include "tests/glsl/GlslTestSupport.h"
 
 namespace glsltest {
@@ -284,6 +285,68 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnreadableSource,
                          [](const ::testing::TestParamInfo<UnreadableCase>& info) {
                              return info.param.name;
                          });
+
+#ifndef _WIN32
+// A FIFO (no writer) where a source is expected: opening it for reading
+// would wait forever, in initialize or in the begin that builds a new
+// context's programs. It is no regular file, so it is unreadable at once and
+// the fallback pair is used; where the FIFO is the fallback, the build fails.
+struct FifoCase {
+    const char* name;
+    const char* fifo;       // the source that is a FIFO
+    bool firstVertexFails;  // to compile, so that the fallback pair is read
+    bool builds;
+    const char* perspectiveFrom;  // the vertex source the program holds
+};
+
+void PrintTo(const FifoCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class FifoSource : public ProgramBuildTest, public ::testing::WithParamInterface<FifoCase> {};
+
+TEST_P(FifoSource, IsUnreadableWithoutWaiting) {
+    const FifoCase& c = GetParam();
+    writeTestPrograms({"vec4 eyeDir"});
+    writeFallbacks();
+    if (c.firstVertexFails) {
+        dir->writeSource(FileNames::vertex, sourceText(FileNames::vertex, {}, kCompileFail));
+    }
+    const std::string fifo = dir->shaderPath(c.fifo);
+    std::filesystem::remove(fifo);
+    ASSERT_TRUE(fifoguard::makeFifo(fifo));
+    bool built = !c.builds;
+    const bool inTime =
+        fifoguard::returnsWithin(std::chrono::seconds(5), fifo, [&] { built = initialize(); });
+    ASSERT_TRUE(inTime) << "initialize waited on the FIFO " << fifo;
+    EXPECT_EQ(built, c.builds);
+    if (c.builds) {
+        EXPECT_TRUE(programHasSource(shader->slots[0].programs[0].program, c.perspectiveFrom));
+    } else {
+        EXPECT_EQ(shader->slots[0].programs[0].program, 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FifoSource,
+    ::testing::Values(FifoCase{"FirstVertex", FileNames::vertex, false, true, FileNames::altVertex},
+                      FifoCase{"FirstFragment", FileNames::fragment, false, true,
+                               FileNames::altVertex},
+                      FifoCase{"FallbackVertex", FileNames::altVertex, true, false, nullptr}),
+    [](const ::testing::TestParamInfo<FifoCase>& info) { return info.param.name; });
+
+TEST_F(ShaderSourceTest, FifoIsAFailedReadWithNothingHandedOver) {
+    const std::string fifo = dir->shaderPath("fifo.vert");
+    ASSERT_TRUE(fifoguard::makeFifo(fifo));
+    const GLhandleARB handle = newShader();
+    fakegl::clearCalls();
+    bool read = true;
+    ASSERT_TRUE(fifoguard::returnsWithin(std::chrono::seconds(5), fifo,
+                                         [&] { read = shader->loadShaderSource(handle, fifo); }));
+    EXPECT_FALSE(read);
+    EXPECT_EQ(fakegl::countOf("glShaderSourceARB"), 0);
+}
+#endif
 
 TEST_F(ShaderSourceTest, ErrorFromTheDriverIsAFailure) {
     dir->writeSource("good.vert", sourceText("good.vert", {}));

@@ -1,0 +1,22 @@
+// Reading data files without ever waiting on one. A path that names a FIFO,
+// a device or a socket can block an open or a read forever (a FIFO with no
+// writer does), and initialize and begin run on the host's rendering thread;
+// such a path counts as unreadable. The decision is made on the opened
+// handle, which is opened without blocking, so it cannot be raced by a
+// rename in between.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The whole content of `path` when it names a regular file (at most
+// maxSize bytes); false when it does not, cannot be opened or read, is
+// larger, or the memory for it cannot be had.
+bool readRegularFile(const std::string& path, std::vector<char>& bytes, size_t maxSize);
+
+// Whether `path` opens (without blocking) as something that is neither a
+// regular file nor a folder: a FIFO, a device, a socket. For files that
+// another component opens by path itself (the Cg runtime), which would wait
+// on such a file; a missing file or a folder is left to that component,
+// which reports it in its own way.
+bool namesSpecialFile(const std::string& path);
