@@ -10,13 +10,6 @@
 
 namespace {
 
-constexpr StdUniform kLightDir[3] = {StdUniform::LightDir0, StdUniform::LightDir1,
-                                     StdUniform::LightDir2};
-constexpr StdUniform kLightColor[3] = {StdUniform::LightColor0, StdUniform::LightColor1,
-                                       StdUniform::LightColor2};
-constexpr StdUniform kLightSpec[3] = {StdUniform::LightSpec0, StdUniform::LightSpec1,
-                                      StdUniform::LightSpec2};
-
 void send4(GLint location, const GLfloat* v) {
     if (location >= 0) {
         arb::glUniform4fvARB(location, 1, v);
@@ -162,9 +155,9 @@ void GlslShaderObject::uploadLightsAndMaterial(uint32_t color, const float* view
                 ambient[k] += lightAmbient[k];
             }
         }
-        send4(location(kLightDir[i]), direction);
-        send4(location(kLightColor[i]), diffuse);
-        send4(location(kLightSpec[i]), specular);
+        send4(location(kLightUniforms[i].direction), direction);
+        send4(location(kLightUniforms[i].diffuse), diffuse);
+        send4(location(kLightUniforms[i].specular), specular);
     }
     send4(location(StdUniform::LightType), lightTypes);
 

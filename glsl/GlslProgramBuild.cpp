@@ -10,10 +10,6 @@
 
 namespace {
 
-// The sampler of each texture slot, in slot order.
-constexpr StdUniform kSlotSamplers[kTextureSlotCount] = {
-    StdUniform::DiffMap2D, StdUniform::IllumMap2D, StdUniform::NormalMap2D, StdUniform::EnvMapCube};
-
 void deleteIfAny(GLhandleARB object) {
     if (object != 0) {
         arb::glDeleteObjectARB(object);

@@ -54,6 +54,22 @@ constexpr int kExtraUniformCapacity = 4;
 // The published name of a standard uniform, as the sources declare it.
 const char* stdUniformName(StdUniform u);
 
+// The sampler of each texture slot, in slot order: slot i is bound to unit i.
+constexpr StdUniform kSlotSamplers[kTextureSlotCount] = {
+    StdUniform::DiffMap2D, StdUniform::IllumMap2D, StdUniform::NormalMap2D, StdUniform::EnvMapCube};
+
+// The three uniforms each of lights 0-2 is sent through.
+struct LightUniforms {
+    StdUniform direction;
+    StdUniform diffuse;
+    StdUniform specular;
+};
+constexpr LightUniforms kLightUniforms[3] = {
+    {StdUniform::LightDir0, StdUniform::LightColor0, StdUniform::LightSpec0},
+    {StdUniform::LightDir1, StdUniform::LightColor1, StdUniform::LightSpec1},
+    {StdUniform::LightDir2, StdUniform::LightColor2, StdUniform::LightSpec2},
+};
+
 // One texture map of the set: whether a program samples it and what the
 // host's texture service gave for it.
 struct TextureSlot {

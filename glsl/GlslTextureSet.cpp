@@ -9,36 +9,22 @@ namespace {
 
 enum class Folder { Material, Illumination };
 
+// Indexed like textureSlots; the sampler of each is kSlotSamplers[i].
 struct MapDescription {
-    StdUniform sampler;
     Folder folder;
     const char* files[3];  // tried in order; null ends the list
     bool cube;
     GLint wrap;
 };
 
-// Indexed like textureSlots.
 const MapDescription kMaps[kTextureSlotCount] = {
-    {StdUniform::DiffMap2D,
-     Folder::Material,
-     {"diffusemap.dds", "diffusemap.bmp", nullptr},
-     false,
-     GL_REPEAT},
-    {StdUniform::IllumMap2D,
-     Folder::Illumination,
+    {Folder::Material, {"diffusemap.dds", "diffusemap.bmp", nullptr}, false, GL_REPEAT},
+    {Folder::Illumination,
      {"specilluminationmap_ogl.dds", "specilluminationmap.dds", "specilluminationmap.bmp"},
      false,
      GL_CLAMP_TO_EDGE},
-    {StdUniform::NormalMap2D,
-     Folder::Material,
-     {"normalmap.dds", "normalmap.bmp", nullptr},
-     false,
-     GL_REPEAT},
-    {StdUniform::EnvMapCube,
-     Folder::Material,
-     {"cubemap.dds", nullptr, nullptr},
-     true,
-     GL_CLAMP_TO_EDGE},
+    {Folder::Material, {"normalmap.dds", "normalmap.bmp", nullptr}, false, GL_REPEAT},
+    {Folder::Material, {"cubemap.dds", nullptr, nullptr}, true, GL_CLAMP_TO_EDGE},
 };
 
 // The service leaves the new texture bound, so the parameters go to that
@@ -107,7 +93,7 @@ bool GlslShaderObject::loadMap(int index) {
 // program never samples another unit's map.
 void GlslShaderObject::bindSamplers(const SlotProgram& program) {
     for (int i = 0; i < kTextureSlotCount; ++i) {
-        const GLint location = program.location(kMaps[i].sampler);
+        const GLint location = program.location(kSlotSamplers[i]);
         if (location < 0) {
             continue;
         }

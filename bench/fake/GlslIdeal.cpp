@@ -8,34 +8,21 @@
 
 namespace bench {
 
-namespace {
-
-constexpr StdUniform kLightDir[3] = {StdUniform::LightDir0, StdUniform::LightDir1,
-                                     StdUniform::LightDir2};
-constexpr StdUniform kLightColor[3] = {StdUniform::LightColor0, StdUniform::LightColor1,
-                                       StdUniform::LightColor2};
-constexpr StdUniform kLightSpec[3] = {StdUniform::LightSpec0, StdUniform::LightSpec1,
-                                      StdUniform::LightSpec2};
-constexpr StdUniform kSamplers[4] = {StdUniform::DiffMap2D, StdUniform::IllumMap2D,
-                                     StdUniform::NormalMap2D, StdUniform::EnvMapCube};
-
-}  // namespace
-
 const char* makeGlslIdealPlan(GlslTexEnvShader& object, uint32_t color, const float* viewMatrix,
                               GlslIdealPlan& plan) {
     const SlotProgram& p = object.slots[0].programs[0];  // slot 0, perspective
     plan.program = p.program;
     plan.eyeDir = p.location(StdUniform::EyeDir);
     for (int i = 0; i < 3; ++i) {
-        plan.lightDir[i] = p.location(kLightDir[i]);
-        plan.lightColor[i] = p.location(kLightColor[i]);
-        plan.lightSpec[i] = p.location(kLightSpec[i]);
+        plan.lightDir[i] = p.location(kLightUniforms[i].direction);
+        plan.lightColor[i] = p.location(kLightUniforms[i].diffuse);
+        plan.lightSpec[i] = p.location(kLightUniforms[i].specular);
     }
     plan.lightType = p.location(StdUniform::LightType);
     plan.ambientLight = p.location(StdUniform::AmbientLight);
     plan.matColor = p.location(StdUniform::MatColor);
     for (int i = 0; i < 4; ++i) {
-        plan.sampler[i] = p.location(kSamplers[i]);
+        plan.sampler[i] = p.location(kSlotSamplers[i]);
         const TextureSlot& slot = object.textureSlots[i];
         if (!slot.needed || !slot.loaded) {
             return "a map of the demo material is not loaded";
