@@ -9,8 +9,10 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -141,7 +143,72 @@ struct HeightCase {
     const char* strength;  // --strength argument, or "" for the default (8)
     // The texel expected at (x, y), or none where the case says nothing.
     std::function<std::optional<Texel>(int, int)> expected;
+    int bits = 8;  // 16: grey values 0 to 65535, in a 16-bit PNG
 };
+
+// stb_image_write has no 16-bit form: a grey 16-bit PNG by the published
+// format, its pixels in stored (uncompressed) deflate blocks.
+void writeGrey16(const std::string& path, int w, int h, const std::function<int(int, int)>& grey) {
+    auto crc32 = [](const std::vector<uint8_t>& bytes, size_t from) {
+        uint32_t crc = 0xFFFFFFFFu;
+        for (size_t i = from; i < bytes.size(); ++i) {
+            crc ^= bytes[i];
+            for (int k = 0; k < 8; ++k) {
+                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+            }
+        }
+        return ~crc;
+    };
+    auto put32 = [](std::vector<uint8_t>& out, uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            out.push_back(static_cast<uint8_t>(v >> shift));
+        }
+    };
+    std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    auto chunk = [&](const char* type, const std::vector<uint8_t>& data) {
+        put32(file, static_cast<uint32_t>(data.size()));
+        const size_t start = file.size();
+        file.insert(file.end(), type, type + 4);
+        file.insert(file.end(), data.begin(), data.end());
+        put32(file, crc32(file, start));
+    };
+    std::vector<uint8_t> header;
+    put32(header, static_cast<uint32_t>(w));
+    put32(header, static_cast<uint32_t>(h));
+    header.insert(header.end(), {16, 0, 0, 0, 0});  // 16 bits, grey, no interlace
+    chunk("IHDR", header);
+
+    std::vector<uint8_t> raw;
+    for (int y = 0; y < h; ++y) {
+        raw.push_back(0);  // no filter
+        for (int x = 0; x < w; ++x) {
+            const int v = grey(x, y);
+            raw.push_back(static_cast<uint8_t>(v >> 8));
+            raw.push_back(static_cast<uint8_t>(v & 0xFF));
+        }
+    }
+    std::vector<uint8_t> z = {0x78, 0x01};
+    for (size_t at = 0; at < raw.size() || at == 0; at += 65535) {
+        const size_t n = std::min<size_t>(65535, raw.size() - at);
+        z.push_back(at + n >= raw.size() ? 1 : 0);
+        z.insert(z.end(), {static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8),
+                           static_cast<uint8_t>(~n), static_cast<uint8_t>(~n >> 8)});
+        z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(at),
+                 raw.begin() + static_cast<std::ptrdiff_t>(at + n));
+    }
+    uint32_t a = 1, b = 0;  // Adler-32 of the raw bytes
+    for (uint8_t c : raw) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    put32(z, (b << 16) | a);
+    chunk("IDAT", z);
+    chunk("IEND", {});
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.data()),
+              static_cast<std::streamsize>(file.size()));
+    ASSERT_TRUE(out.good()) << path;
+}
 
 TEST(TexgenFromImage, HeightImagesGiveTheNormalsWorkedOutByHand) {
     const std::vector<HeightCase> cases = {
@@ -201,6 +268,17 @@ TEST(TexgenFromImage, HeightImagesGiveTheNormalsWorkedOutByHand) {
                      return Texel{128, 128, 255, 255};
              }
          }},
+        // 16 bits: 64 of 65535 per column, finer than one 8-bit step, with
+        // S = 2048: s = 2.00003, n = (-2, 0, 1)/sqrt 5 -> 13.46, 184.52; the
+        // height in alpha is 64 x / 65535 of 255, to the nearest.
+        {"16-bit ramp", 64, 4, [](int x, int) { return 64 * x; }, "2048",
+         [](int x, int) -> std::optional<Texel> {
+             if (x == 0 || x == 63) {
+                 return std::nullopt;
+             }
+             return Texel{13, 128, 185, (64 * x * 255 + 32767) / 65535};
+         },
+         16},
     };
     TempFolder dir("texgen-height");
     ASSERT_FALSE(dir.path().empty());
@@ -209,7 +287,11 @@ TEST(TexgenFromImage, HeightImagesGiveTheNormalsWorkedOutByHand) {
         const std::string png = dir / "height.png";
         const std::string dds = dir / "normal.dds";
         fs::remove(dds);
-        writeGrey(png, c.width, c.height, c.grey);
+        if (c.bits == 16) {
+            writeGrey16(png, c.width, c.height, c.grey);
+        } else {
+            writeGrey(png, c.width, c.height, c.grey);
+        }
         std::string args = "--from " + quoted(png) + " --kind height " + quoted(dds);
         if (*c.strength != '\0') {
             args += std::string(" --strength ") + c.strength;
