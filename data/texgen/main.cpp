@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data/texgen/FromImage.h"
 #include "data/texgen/Maps.h"
 #include "data/texgen/ShadingVariants.h"
 #include "host/image/DdsFile.h"
@@ -74,8 +75,13 @@ bool writeBmp(const fs::path& path, const Rgba8Image& img, int components) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (texgen::isFromImageCommand(argc, argv)) {
+        return texgen::runFromImage(argc, argv);
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: tqs-texgen DATA_DIR VARIANTS_DIR\n");
+        std::fprintf(stderr,
+                     "usage: tqs-texgen DATA_DIR VARIANTS_DIR\n"
+                     "       tqs-texgen --from FILE --kind KIND OUT.dds (see --help)\n");
         return 2;
     }
     const fs::path data = fs::path(argv[1]) / "textures";
