@@ -29,6 +29,12 @@ bool CgShaderObject::begin(uint32_t color, const float* /*auxMatrix*/, const flo
     reportCgError();
     reportGlError();
 
+    // No pair from an initialize that got through its compiles: nothing to
+    // bind, and the recompile below would not run either.
+    if (!pairInitialized) {
+        return false;
+    }
+
     // Without NV_register_combiners the disable is an invalid enum: the
     // programs cannot run here.
     glDisable(GL_REGISTER_COMBINERS_NV);

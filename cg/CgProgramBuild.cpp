@@ -58,6 +58,7 @@ CGprogram compileProgram(CGcontext context, const std::string& path, CGprofile p
 void CgShaderObject::abandonInitialize() noexcept {
     invalidate();
     initializeAbandoned = true;
+    pairInitialized = false;
 }
 
 bool CgShaderObject::initialize(const char* directory) {
@@ -72,6 +73,7 @@ bool CgShaderObject::initializeSteps(const char* directory) {
     }
     reportGlError();
     if (directory != nullptr) {
+        pairInitialized = false;
         textureDir = joinPath(directory, "textures");
         shaderDir = joinPath(directory, "cg");
         selectProgramPaths();
@@ -120,6 +122,7 @@ bool CgShaderObject::initializeSteps(const char* directory) {
 
     if (directory != nullptr) {
         initializeAbandoned = false;
+        pairInitialized = true;
     }
     reportGlError();
     return true;

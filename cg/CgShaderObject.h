@@ -52,8 +52,7 @@ class CgShaderObject : public ShaderObject {
     void selectProgramPaths();
 
     // Runs an initialize body; a failed allocation inside it drops the
-    // programs and gives false instead of an exception. Until an initialize
-    // runs to its end the object compiles nothing and begin answers false.
+    // programs and gives false instead of an exception.
     template <typename Body>
     bool guardInitialize(Body&& body) noexcept {
         try {
@@ -66,7 +65,16 @@ class CgShaderObject : public ShaderObject {
     void abandonInitialize() noexcept;
     // The steps of CgShaderObject's initialize, inside the caller's guard.
     bool initializeSteps(const char* directory);
+    // An allocation failed inside initialize: the paths may be half
+    // rewritten, so the recompile of a begin compiles nothing.
     bool initializeAbandoned = false;
+    // The last initialize with a directory compiled and loaded its program
+    // pair (the leaf's steps after that, such as its maps, may still have
+    // failed). Until one does (none yet, one that failed to compile, or one
+    // abandoned on a failed allocation) begin answers false: a pair that
+    // its recompile made from a folder whose initialize failed would draw as
+    // if that initialize had succeeded.
+    bool pairInitialized = false;
 
     // Program files and paths.
     std::string textureDir;

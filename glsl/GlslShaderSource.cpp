@@ -14,7 +14,9 @@ bool GlslShaderObject::loadShaderSource(GLhandleARB shader, const std::string& p
     // Binary mode: the bytes unchanged, no line-end translation. Anything
     // but a regular file (a folder, which an empty file name gives, or a
     // FIFO that would block initialize or a draw) is unreadable, and the
-    // driver takes the length as a GLint.
+    // driver takes the length as a GLint. A failed allocation is not caught
+    // here: counted as unreadable, it would let the fallback pair be built
+    // instead, and the operation's guard is to answer it.
     std::vector<char> bytes;
     if (!readRegularFile(path, bytes, static_cast<size_t>(std::numeric_limits<GLint>::max()))) {
         return false;

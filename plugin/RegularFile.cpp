@@ -1,7 +1,5 @@
 #include "plugin/RegularFile.h"
 
-#include <new>
-
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -116,11 +114,9 @@ bool readRegularFile(const std::string& path, std::vector<char>& bytes, size_t m
     if (!file.isRegular() || !file.size(size) || size > maxSize) {
         return false;
     }
-    try {
-        bytes.assign(static_cast<size_t>(size), '\0');
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
+    // A failed allocation is no unreadable file: it goes to the caller's
+    // allocation guard, so that no fallback file is built in its place.
+    bytes.assign(static_cast<size_t>(size), '\0');
     // A file that shrank since its size was taken gives what is there.
     size_t filled = 0;
     while (filled < bytes.size()) {

@@ -10,8 +10,9 @@
 #include <vector>
 
 // The whole content of `path` when it names a regular file (at most
-// maxSize bytes); false when it does not, cannot be opened or read, is
-// larger, or the memory for it cannot be had.
+// maxSize bytes); false when it does not, cannot be opened or read, or is
+// larger. When the memory for it cannot be had, std::bad_alloc leaves for
+// the operation's allocation guard.
 bool readRegularFile(const std::string& path, std::vector<char>& bytes, size_t maxSize);
 
 // Whether `path` opens (without blocking) as something that is neither a

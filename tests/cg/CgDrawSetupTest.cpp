@@ -3,6 +3,7 @@
 // fixed-function lighting state.
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "tests/cg/CgTestObjects.h"
 #include "tests/cg/CgTestSupport.h"
@@ -251,6 +252,57 @@ TEST_F(CgDrawSetupTest, NoTransparencyParameterNoUpload) {
     EXPECT_EQ(out, "");
     EXPECT_FALSE(cgstandin::wasSet("Transparency"));
 }
+
+// Without a pair from an initialize that got through its compiles, begin
+// answers false in either projection and binds and compiles nothing, even
+// when the other projection's files would compile; the next initialize that
+// succeeds makes it draw again.
+struct NoPairCase {
+    const char* label;
+    const char* missingFile;  // removed before initialize; null: never initialized
+};
+
+class CgNoPairTest : public CgDrawSetupTest, public testing::WithParamInterface<NoPairCase> {};
+
+TEST_P(CgNoPairTest, BeginAnswersFalseUntilAnInitializeSucceeds) {
+    const NoPairCase& c = GetParam();
+    TestCgObject fresh;
+    fresh.textureService = &textures;
+    TestCgObject& drawn = c.missingFile != nullptr ? object : fresh;
+    if (c.missingFile != nullptr) {
+        ASSERT_EQ(std::remove(cgPath(c.missingFile).c_str()), 0);
+        captureStdout([&] { EXPECT_FALSE(drawn.initialize(dataDir.c_str())); });
+    }
+    fakegl::clearCalls();
+    cgstandin::clearCalls();
+    const size_t compiled = cgstandin::compiledFiles().size();
+    for (bool perspective : {true, false, true}) {
+        SCOPED_TRACE(perspective);
+        captureStdout([&] { EXPECT_FALSE(beginDraw(drawn, 0, perspective)); });
+        EXPECT_EQ(cgstandin::compiledFiles().size(), compiled);
+        EXPECT_EQ(fakegl::countOf("cgGLBindProgram"), 0);
+        EXPECT_EQ(fakegl::countOf("cgGLEnableProfile"), 0);
+        EXPECT_FALSE(drawn.programBound);
+        drawn.end();
+    }
+    if (c.missingFile != nullptr) {
+        writeProgram(c.missingFile, mainParams(c.missingFile[std::strlen(c.missingFile) - 4] == 'v'
+                                                   ? kVertexNames
+                                                   : kFragmentNames));
+    }
+    ASSERT_TRUE(drawn.initialize(dataDir.c_str()));
+    EXPECT_TRUE(beginDraw(drawn, 0, true));
+    EXPECT_EQ(cgstandin::boundProgram(CG_PROFILE_VP20), drawn.vertexProgram);
+    EXPECT_EQ(cgstandin::boundProgram(CG_PROFILE_FP20), drawn.fragmentProgram);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CgNoPairTest,
+                         testing::Values(NoPairCase{"NeverInitialized", nullptr},
+                                         NoPairCase{"VertexProgramMissing", "ov.cg"},
+                                         NoPairCase{"FragmentProgramMissing", "op.cg"}),
+                         [](const testing::TestParamInfo<NoPairCase>& info) {
+                             return std::string(info.param.label);
+                         });
 
 struct BlendCase {
     const char* label;

@@ -33,8 +33,11 @@ class World {
         const std::string glsl =
             "uniform vec4 eyeDir;\nuniform vec4 matColor;\nuniform sampler2D diffMap2D;\n"
             "uniform sampler2D normalMap2D;\nuniform float shininess;\nvoid main() {}\n";
-        for (const char* file :
-             {"kv_Bump.vert", "kv_Bump.frag", "kv_Bump_ortho.vert", "kv_Bump_ortho.frag"}) {
+        // The fallback pairs too: a failed allocation while reading a first
+        // source must not end in a slot built from them.
+        for (const char* file : {"kv_Bump.vert", "kv_Bump.frag", "kv_Bump_ortho.vert",
+                                 "kv_Bump_ortho.frag", "kv_Bump_alt.vert", "kv_Bump_alt.frag",
+                                 "kv_Bump_ortho_alt.vert", "kv_Bump_ortho_alt.frag"}) {
             write("gl2/" + std::string(file), glsl);
         }
         const char* vertex = "float4 main(uniform float4x4 WorldViewProj) : POSITION { return 0; }";
@@ -60,10 +63,10 @@ class World {
     }
 };
 
-bool drawIn(ShaderObject& object, platform::ContextHandle context) {
+bool drawIn(ShaderObject& object, platform::ContextHandle context, bool perspective = true) {
     fakegl::state().currentContext = context;
     testing::internal::CaptureStdout();  // the Cg path prints its errors
-    const bool ok = object.begin(0xFFFFFF, kIdentity, kIdentity, 0, true, kIdentity, 0);
+    const bool ok = object.begin(0xFFFFFF, kIdentity, kIdentity, 0, perspective, kIdentity, 0);
     object.end();
     testing::internal::GetCapturedStdout();
     return ok;
@@ -111,6 +114,17 @@ ShaderObject* makeCg(World& w) {
     return object;
 }
 
+// Initialized and drawn in both projections, so that both program pairs
+// have been compiled once.
+ShaderObject* makeDrawnCg(World& w) {
+    ShaderObject* object = makeCg(w);
+    testing::internal::CaptureStdout();
+    const bool initialized = object->initialize(w.root.c_str());
+    testing::internal::GetCapturedStdout();
+    return initialized && drawIn(*object, kFirst, true) && drawIn(*object, kFirst, false) ? object
+                                                                                          : nullptr;
+}
+
 ShaderObject* makeInitializedGlsl(World& w) {
     ShaderObject* object = makeGlsl(w);
     fakegl::state().currentContext = kFirst;
@@ -144,11 +158,14 @@ bool runBeginInSecondContext(World&, ShaderObject* object, ShaderObject**) {
 }
 
 // No half-built slot: nothing of the failed build is alive, begin answers
-// false in the context of the failed initialize, and the next initialize
-// builds and draws.
+// false in the context of the failed initialize and in a second one (which
+// would otherwise build its own slot from the half-read folder), and the
+// next initialize builds and draws.
 void initializeStartsOver(World& w, ShaderObject* object) {
     EXPECT_EQ(fakegl::liveProgramCount(), 0);
     EXPECT_FALSE(drawIn(*object, kFirst));
+    EXPECT_FALSE(drawIn(*object, kSecond));
+    EXPECT_EQ(fakegl::liveProgramCount(), 0) << "the second context built programs";
     fakegl::state().currentContext = kFirst;
     EXPECT_TRUE(object->initialize(w.root.c_str()));
     EXPECT_TRUE(drawIn(*object, kFirst));
@@ -166,9 +183,17 @@ void slotOneStartsOver(World&, ShaderObject* object) {
     EXPECT_EQ(fakegl::liveProgramCount(), 4);
 }
 
+// Until an initialize runs to its end, begin answers false in either
+// projection (the second one recompiles nothing); then it draws again.
 void cgStartsOver(World& w, ShaderObject* object) {
+    EXPECT_FALSE(drawIn(*object, kFirst, true));
+    EXPECT_FALSE(drawIn(*object, kFirst, false));
+    EXPECT_FALSE(drawIn(*object, kFirst, true));
+    testing::internal::CaptureStdout();
     EXPECT_TRUE(object->initialize(w.root.c_str()));
-    EXPECT_TRUE(drawIn(*object, kFirst));
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(drawIn(*object, kFirst, true));
+    EXPECT_TRUE(drawIn(*object, kFirst, false));
 }
 
 class AllocationFailure : public ::testing::TestWithParam<AllocationCase> {
@@ -231,23 +256,22 @@ TEST_P(AllocationFailure, EveryFailedAllocationGivesTheFailureResult) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AllocationFailure,
-    ::testing::Values(AllocationCase{"FactoryCg", 0, nullptr,
-                                     [](World&, ShaderObject*, ShaderObject** made) {
-                                         return runFactory(0, made);
-                                     },
-                                     factoryFreedEverything},
-                      AllocationCase{"FactoryGlsl", 1, nullptr,
-                                     [](World&, ShaderObject*, ShaderObject** made) {
-                                         return runFactory(1, made);
-                                     },
-                                     factoryFreedEverything},
-                      AllocationCase{"GlslInitialize", 1, makeGlsl, runInitialize,
-                                     initializeStartsOver},
-                      AllocationCase{"GlslInitializeAgain", 1, makeInitializedGlsl, runInitialize,
-                                     initializeStartsOver},
-                      AllocationCase{"GlslBeginBuildingSlotOne", 1, makeDrawnGlsl,
-                                     runBeginInSecondContext, slotOneStartsOver},
-                      AllocationCase{"CgInitialize", 0, makeCg, runInitialize, cgStartsOver}),
+    ::testing::Values(
+        AllocationCase{
+            "FactoryCg", 0, nullptr,
+            [](World&, ShaderObject*, ShaderObject** made) { return runFactory(0, made); },
+            factoryFreedEverything},
+        AllocationCase{
+            "FactoryGlsl", 1, nullptr,
+            [](World&, ShaderObject*, ShaderObject** made) { return runFactory(1, made); },
+            factoryFreedEverything},
+        AllocationCase{"GlslInitialize", 1, makeGlsl, runInitialize, initializeStartsOver},
+        AllocationCase{"GlslInitializeAgain", 1, makeInitializedGlsl, runInitialize,
+                       initializeStartsOver},
+        AllocationCase{"GlslBeginBuildingSlotOne", 1, makeDrawnGlsl, runBeginInSecondContext,
+                       slotOneStartsOver},
+        AllocationCase{"CgInitialize", 0, makeCg, runInitialize, cgStartsOver},
+        AllocationCase{"CgInitializeAgain", 0, makeDrawnCg, runInitialize, cgStartsOver}),
     [](const ::testing::TestParamInfo<AllocationCase>& info) { return info.param.name; });
 
 }  // namespace
