@@ -18,8 +18,13 @@ bool CgTexBumpShader::begin(uint32_t color, const float* auxMatrix, const float*
     reportGlError();
     const bool result =
         CgShaderObject::begin(color, auxMatrix, viewMatrix, reservedA, perspective, box, reservedB);
-    // Everything below runs whatever the common setup answered; its errors
-    // are printed at the end and do not change the result.
+    // With no program pair there is nothing to feed: the colour sum would stay
+    // on in the host's state and every parameter call would name no handle.
+    if (!pairInitialized) {
+        return false;
+    }
+    // Everything below runs whatever else the common setup answered; its
+    // errors are printed at the end and do not change the result.
     if (colorSumEnabled) {
         glEnable(GL_COLOR_SUM);
     }

@@ -308,6 +308,24 @@ TEST_F(CgTexBumpDrawTest, UploadsRunEvenWhenTheCommonSetupFails) {
     EXPECT_TRUE(fakegl::state().enabled.count(GL_COLOR_SUM));
 }
 
+// Before an initialize has compiled a pair there is nothing to feed: begin
+// leaves the host's state as it was (no colour sum) and sets no parameter.
+TEST_F(CgTexBumpTest, BeginWithoutAPairTouchesNothing) {
+    configureAsFactory();
+    fakegl::clearCalls();
+    cgstandin::clearCalls();
+    bool drawn = true;
+    const std::string out = captureStdout([&] { drawn = beginDraw(shader, 0, true); });
+    EXPECT_FALSE(drawn);
+    EXPECT_EQ(fakegl::state().enabled.count(GL_COLOR_SUM), 0u);
+    for (const char* fn :
+         {"cgGLSetStateMatrixParameter", "cgGLSetParameter3fv", "cgGLSetParameter4fv",
+          "cgGLSetTextureParameter", "cgGLEnableTextureParameter", "glEnable"}) {
+        EXPECT_EQ(fakegl::countOf(fn), 0) << fn;
+    }
+    EXPECT_EQ(out, "");
+}
+
 TEST_F(CgTexBumpDrawTest, ColourSumAcrossTheBracket) {
     configureAsFactory();
     ASSERT_TRUE(draw());
