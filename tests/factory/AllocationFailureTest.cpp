@@ -17,6 +17,7 @@
 #include "tests/fakes/FakeGl.h"
 #include "tests/fakes/FakeTextureService.h"
 #include "tests/fakes/cgrt/CgStandIn.h"
+#include "tests/support/NamedCase.h"
 
 namespace {
 
@@ -95,9 +96,7 @@ struct AllocationCase {
     void (*afterFailure)(World&, ShaderObject* object);
 };
 
-void PrintTo(const AllocationCase& c, std::ostream* out) {
-    *out << c.name;
-}
+TQS_NAMED_CASE(AllocationCase)
 
 ShaderObject* makeGlsl(World& w) {
     ShaderObject* object = createShaderObject(0, 1);
@@ -248,6 +247,6 @@ INSTANTIATE_TEST_SUITE_P(
                       AllocationCase{"GlslBeginBuildingSlotOne", 1, makeDrawnGlsl,
                                      runBeginInSecondContext, slotOneStartsOver},
                       AllocationCase{"CgInitialize", 0, makeCg, runInitialize, cgStartsOver}),
-    [](const ::testing::TestParamInfo<AllocationCase>& info) { return info.param.name; });
+    tqs::test::CaseName());
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <ostream>
 
 #include "tests/glsl/GlslTestSupport.h"
+#include "tests/support/NamedCase.h"
 
 namespace glsltest {
 namespace {
@@ -15,9 +16,7 @@ struct InitializeCase {
     bool expectOk;
 };
 
-void PrintTo(const InitializeCase& c, std::ostream* out) {
-    *out << c.name;
-}
+TQS_NAMED_CASE(InitializeCase)
 
 void noChange() {}
 void pendingError() {
@@ -82,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                       InitializeCase{"WindowFlagSuffices", windowOnly, false, true},
                       InitializeCase{"OpenGlFlagSuffices", openGlOnly, false, true},
                       InitializeCase{"FourUnitsSuffice", fourUnits, false, true}),
-    [](const ::testing::TestParamInfo<InitializeCase>& info) { return info.param.name; });
+    tqs::test::CaseName());
 
 class InitializeTest : public GlslTest {};
 

@@ -39,6 +39,7 @@
 #include "tests/foundation/RawSlots.h"
 #include "tests/integration/MesaHost.h"
 #include "tests/integration/ShadingScene.h"
+#include "tests/support/NamedCase.h"
 
 namespace itest {
 namespace {
@@ -199,9 +200,7 @@ const OracleCase kCases[] = {
      true},
 };
 
-void PrintTo(const OracleCase& c, std::ostream* os) {
-    *os << c.name;
-}
+TQS_NAMED_CASE(OracleCase)
 
 void applyLights(const OracleCase& c) {
     glMatrixMode(GL_MODELVIEW);
@@ -372,10 +371,7 @@ TEST_P(Oracle, MaterialMatchesFixedFunctionLighting) {
 INSTANTIATE_TEST_SUITE_P(Cases, Oracle,
                          ::testing::Combine(::testing::ValuesIn(kCases),
                                             ::testing::ValuesIn(kProgramChoices)),
-                         [](const ::testing::TestParamInfo<Oracle::ParamType>& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" +
-                                    std::get<1>(info.param).name;
-                         });
+                         tqs::test::CaseName());
 
 }  // namespace
 }  // namespace itest

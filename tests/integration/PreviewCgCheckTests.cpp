@@ -11,6 +11,7 @@
 
 #include "tests/integration/MesaHost.h"
 #include "tests/integration/RunTool.h"
+#include "tests/support/NamedCase.h"
 
 namespace fs = std::filesystem;
 
@@ -18,21 +19,19 @@ namespace itest {
 namespace {
 
 struct CgCheckCase {
-    const char* label;
+    const char* name;
     const char* cgFolder;  // empty: the demo data's own
     int status;
     std::vector<std::string> expected;
 };
 
-void PrintTo(const CgCheckCase& c, std::ostream* os) {
-    *os << c.label;
-}
+TQS_NAMED_CASE(CgCheckCase)
 
 class PreviewCgCheck : public testing::TestWithParam<CgCheckCase> {};
 
 TEST_P(PreviewCgCheck, CompilesTheCgProgramsForTheirProfiles) {
     const CgCheckCase& c = GetParam();
-    const fs::path dir = fs::temp_directory_path() / ("tqs_cg_check_" + std::string(c.label));
+    const fs::path dir = fs::temp_directory_path() / ("tqs_cg_check_" + std::string(c.name));
     fs::remove_all(dir);
     fs::create_directories(dir);
     for (const char* sub : {"gl2", "cg", "textures"}) {
@@ -67,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "kv_ortho_Bumpp.cg: PROBLEM: does not compile for fp20",
                      "kv_Bumpp.cg(40) : error C5010: profile does not support \"if\" statements",
                      "Problems found"}}),
-    [](const testing::TestParamInfo<CgCheckCase>& info) { return std::string(info.param.label); });
+    tqs::test::CaseName());
 
 }  // namespace
 }  // namespace itest

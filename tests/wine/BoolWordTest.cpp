@@ -50,7 +50,7 @@ class BoolWordTest;
 using Reading = std::optional<bool>;
 
 struct Operation {
-    const char* label;
+    const char* name;
     uint32_t mode;
     Reading (*read)(BoolWordTest& test, raw::Word word);
 };
@@ -248,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(Words, BoolWordTest,
                              char word[16];
                              std::snprintf(word, sizeof(word), "0x%X",
                                            static_cast<unsigned>(std::get<1>(info.param).word));
-                             return std::string(std::get<0>(info.param).label) + "_" + word;
+                             return std::string(std::get<0>(info.param).name) + "_" + word;
                          });
 
 }  // namespace
