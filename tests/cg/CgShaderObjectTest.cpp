@@ -443,18 +443,21 @@ class CgColorWordTest : public CgShaderObjectTest, public testing::WithParamInte
 TEST_P(CgColorWordTest, UnpacksLowThreeBytes) {
     const ColorCase& c = GetParam();
     object.setColor(c.word);
-    EXPECT_EQ(object.materialColor[0], c.r);
-    EXPECT_EQ(object.materialColor[1], c.g);
-    EXPECT_EQ(object.materialColor[2], c.b);
+    EXPECT_FLOAT_EQ(object.materialColor[0], c.r);
+    EXPECT_FLOAT_EQ(object.materialColor[1], c.g);
+    EXPECT_FLOAT_EQ(object.materialColor[2], c.b);
     EXPECT_EQ(object.materialColor[3], 1.0f);
 }
 
+// Red is the low byte; each byte b becomes b / 255.
 INSTANTIATE_TEST_SUITE_P(Words, CgColorWordTest,
-                         testing::Values(ColorCase{0x00FF8000u, 0.0f, 128.0f * (1.0f / 255.0f),
-                                                   1.0f},
-                                         ColorCase{0xFF000000u, 0.0f, 0.0f, 0.0f},
-                                         ColorCase{0x12345678u, 0x78 * (1.0f / 255.0f),
-                                                   0x56 * (1.0f / 255.0f), 0x34 * (1.0f / 255.0f)}),
+                         testing::Values(
+                             // (0x00, 0x80, 0xFF): 128 / 255 = 0.50196078
+                             ColorCase{0x00FF8000u, 0.0f, 0.50196078f, 1.0f},
+                             // the top byte is not a channel
+                             ColorCase{0xFF000000u, 0.0f, 0.0f, 0.0f},
+                             // (0x78, 0x56, 0x34) = (120, 86, 52) / 255
+                             ColorCase{0x12345678u, 0.47058824f, 0.33725490f, 0.20392157f}),
                          tqs::test::CaseName());
 
 TEST_F(CgShaderObjectTest, BlendFactorIsReportedAndTested) {

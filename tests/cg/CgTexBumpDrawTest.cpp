@@ -189,8 +189,8 @@ TEST_P(CgTexBumpMaterialTest, SpecularScaleAndDiffuseMaterial) {
     expectNear(cgstandin::lastValues("DiffuseMaterial"), c.diffuseMaterial);
 }
 
-const float kHalfByte = 128.0f / 255.0f;
-
+// The colour word 0x000080FF is (255, 128, 0) / 255 = (1, 0.50196, 0); with
+// material lighting the diffuse factor 0.5 scales it to (0.5, 0.25098, 0).
 INSTANTIATE_TEST_SUITE_P(
     Cases, CgTexBumpMaterialTest,
     testing::Values(
@@ -210,14 +210,14 @@ INSTANTIATE_TEST_SUITE_P(
                      0x000080FFu,
                      "cgGLSetParameter4f",
                      {0.7f, 0.7f, 0.7f, 0.7f},
-                     {0.5f, 0.5f * kHalfByte, 0, 1}},
+                     {0.5f, 0.25098039f, 0, 1}},
         MaterialCase{"SpecularOffMaterialLighting",
                      false,
                      true,
                      0x000080FFu,
                      "cgGLSetParameter1f",
                      {0},
-                     {1, kHalfByte, 0, 1}}),
+                     {1, 0.50196078f, 0, 1}}),
     tqs::test::CaseName());
 
 TEST_F(CgTexBumpDrawTest, AmbientUnderMaterialLightingIsScaledOffsetAndTinted) {
@@ -225,7 +225,8 @@ TEST_F(CgTexBumpDrawTest, AmbientUnderMaterialLightingIsScaledOffsetAndTinted) {
     shader.setAmbientFactor(2.0f);
     shader.setAmbientOffset(0.1f);
     ASSERT_TRUE(draw(0x000080FFu));  // (1, 128/255, 0); light-model ambient 0.2
-    expectNear(cgstandin::lastValues("AmbientLight"), {0.5f, 0.5f * kHalfByte, 0.0f, 1.0f});
+    // 2 * 0.2 + 0.1 = 0.5, times the colour (1, 0.50196, 0).
+    expectNear(cgstandin::lastValues("AmbientLight"), {0.5f, 0.25098039f, 0.0f, 1.0f});
 }
 
 TEST_F(CgTexBumpDrawTest, AmbientWithoutMaterialLightingIsTheSum) {

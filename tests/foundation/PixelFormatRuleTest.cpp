@@ -29,7 +29,7 @@ TEST_P(PixelFormatRule, Decides) {
 constexpr uint32_t kWindow = platform::kPfdDrawToWindow;
 constexpr uint32_t kOpenGl = platform::kPfdSupportOpenGl;
 constexpr uint32_t kGeneric = platform::kPfdGenericFormat;
-constexpr uint32_t kDoubleBuffer = 0x01;
+constexpr uint32_t kDoubleBuffer = fakegl::kPfdDoubleBuffer;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PixelFormatRule,

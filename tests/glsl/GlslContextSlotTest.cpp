@@ -160,7 +160,8 @@ void pendingError(const DataDir&) {
     state().pendingErrors = {GL_INVALID_OPERATION};
 }
 void genericFormat(const DataDir&) {
-    state().pixelFormatFlags = 0x04 | 0x20 | 0x40;
+    state().pixelFormatFlags =
+        platform::kPfdDrawToWindow | platform::kPfdSupportOpenGl | platform::kPfdGenericFormat;
 }
 void sourcesGone(const DataDir& dir) {
     std::filesystem::remove(dir.shaderPath(FileNames::vertex));

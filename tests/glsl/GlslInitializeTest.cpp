@@ -23,16 +23,17 @@ void pendingError() {
     state().pendingErrors = {GL_INVALID_OPERATION, GL_INVALID_VALUE};
 }
 void genericFormat() {
-    state().pixelFormatFlags = 0x04 | 0x20 | 0x40;
+    state().pixelFormatFlags =
+        platform::kPfdDrawToWindow | platform::kPfdSupportOpenGl | platform::kPfdGenericFormat;
 }
 void noDrawingFlag() {
-    state().pixelFormatFlags = 0x01;
+    state().pixelFormatFlags = fakegl::kPfdDoubleBuffer;
 }
 void windowOnly() {
-    state().pixelFormatFlags = 0x04;
+    state().pixelFormatFlags = platform::kPfdDrawToWindow;
 }
 void openGlOnly() {
-    state().pixelFormatFlags = 0x20;
+    state().pixelFormatFlags = platform::kPfdSupportOpenGl;
 }
 void threeUnits() {
     state().maxTextureUnits = 3;
