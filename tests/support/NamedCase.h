@@ -16,11 +16,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstddef>
 #include <ostream>
 #include <string>
 #include <tuple>
-#include <utility>
 
 namespace tqs::test {
 
@@ -32,9 +30,10 @@ std::string caseName(const Case& c) {
 template <typename... Cases>
 std::string caseName(const std::tuple<Cases...>& cases) {
     std::string joined;
+    bool first = true;
     std::apply(
-        [&joined](const Cases&... each) {
-            ((joined += (joined.empty() ? "" : "_") + caseName(each)), ...);
+        [&](const Cases&... each) {
+            ((joined += (first ? "" : "_") + caseName(each), first = false), ...);
         },
         cases);
     return joined;
