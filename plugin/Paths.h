@@ -1,5 +1,5 @@
 // Path joining for every file the library names. The host's file system is
-// Windows, so the product joins with a backslash; the Linux port joins with a
+// Windows, so the DLL joins with a backslash; the Linux library joins with a
 // slash. This is the only place that knows the separator.
 #pragma once
 

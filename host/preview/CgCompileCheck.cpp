@@ -28,9 +28,8 @@ const int kProfileVp20 = 6146;  // CG_PROFILE_VP20
 const int kProfileFp20 = 6147;  // CG_PROFILE_FP20
 
 #if defined(_WIN32)
-const char* const kLibrary = "cg.dll";
-void* openLibrary() {
-    return reinterpret_cast<void*>(LoadLibraryA(kLibrary));
+void* openLibrary(const char* library) {
+    return reinterpret_cast<void*>(LoadLibraryA(library));
 }
 void* symbol(void* library, const char* name) {
     return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
@@ -39,9 +38,8 @@ std::string openError() {
     return "LoadLibrary failed";
 }
 #else
-const char* const kLibrary = "libCg.so";
-void* openLibrary() {
-    return dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
+void* openLibrary(const char* library) {
+    return dlopen(library, RTLD_NOW | RTLD_LOCAL);
 }
 void* symbol(void* library, const char* name) {
     return dlsym(library, name);
@@ -83,13 +81,20 @@ bool isVertexProgram(const std::string& file) {
 
 }  // namespace
 
-bool compileCgPrograms(const std::vector<CgCompileTarget>& programs) {
+#if defined(_WIN32)
+const char* const kCgRuntimeLibrary = "cg.dll";
+#else
+const char* const kCgRuntimeLibrary = "libCg.so";
+#endif
+
+CgCompileResult compileCgPrograms(const std::vector<CgCompileTarget>& programs,
+                                  const char* libraryName) {
     // The library stays loaded: the runtime keeps process-wide state.
-    void* library = openLibrary();
+    void* library = openLibrary(libraryName);
     if (library == nullptr) {
-        std::printf("  no Cg compiler ran: %s could not be loaded (%s)\n", kLibrary,
+        std::printf("  no Cg compiler ran: %s could not be loaded (%s)\n", libraryName,
                     openError().c_str());
-        return true;
+        return CgCompileResult::NotRun;
     }
     CreateContext createContext = nullptr;
     DestroyContext destroyContext = nullptr;
@@ -107,8 +112,8 @@ bool compileCgPrograms(const std::vector<CgCompileTarget>& programs) {
     resolve(library, "cgGetErrorString", getErrorString, missing);
     resolve(library, "cgGetLastListing", getLastListing, missing);
     if (!missing.empty()) {
-        std::printf("  no Cg compiler ran: %s has no %s\n", kLibrary, missing.c_str());
-        return true;
+        std::printf("  no Cg compiler ran: %s has no %s\n", libraryName, missing.c_str());
+        return CgCompileResult::NotRun;
     }
     Handle context = createContext();
     getError();
@@ -120,7 +125,7 @@ bool compileCgPrograms(const std::vector<CgCompileTarget>& programs) {
                                        vertex ? kProfileVp20 : kProfileFp20, "main", nullptr);
         const int error = getError();
         if (program != nullptr && error == 0) {
-            std::printf("  %s: compiles for %s (%s)\n", p.file.c_str(), profile, kLibrary);
+            std::printf("  %s: compiles for %s (%s)\n", p.file.c_str(), profile, libraryName);
             destroyProgram(program);
             continue;
         }
@@ -133,7 +138,7 @@ bool compileCgPrograms(const std::vector<CgCompileTarget>& programs) {
         ok = false;
     }
     destroyContext(context);
-    return ok;
+    return ok ? CgCompileResult::Compiled : CgCompileResult::Failed;
 }
 
 }  // namespace preview

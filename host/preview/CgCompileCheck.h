@@ -13,9 +13,21 @@ struct CgCompileTarget {
     std::string path;
 };
 
-// Prints one line per program, with the compiler's listing as a PROBLEM for
-// one that fails; or one line saying that no Cg compiler ran when the
-// runtime cannot be loaded. Returns false only when a program failed.
-bool compileCgPrograms(const std::vector<CgCompileTarget>& programs);
+// The Cg runtime the tool loads: cg.dll on Windows, libCg.so elsewhere.
+extern const char* const kCgRuntimeLibrary;
+
+enum class CgCompileResult {
+    Compiled,  // every program compiled for its profile
+    Failed,    // some program did not
+    NotRun,    // the runtime could not be loaded: nothing was compiled
+};
+
+// Compiles the programs with the Cg runtime loaded from libraryName (the
+// tool passes kCgRuntimeLibrary). Prints one
+// line per program, with the compiler's listing as a PROBLEM for one that
+// fails; or one line saying that no Cg compiler ran when the runtime cannot
+// be loaded or lacks an entry point the check calls.
+CgCompileResult compileCgPrograms(const std::vector<CgCompileTarget>& programs,
+                                  const char* libraryName);
 
 }  // namespace preview

@@ -156,7 +156,9 @@ bool checkCg(const std::string& dataDir) {
                                     : ("PROBLEM: lacks " + joinList(lacking)).c_str());
         ok = ok && lacking.empty();
     }
-    ok = compileCgPrograms(compile) && ok;
+    // Without the runtime nothing is compiled; the line printed says so, and
+    // the data are not at fault.
+    ok = compileCgPrograms(compile, kCgRuntimeLibrary) != CgCompileResult::Failed && ok;
     const std::string textures = joinPath(dataDir, "textures");
     host::HostTextureService service;
     service.setQuiet(true);

@@ -8,6 +8,7 @@
 #include "tests/cg/CgTestObjects.h"
 #include "tests/cg/CgTestSupport.h"
 #include "tests/foundation/RawSlots.h"
+#include "tests/support/NamedCase.h"
 
 namespace cgtest {
 namespace {
@@ -131,10 +132,11 @@ TEST_F(CgDrawSetupTest, ErrorsPendingBeforeBeginArePrintedButDoNotFailIt) {
 }
 
 struct EyeCase {
-    const char* label;
+    const char* name;
     float x, y, z;
     float expected[3];
 };
+TQS_NAMED_CASE(EyeCase)
 
 class CgEyeDirectionTest : public CgDrawSetupTest, public testing::WithParamInterface<EyeCase> {};
 
@@ -152,9 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Matrices, CgEyeDirectionTest,
                                          EyeCase{"Oblique", 3, 0, -4, {0.6f, 0, -0.8f}},
                                          // Zero length counts as 1, so the vector stays finite.
                                          EyeCase{"ZeroLength", 0, 0, 0, {0, 0, 0}}),
-                         [](const testing::TestParamInfo<EyeCase>& info) {
-                             return std::string(info.param.label);
-                         });
+                         tqs::test::CaseName());
 
 TEST_F(CgDrawSetupTest, ColourArgumentGivesTheMaterialColour) {
     object.setColor(0x00FFFFFFu);
@@ -216,12 +216,13 @@ TEST_F(CgDrawSetupTest, LightAtTheEyeGivesAZeroVectorNotNaN) {
 }
 
 struct TransparencyCase {
-    const char* label;
+    const char* name;
     bool materialLighting;
     float materialTransparency;
     float transparency;
     float sent;
 };
+TQS_NAMED_CASE(TransparencyCase)
 
 class CgTransparencyTest : public CgDrawSetupTest,
                            public testing::WithParamInterface<TransparencyCase> {};
@@ -241,9 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CgTransparencyTest,
     testing::Values(TransparencyCase{"MaterialLighting", true, 0.25f, 0.5f, 0.75f},
                     TransparencyCase{"HostTransparency", false, 0.25f, 0.5f, 0.5f}),
-    [](const testing::TestParamInfo<TransparencyCase>& info) {
-        return std::string(info.param.label);
-    });
+    tqs::test::CaseName());
 
 TEST_F(CgDrawSetupTest, NoTransparencyParameterNoUpload) {
     writeProgram("op.cg", mainParams({"NormalMap"}));
@@ -258,9 +257,10 @@ TEST_F(CgDrawSetupTest, NoTransparencyParameterNoUpload) {
 // when the other projection's files would compile; the next initialize that
 // succeeds makes it draw again.
 struct NoPairCase {
-    const char* label;
+    const char* name;
     const char* missingFile;  // removed before initialize; null: never initialized
 };
+TQS_NAMED_CASE(NoPairCase)
 
 class CgNoPairTest : public CgDrawSetupTest, public testing::WithParamInterface<NoPairCase> {};
 
@@ -300,15 +300,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, CgNoPairTest,
                          testing::Values(NoPairCase{"NeverInitialized", nullptr},
                                          NoPairCase{"VertexProgramMissing", "ov.cg"},
                                          NoPairCase{"FragmentProgramMissing", "op.cg"}),
-                         [](const testing::TestParamInfo<NoPairCase>& info) {
-                             return std::string(info.param.label);
-                         });
+                         tqs::test::CaseName());
 
 struct BlendCase {
-    const char* label;
+    const char* name;
     uint32_t factor;
     bool calls;
 };
+TQS_NAMED_CASE(BlendCase)
 
 class CgBlendTest : public CgDrawSetupTest, public testing::WithParamInterface<BlendCase> {};
 
@@ -328,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
     Factors, CgBlendTest,
     testing::Values(BlendCase{"One", GL_ONE, true}, BlendCase{"Zero", 0, false},
                     BlendCase{"OneMinusSrcAlpha", GL_ONE_MINUS_SRC_ALPHA, false}),
-    [](const testing::TestParamInfo<BlendCase>& info) { return std::string(info.param.label); });
+    tqs::test::CaseName());
 
 TEST_F(CgDrawSetupTest, TwoSidedLightingDecidesDoubleSided) {
     for (bool twoSided : {true, false}) {
@@ -351,6 +350,12 @@ struct CgWordCase {
     uint32_t word;
     bool expected;
 };
+std::string caseName(const CgWordCase& c) {
+    char name[16];
+    std::snprintf(name, sizeof(name), "Word0x%X", c.word);
+    return name;
+}
+TQS_NAMED_CASE(CgWordCase)
 
 class CgBoolWordTest : public CgDrawSetupTest, public testing::WithParamInterface<CgWordCase> {
   protected:
@@ -396,11 +401,7 @@ INSTANTIATE_TEST_SUITE_P(Words, CgBoolWordTest,
                          testing::Values(CgWordCase{0x100, false}, CgWordCase{0x01, true},
                                          CgWordCase{0x02, true}, CgWordCase{0x80, true},
                                          CgWordCase{0xFF, true}, CgWordCase{0x1FF, true}),
-                         [](const testing::TestParamInfo<CgWordCase>& info) {
-                             char name[16];
-                             std::snprintf(name, sizeof(name), "Word0x%X", info.param.word);
-                             return std::string(name);
-                         });
+                         tqs::test::CaseName());
 
 }  // namespace
 }  // namespace cgtest

@@ -6,6 +6,7 @@
 #include "cg/CgTexBumpShader.h"
 #include "tests/cg/CgTestObjects.h"
 #include "tests/cg/CgTestSupport.h"
+#include "tests/support/NamedCase.h"
 
 namespace cgtest {
 namespace {
@@ -79,18 +80,20 @@ TEST_F(CgMaterialShaderTest, MaterialNameChangesRaiseTheFlag) {
 
 struct ProgramNameCase {
     const char* name;
+    const char* programName;
     const char* vertex;
     const char* fragment;
     const char* orthoVertex;
     const char* orthoFragment;
 };
+TQS_NAMED_CASE(ProgramNameCase)
 
 class CgProgramNameTest : public CgMaterialShaderTest,
                           public testing::WithParamInterface<ProgramNameCase> {};
 
 TEST_P(CgProgramNameTest, DerivesFourFileNames) {
     const ProgramNameCase& c = GetParam();
-    material.setProgramName(c.name);
+    material.setProgramName(c.programName);
     EXPECT_TRUE(material.programNameSet);
     EXPECT_EQ(material.programVertexFile, c.vertex);
     EXPECT_EQ(material.programFragmentFile, c.fragment);
@@ -99,10 +102,12 @@ TEST_P(CgProgramNameTest, DerivesFourFileNames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, CgProgramNameTest,
-                         testing::Values(ProgramNameCase{"Bump", "kv_Bumpv.cg", "kv_Bumpp.cg",
-                                                         "kv_ortho_Bumpv.cg", "kv_ortho_Bumpp.cg"},
-                                         ProgramNameCase{"", "kv_v.cg", "kv_p.cg", "kv_ortho_v.cg",
-                                                         "kv_ortho_p.cg"}));
+                         testing::Values(ProgramNameCase{"Bump", "Bump", "kv_Bumpv.cg",
+                                                         "kv_Bumpp.cg", "kv_ortho_Bumpv.cg",
+                                                         "kv_ortho_Bumpp.cg"},
+                                         ProgramNameCase{"Empty", "", "kv_v.cg", "kv_p.cg",
+                                                         "kv_ortho_v.cg", "kv_ortho_p.cg"}),
+                         tqs::test::CaseName());
 
 TEST(CgTexBumpConstruction, NamesAndHostProperties) {
     CgTexBumpShader shader(42);

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/NamedCase.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -144,9 +146,13 @@ struct ProgramCase {
     bool vertex;
 };
 
-void PrintTo(const ProgramCase& c, std::ostream* os) {
-    *os << c.file;
+// The file's name with its dot made an underscore.
+std::string caseName(const ProgramCase& c) {
+    std::string name = c.file;
+    std::replace(name.begin(), name.end(), '.', '_');
+    return name;
 }
+TQS_NAMED_CASE(ProgramCase)
 
 std::vector<ProgramCase> shippedPrograms() {
     std::vector<ProgramCase> out;
@@ -199,11 +205,7 @@ TEST_P(ShippedCgProgram, CompilesForItsProfileAndKeepsTheParameterContract) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DataFolder, ShippedCgProgram, testing::ValuesIn(shippedPrograms()),
-                         [](const testing::TestParamInfo<ProgramCase>& info) {
-                             std::string name = info.param.file;
-                             std::replace(name.begin(), name.end(), '.', '_');
-                             return name;
-                         });
+                         tqs::test::CaseName());
 
 TEST(ShippedCgPrograms, AreTheFourOfTheBumpMaterial) {
     std::vector<std::string> files;

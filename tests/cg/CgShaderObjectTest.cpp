@@ -7,6 +7,7 @@
 #include "tests/cg/CgTestObjects.h"
 #include "tests/cg/CgTestSupport.h"
 #include "tests/foundation/FifoGuard.h"
+#include "tests/support/NamedCase.h"
 
 namespace cgtest {
 namespace {
@@ -84,13 +85,14 @@ TEST_F(CgShaderObjectTest, UnloadedTexturesAreStoredUnchecked) {
 }
 
 struct FallbackCase {
-    const char* label;
+    const char* name;
     std::vector<std::string> vertex;
     std::vector<std::string> fragment;
     const char* worldViewProj;
     const char* diffuseMap;
     const char* normalMap;
 };
+TQS_NAMED_CASE(FallbackCase)
 
 class CgParameterFallbackTest : public CgShaderObjectTest,
                                 public testing::WithParamInterface<FallbackCase> {};
@@ -121,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "TanNormalMap"},
                     FallbackCase{
                         "DiffMapBeforeColorMap", {}, {"ColorMap", "DiffMap"}, "", "DiffMap", ""}),
-    [](const testing::TestParamInfo<FallbackCase>& info) { return std::string(info.param.label); });
+    tqs::test::CaseName());
 
 TEST_F(CgShaderObjectTest, MissingVertexProgramFailsAndNextBeginPrintsTheCgError) {
     std::remove(cgPath("ov.cg").c_str());
@@ -250,10 +252,11 @@ TEST_F(CgShaderObjectTest, SuspendWhileUnboundAndResumeWhileBoundDoNothing) {
 }
 
 struct BracketCase {
-    const char* label;
+    const char* name;
     uint32_t blendFactor;
     bool changesBlend;
 };
+TQS_NAMED_CASE(BracketCase)
 
 class CgSuspendResumeTest : public CgShaderObjectTest,
                             public testing::WithParamInterface<BracketCase> {};
@@ -308,12 +311,12 @@ TEST_P(CgSuspendResumeTest, SwitchesProfilesMapsAndBlendInOrder) {
     EXPECT_EQ(fakegl::countOf("cgGLBindProgram"), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Blend, CgSuspendResumeTest,
-    testing::Values(BracketCase{"NoFactor", 0, false},
-                    BracketCase{"DefaultFactor", GL_ONE_MINUS_SRC_ALPHA, false},
-                    BracketCase{"Additive", GL_ONE, true}),
-    [](const testing::TestParamInfo<BracketCase>& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Blend, CgSuspendResumeTest,
+                         testing::Values(BracketCase{"NoFactor", 0, false},
+                                         BracketCase{"DefaultFactor", GL_ONE_MINUS_SRC_ALPHA,
+                                                     false},
+                                         BracketCase{"Additive", GL_ONE, true}),
+                         tqs::test::CaseName());
 
 TEST_F(CgShaderObjectTest, SuspendSkipsAbsentMapsAndUnsetProfiles) {
     writeProgram("op.cg", mainParams({"NormalMap"}));
@@ -333,10 +336,11 @@ TEST_F(CgShaderObjectTest, SuspendSkipsAbsentMapsAndUnsetProfiles) {
 // open it and wait forever. It counts as a program that does not compile,
 // and the runtime is not asked to compile it.
 struct FifoProgramCase {
-    const char* label;
+    const char* name;
     const char* fifo;
     bool vertexCompiled;
 };
+TQS_NAMED_CASE(FifoProgramCase)
 
 class CgFifoProgramTest : public CgShaderObjectTest,
                           public testing::WithParamInterface<FifoProgramCase> {};
@@ -363,18 +367,17 @@ TEST_P(CgFifoProgramTest, CountsAsAFailedCompileWithoutWaiting) {
 INSTANTIATE_TEST_SUITE_P(Files, CgFifoProgramTest,
                          testing::Values(FifoProgramCase{"Vertex", "ov.cg", false},
                                          FifoProgramCase{"Fragment", "op.cg", true}),
-                         [](const testing::TestParamInfo<FifoProgramCase>& info) {
-                             return std::string(info.param.label);
-                         });
+                         tqs::test::CaseName());
 #endif
 
 struct DoubleSidedCase {
-    const char* label;
+    const char* name;
     bool bound;
     bool declared;
     bool on;
     std::vector<float> sent;  // empty: no call
 };
+TQS_NAMED_CASE(DoubleSidedCase)
 
 class CgDoubleSidedTest : public CgShaderObjectTest,
                           public testing::WithParamInterface<DoubleSidedCase> {};
@@ -405,9 +408,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CgDoubleSidedTest,
                                          DoubleSidedCase{"BoundOff", true, true, false, {1.0f}},
                                          DoubleSidedCase{"Unbound", false, true, true, {}},
                                          DoubleSidedCase{"Undeclared", true, false, true, {}}),
-                         [](const testing::TestParamInfo<DoubleSidedCase>& info) {
-                             return std::string(info.param.label);
-                         });
+                         tqs::test::CaseName());
 
 TEST_F(CgShaderObjectTest, SetPerspectiveComparesRawBytes) {
     bool value = false;
@@ -430,24 +431,34 @@ struct ColorCase {
     uint32_t word;
     float r, g, b;
 };
+std::string caseName(const ColorCase& c) {
+    char name[16];
+    std::snprintf(name, sizeof(name), "Word0x%08X", c.word);
+    return name;
+}
+TQS_NAMED_CASE(ColorCase)
 
 class CgColorWordTest : public CgShaderObjectTest, public testing::WithParamInterface<ColorCase> {};
 
 TEST_P(CgColorWordTest, UnpacksLowThreeBytes) {
     const ColorCase& c = GetParam();
     object.setColor(c.word);
-    EXPECT_EQ(object.materialColor[0], c.r);
-    EXPECT_EQ(object.materialColor[1], c.g);
-    EXPECT_EQ(object.materialColor[2], c.b);
+    EXPECT_FLOAT_EQ(object.materialColor[0], c.r);
+    EXPECT_FLOAT_EQ(object.materialColor[1], c.g);
+    EXPECT_FLOAT_EQ(object.materialColor[2], c.b);
     EXPECT_EQ(object.materialColor[3], 1.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Words, CgColorWordTest,
-    testing::Values(ColorCase{0x00FF8000u, 0.0f, 128.0f * (1.0f / 255.0f), 1.0f},
-                    ColorCase{0xFF000000u, 0.0f, 0.0f, 0.0f},
-                    ColorCase{0x12345678u, 0x78 * (1.0f / 255.0f), 0x56 * (1.0f / 255.0f),
-                              0x34 * (1.0f / 255.0f)}));
+// Red is the low byte; each byte b becomes b / 255.
+INSTANTIATE_TEST_SUITE_P(Words, CgColorWordTest,
+                         testing::Values(
+                             // (0x00, 0x80, 0xFF): 128 / 255 = 0.50196078
+                             ColorCase{0x00FF8000u, 0.0f, 0.50196078f, 1.0f},
+                             // the top byte is not a channel
+                             ColorCase{0xFF000000u, 0.0f, 0.0f, 0.0f},
+                             // (0x78, 0x56, 0x34) = (120, 86, 52) / 255
+                             ColorCase{0x12345678u, 0.47058824f, 0.33725490f, 0.20392157f}),
+                         tqs::test::CaseName());
 
 TEST_F(CgShaderObjectTest, BlendFactorIsReportedAndTested) {
     for (uint32_t factor : {0u, 1u, static_cast<uint32_t>(GL_ONE_MINUS_SRC_ALPHA)}) {

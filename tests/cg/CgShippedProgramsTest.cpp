@@ -15,6 +15,7 @@
 #include "tests/fakes/FakeGl.h"
 #include "tests/fakes/FakeTextureService.h"
 #include "tests/fakes/cgrt/CgStandIn.h"
+#include "tests/support/NamedCase.h"
 
 namespace {
 
@@ -52,12 +53,13 @@ const Setting kEveryBegin[] = {
 };
 
 struct DrawCase {
-    const char* label;
+    const char* name;
     bool perspective;
     bool materialSpecular;
     const char* specularSetter;
     const char* lastCompiled;  // the pair of this projection compiles last
 };
+TQS_NAMED_CASE(DrawCase)
 
 class ShippedCgProgramsOnTheStandIn : public testing::TestWithParam<DrawCase> {
   protected:
@@ -129,15 +131,16 @@ TEST_P(ShippedCgProgramsOnTheStandIn, EveryParameterIsFoundAndEverySetterAccepte
     EXPECT_EQ(enabledWhileDrawing, (std::vector<std::string>{"IlluminationMap", "NormalMap"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Draws, ShippedCgProgramsOnTheStandIn,
-    testing::Values(
-        DrawCase{"PerspectiveSpecularOn", true, true, "cgGLSetParameter4f", "kv_Bumpp.cg"},
-        DrawCase{"PerspectiveSpecularOff", true, false, "cgGLSetParameter1f", "kv_Bumpp.cg"},
-        DrawCase{"OrthographicSpecularOn", false, true, "cgGLSetParameter4f", "kv_ortho_Bumpp.cg"},
-        DrawCase{"OrthographicSpecularOff", false, false, "cgGLSetParameter1f",
-                 "kv_ortho_Bumpp.cg"}),
-    [](const testing::TestParamInfo<DrawCase>& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Draws, ShippedCgProgramsOnTheStandIn,
+                         testing::Values(DrawCase{"PerspectiveSpecularOn", true, true,
+                                                  "cgGLSetParameter4f", "kv_Bumpp.cg"},
+                                         DrawCase{"PerspectiveSpecularOff", true, false,
+                                                  "cgGLSetParameter1f", "kv_Bumpp.cg"},
+                                         DrawCase{"OrthographicSpecularOn", false, true,
+                                                  "cgGLSetParameter4f", "kv_ortho_Bumpp.cg"},
+                                         DrawCase{"OrthographicSpecularOff", false, false,
+                                                  "cgGLSetParameter1f", "kv_ortho_Bumpp.cg"}),
+                         tqs::test::CaseName());
 
 // The values the stand-in keeps: SpecularScale, a float, is set fully by both
 // setters (a longer call's extra values are ignored).

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "tests/cg/CgTestSupport.h"
+#include "tests/support/NamedCase.h"
 
 namespace cgtest {
 namespace {
@@ -25,11 +26,12 @@ class CgStandInTest : public CgTest {
 };
 
 struct ScanCase {
-    const char* label;
+    const char* name;
     const char* source;
     bool compiles;
     std::vector<std::string> parameters;
 };
+TQS_NAMED_CASE(ScanCase)
 
 class CgSourceScanTest : public CgStandInTest, public testing::WithParamInterface<ScanCase> {};
 
@@ -73,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
             "DeclarationWithoutBodyIsNoEntry", "void main(uniform float4 EyeDir);\n", false, {}},
         ScanCase{"NoMainAtAll", "uniform float4 EyeDir;\nvoid other() { }\n", false, {}},
         ScanCase{"MainInsideBodyIsNoEntry", "void other() { main(); }\n", false, {}}),
-    [](const testing::TestParamInfo<ScanCase>& info) { return std::string(info.param.label); });
+    tqs::test::CaseName());
 
 TEST_F(CgStandInTest, UnreadableFileRaisesReadErrorThatGetErrorClears) {
     EXPECT_EQ(compile("missing.cg"), nullptr);

@@ -1,6 +1,7 @@
 // CgTexBumpShader::begin, end, suspend and resume: what reaches the programs
 // and the colour sum around them.
 #include "tests/cg/CgTexBumpFixture.h"
+#include "tests/support/NamedCase.h"
 
 namespace cgtest {
 namespace {
@@ -40,7 +41,7 @@ TEST_F(CgTexBumpDrawTest, StateMatricesAndEyeDirection) {
 }
 
 struct LightCase {
-    const char* label;
+    const char* name;
     int light;  // 0 to 2
     bool enabled;
     float position[4];
@@ -50,6 +51,7 @@ struct LightCase {
     Floats dir;
     Floats type;  // LightType, when declared
 };
+TQS_NAMED_CASE(LightCase)
 
 class CgTexBumpLightTest : public CgTexBumpDrawTest,
                            public testing::WithParamInterface<LightCase> {};
@@ -140,9 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Lights, CgTexBumpLightTest,
                                                    "cgGLSetParameter4f",
                                                    {0, 0, 0, 0},
                                                    {0, 0, 0, 0}}),
-                         [](const testing::TestParamInfo<LightCase>& info) {
-                             return std::string(info.param.label);
-                         });
+                         tqs::test::CaseName());
 
 TEST_F(CgTexBumpDrawTest, DisabledLightKeepsItsLastDirectionWithWZero) {
     const float position[4] = {0, 3, 4, 1};
@@ -164,7 +164,7 @@ TEST_F(CgTexBumpDrawTest, AbsentLightParametersAreSkipped) {
 }
 
 struct MaterialCase {
-    const char* label;
+    const char* name;
     bool materialSpecular;
     bool materialLighting;
     uint32_t color;
@@ -172,6 +172,7 @@ struct MaterialCase {
     Floats specularScale;
     Floats diffuseMaterial;
 };
+TQS_NAMED_CASE(MaterialCase)
 
 class CgTexBumpMaterialTest : public CgTexBumpDrawTest,
                               public testing::WithParamInterface<MaterialCase> {};
@@ -188,8 +189,8 @@ TEST_P(CgTexBumpMaterialTest, SpecularScaleAndDiffuseMaterial) {
     expectNear(cgstandin::lastValues("DiffuseMaterial"), c.diffuseMaterial);
 }
 
-const float kHalfByte = 128.0f / 255.0f;
-
+// The colour word 0x000080FF is (255, 128, 0) / 255 = (1, 0.50196, 0); with
+// material lighting the diffuse factor 0.5 scales it to (0.5, 0.25098, 0).
 INSTANTIATE_TEST_SUITE_P(
     Cases, CgTexBumpMaterialTest,
     testing::Values(
@@ -209,22 +210,23 @@ INSTANTIATE_TEST_SUITE_P(
                      0x000080FFu,
                      "cgGLSetParameter4f",
                      {0.7f, 0.7f, 0.7f, 0.7f},
-                     {0.5f, 0.5f * kHalfByte, 0, 1}},
+                     {0.5f, 0.25098039f, 0, 1}},
         MaterialCase{"SpecularOffMaterialLighting",
                      false,
                      true,
                      0x000080FFu,
                      "cgGLSetParameter1f",
                      {0},
-                     {1, kHalfByte, 0, 1}}),
-    [](const testing::TestParamInfo<MaterialCase>& info) { return std::string(info.param.label); });
+                     {1, 0.50196078f, 0, 1}}),
+    tqs::test::CaseName());
 
 TEST_F(CgTexBumpDrawTest, AmbientUnderMaterialLightingIsScaledOffsetAndTinted) {
     shader.setUseMaterialLighting(true);
     shader.setAmbientFactor(2.0f);
     shader.setAmbientOffset(0.1f);
     ASSERT_TRUE(draw(0x000080FFu));  // (1, 128/255, 0); light-model ambient 0.2
-    expectNear(cgstandin::lastValues("AmbientLight"), {0.5f, 0.5f * kHalfByte, 0.0f, 1.0f});
+    // 2 * 0.2 + 0.1 = 0.5, times the colour (1, 0.50196, 0).
+    expectNear(cgstandin::lastValues("AmbientLight"), {0.5f, 0.25098039f, 0.0f, 1.0f});
 }
 
 TEST_F(CgTexBumpDrawTest, AmbientWithoutMaterialLightingIsTheSum) {
@@ -245,10 +247,11 @@ TEST_F(CgTexBumpDrawTest, NoAmbientParameterNoUpload) {
 }
 
 struct TextureCase {
-    const char* label;
+    const char* name;
     bool diffuseMapEnabled;
     std::vector<std::string> enabled;
 };
+TQS_NAMED_CASE(TextureCase)
 
 class CgTexBumpTextureTest : public CgTexBumpTest,
                              public testing::WithParamInterface<TextureCase> {};
@@ -286,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TextureCase{"WithDiffuse", true, {"DiffuseMap", "IlluminationMap", "NormalMap"}},
         TextureCase{"WithoutDiffuse", false, {"IlluminationMap", "NormalMap"}}),
-    [](const testing::TestParamInfo<TextureCase>& info) { return std::string(info.param.label); });
+    tqs::test::CaseName());
 
 TEST_F(CgTexBumpDrawTest, UncheckedAbsentParameterIsPrintedButKeepsTheResult) {
     writeBumpPrograms("TexBump", bumpVertexParams(),

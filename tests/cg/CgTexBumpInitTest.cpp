@@ -3,15 +3,17 @@
 #include <map>
 
 #include "tests/cg/CgTexBumpFixture.h"
+#include "tests/support/NamedCase.h"
 
 namespace cgtest {
 namespace {
 
 struct FileNameCase {
-    const char* label;
+    const char* name;
     const char* programName;  // null: setProgramName not called
     const char* stem;
 };
+TQS_NAMED_CASE(FileNameCase)
 
 class CgTexBumpFileNameTest : public CgTexBumpTest,
                               public testing::WithParamInterface<FileNameCase> {};
@@ -41,17 +43,16 @@ TEST_P(CgTexBumpFileNameTest, OrthographicPairFirstThenPerspective) {
 INSTANTIATE_TEST_SUITE_P(Names, CgTexBumpFileNameTest,
                          testing::Values(FileNameCase{"Default", nullptr, "TexBump"},
                                          FileNameCase{"Bump", "Bump", "Bump"}),
-                         [](const testing::TestParamInfo<FileNameCase>& info) {
-                             return std::string(info.param.label);
-                         });
+                         tqs::test::CaseName());
 
 struct MapCase {
-    const char* label;
+    const char* name;
     bool diffuseMapEnabled;
     const char* failingMap;  // null: every map loads
     bool result;
     std::vector<std::vector<std::string>> ownRequests;  // after the base's three
 };
+TQS_NAMED_CASE(MapCase)
 
 class CgTexBumpMapTest : public CgTexBumpTest, public testing::WithParamInterface<MapCase> {};
 
@@ -101,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "SpecIlluminationMap.dds",
                 false,
                 {kNormal, kIllumination}}),
-    [](const testing::TestParamInfo<MapCase>& info) { return std::string(info.param.label); });
+    tqs::test::CaseName());
 
 TEST_F(CgTexBumpTest, MapsGetFilteringAndWrappingRightAfterTheirLoad) {
     shader.setMaterialName("PlasticMT11040");
@@ -140,10 +141,11 @@ TEST_F(CgTexBumpTest, MapsGetFilteringAndWrappingRightAfterTheirLoad) {
 // set then: they would land on the texture bound before, the map loaded
 // just before it or a texture of the host's.
 struct RefusedMapCase {
-    const char* label;
+    const char* name;
     bool diffuseMapEnabled;
     std::vector<std::vector<std::string>> loading;  // the maps the service gives
 };
+TQS_NAMED_CASE(RefusedMapCase)
 
 class CgTexBumpRefusedMapTest : public CgTexBumpTest,
                                 public testing::WithParamInterface<RefusedMapCase> {};
@@ -195,9 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedMapCase{"DiffuseRefused", true, {}},
                     RefusedMapCase{"NormalRefusedAfterDiffuse", true, {kDiffuse}},
                     RefusedMapCase{"IlluminationRefusedWithDiffuse", true, {kDiffuse, kNormal}}),
-    [](const testing::TestParamInfo<RefusedMapCase>& info) {
-        return std::string(info.param.label);
-    });
+    tqs::test::CaseName());
 
 TEST_F(CgTexBumpTest, LooksUpItsParametersInOrder) {
     ASSERT_TRUE(shader.initialize(dataDir.c_str()));

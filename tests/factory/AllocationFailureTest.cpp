@@ -17,6 +17,7 @@
 #include "tests/fakes/FakeGl.h"
 #include "tests/fakes/FakeTextureService.h"
 #include "tests/fakes/cgrt/CgStandIn.h"
+#include "tests/support/NamedCase.h"
 
 namespace {
 
@@ -98,9 +99,7 @@ struct AllocationCase {
     void (*afterFailure)(World&, ShaderObject* object);
 };
 
-void PrintTo(const AllocationCase& c, std::ostream* out) {
-    *out << c.name;
-}
+TQS_NAMED_CASE(AllocationCase)
 
 ShaderObject* makeGlsl(World& w) {
     ShaderObject* object = createShaderObject(0, 1);
@@ -272,6 +271,6 @@ INSTANTIATE_TEST_SUITE_P(
                        slotOneStartsOver},
         AllocationCase{"CgInitialize", 0, makeCg, runInitialize, cgStartsOver},
         AllocationCase{"CgInitializeAgain", 0, makeDrawnCg, runInitialize, cgStartsOver}),
-    [](const ::testing::TestParamInfo<AllocationCase>& info) { return info.param.name; });
+    tqs::test::CaseName());
 
 }  // namespace

@@ -26,9 +26,14 @@
 
 #include "glcaps/GlHeaders.h"
 #include "glcaps/GlslEntryPoints.h"
+#include "platform/PixelFormatRule.h"
 #include "tests/fakes/FakeUniformParser.h"
 
 namespace fakegl {
+
+// The pixel format's double-buffer flag (PFD_DOUBLEBUFFER): present on an
+// ordinary window's format, and no part of the rule.
+constexpr uint32_t kPfdDoubleBuffer = 0x01;
 
 struct Call {
     std::string fn;            // published name, e.g. "glTexParameteri"
@@ -99,7 +104,8 @@ struct State {
     Light lights[8];
     float lightModelAmbient[4] = {0.2f, 0.2f, 0.2f, 1.0f};
     bool lightModelTwoSide = false;
-    uint32_t pixelFormatFlags = 0x04 | 0x20 | 0x01;  // window, OpenGL, double buffer
+    uint32_t pixelFormatFlags =
+        platform::kPfdDrawToWindow | platform::kPfdSupportOpenGl | kPfdDoubleBuffer;
     const void* currentContext = reinterpret_cast<const void*>(0x1000);
     const void* currentDrawable = reinterpret_cast<const void*>(0x2000);
     // Sources containing one of these substrings fail to compile / to link.

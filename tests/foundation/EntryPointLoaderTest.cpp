@@ -7,6 +7,7 @@
 
 #include "glcaps/GlslEntryPoints.h"
 #include "tests/fakes/FakeGl.h"
+#include "tests/support/NamedCase.h"
 
 namespace {
 
@@ -115,10 +116,7 @@ struct PendingErrorCase {
     std::vector<fakegl::State::ErrorInjection> injections;
 };
 
-// Cases print as their name.
-void PrintTo(const PendingErrorCase& c, std::ostream* out) {
-    *out << c.name;
-}
+TQS_NAMED_CASE(PendingErrorCase)
 
 class EntryPointLoaderPendingError : public EntryPointLoader,
                                      public ::testing::WithParamInterface<PendingErrorCase> {};
@@ -145,6 +143,6 @@ INSTANTIATE_TEST_SUITE_P(
         PendingErrorCase{"LeftFromEarlierWork", {GL_INVALID_ENUM, GL_INVALID_OPERATION}, {}},
         PendingErrorCase{
             "RaisedAtTheSixtiethLookup", {}, {{"getProcAddress", 60, GL_INVALID_VALUE}}}),
-    [](const ::testing::TestParamInfo<PendingErrorCase>& info) { return info.param.name; });
+    tqs::test::CaseName());
 
 }  // namespace

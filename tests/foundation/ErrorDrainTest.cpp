@@ -5,16 +5,18 @@
 
 #include "glcaps/GlErrors.h"
 #include "tests/fakes/FakeGl.h"
+#include "tests/support/NamedCase.h"
 
 namespace {
 
 struct DrainCase {
-    const char* label;
+    const char* name;
     size_t pending;
     bool result;
     int reads;
     size_t left;
 };
+TQS_NAMED_CASE(DrainCase)
 
 class ErrorDrain : public testing::TestWithParam<DrainCase> {
   protected:
@@ -40,8 +42,6 @@ INSTANTIATE_TEST_SUITE_P(Queues, ErrorDrain,
                                          DrainCase{"SixtyFour", 64, false, 65, 0},
                                          DrainCase{"SixtyFive", 65, false, 65, 0},
                                          DrainCase{"Hundred", 100, false, 65, 35}),
-                         [](const testing::TestParamInfo<DrainCase>& info) {
-                             return std::string(info.param.label);
-                         });
+                         tqs::test::CaseName());
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "tests/fakes/FakeGl.h"
 #include "tests/fakes/FakeTextureService.h"
 #include "tests/fakes/FakeUniformParser.h"
+#include "tests/support/NamedCase.h"
 
 namespace {
 
@@ -78,10 +79,7 @@ struct CompileCase {
     bool compiles;
 };
 
-// Cases print as their name.
-void PrintTo(const CompileCase& c, std::ostream* out) {
-    *out << c.name;
-}
+TQS_NAMED_CASE(CompileCase)
 
 class FakeGlCompile : public FakeGl, public ::testing::WithParamInterface<CompileCase> {};
 
@@ -96,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CompileCase{"Plain", "void main() {}", true}, CompileCase{"Empty", "", false},
                       CompileCase{"NulInside", std::string("void main() {}\0junk", 19), false},
                       CompileCase{"Marker", "#error\nvoid main() {}", false}),
-    [](const ::testing::TestParamInfo<CompileCase>& info) { return info.param.name; });
+    tqs::test::CaseName());
 
 TEST_F(FakeGl, LinkNumbersDeclaredUniformsInOrderOfFirstAppearance) {
     GLhandleARB p = linked(

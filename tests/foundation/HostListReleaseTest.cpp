@@ -10,6 +10,7 @@
 #include "tests/foundation/BareShaderObject.h"
 #include "tests/foundation/HeapWatch.h"
 #include "tests/foundation/RawSlots.h"
+#include "tests/support/NamedCase.h"
 
 namespace {
 
@@ -101,13 +102,14 @@ enum class Shape {
 };
 
 struct ListCase {
-    const char* label;
+    const char* name;
     size_t nodes;  // besides the sentinel
     Shape shape;
     size_t at;
     uint32_t count;
     bool freesAll;
 };
+TQS_NAMED_CASE(ListCase)
 
 class HostListShape : public HostListRelease, public testing::WithParamInterface<ListCase> {};
 
@@ -159,8 +161,6 @@ const ListCase kListCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Shapes, HostListShape, testing::ValuesIn(kListCases),
-                         [](const testing::TestParamInfo<ListCase>& info) {
-                             return std::string(info.param.label);
-                         });
+                         tqs::test::CaseName());
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/PixelFormatRule.h"
 #include "platform/WindowSystem.h"
 #include "tests/fakes/FakeGl.h"
+#include "tests/support/NamedCase.h"
 
 namespace {
 
@@ -17,10 +18,7 @@ struct FlagsCase {
     bool expected;
 };
 
-// Cases print as their name.
-void PrintTo(const FlagsCase& c, std::ostream* out) {
-    *out << c.name;
-}
+TQS_NAMED_CASE(FlagsCase)
 
 class PixelFormatRule : public ::testing::TestWithParam<FlagsCase> {};
 
@@ -31,7 +29,7 @@ TEST_P(PixelFormatRule, Decides) {
 constexpr uint32_t kWindow = platform::kPfdDrawToWindow;
 constexpr uint32_t kOpenGl = platform::kPfdSupportOpenGl;
 constexpr uint32_t kGeneric = platform::kPfdGenericFormat;
-constexpr uint32_t kDoubleBuffer = 0x01;
+constexpr uint32_t kDoubleBuffer = fakegl::kPfdDoubleBuffer;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PixelFormatRule,
@@ -43,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FlagsCase{"GenericWithWindow", kGeneric | kWindow, false},
                       FlagsCase{"GenericWithOpenGl", kGeneric | kOpenGl, false},
                       FlagsCase{"GenericWithBoth", kGeneric | kWindow | kOpenGl, false}),
-    [](const ::testing::TestParamInfo<FlagsCase>& info) { return info.param.name; });
+    tqs::test::CaseName());
 
 TEST(FakePixelFormat, NeedsADrawable) {
     fakegl::reset();

@@ -10,6 +10,7 @@
 #include "glcaps/GlslEntryPoints.h"
 #include "glcaps/SupportChecks.h"
 #include "tests/fakes/FakeGl.h"
+#include "tests/support/NamedCase.h"
 
 namespace {
 
@@ -30,10 +31,7 @@ struct GlslCase {
     bool expected;
 };
 
-// Cases print as their name.
-void PrintTo(const GlslCase& c, std::ostream* out) {
-    *out << c.name;
-}
+TQS_NAMED_CASE(GlslCase)
 
 class GlslSupport : public ::testing::TestWithParam<GlslCase> {
   protected:
@@ -88,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "MY_GL_ARB_fragment_shader GL_ARB_shading_language_100x",
                  true, true},
         GlslCase{"EmptyString", "", true, false}, GlslCase{"NoContext", kAllFour, false, false}),
-    [](const ::testing::TestParamInfo<GlslCase>& info) { return info.param.name; });
+    tqs::test::CaseName());
 
 // ---- Cg -----------------------------------------------------------------------
 
@@ -102,10 +100,7 @@ struct CgCase {
     bool vertexProgramQueried;  // whether any single-name query may be made
 };
 
-// Cases print as their name.
-void PrintTo(const CgCase& c, std::ostream* out) {
-    *out << c.name;
-}
+TQS_NAMED_CASE(CgCase)
 
 class CgSupport : public ::testing::TestWithParam<CgCase> {
   protected:
@@ -215,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
                              false,
                              false,
                              false}),
-    [](const ::testing::TestParamInfo<CgCase>& info) { return info.param.name; });
+    tqs::test::CaseName());
 
 // The list initialisation proves every entry point of both extensions.
 TEST(CgSupportLookups, ResolvesAllFortySevenEntryPoints) {
@@ -243,10 +238,7 @@ struct WordCase {
     bool expected;
 };
 
-// Cases print as their name.
-void PrintTo(const WordCase& c, std::ostream* out) {
-    *out << c.name;
-}
+TQS_NAMED_CASE(WordCase)
 
 class ListContainsWord : public ::testing::TestWithParam<WordCase> {};
 
@@ -271,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WordCase{"EmptyList", "", "GL_A", 4, false},
                       WordCase{"NullList", nullptr, "GL_A", 4, false},
                       WordCase{"ZeroLength", "GL_A", "GL_A", 0, false}),
-    [](const ::testing::TestParamInfo<WordCase>& info) { return info.param.name; });
+    tqs::test::CaseName());
 
 struct NameCase {
     const char* name;
@@ -279,10 +271,7 @@ struct NameCase {
     bool expected;
 };
 
-// Cases print as their name.
-void PrintTo(const NameCase& c, std::ostream* out) {
-    *out << c.name;
-}
+TQS_NAMED_CASE(NameCase)
 
 class ExtensionSupported : public ::testing::TestWithParam<NameCase> {
   protected:
@@ -297,14 +286,15 @@ TEST_P(ExtensionSupported, AsksTheGlStringForOneWholeName) {
     EXPECT_EQ(glcaps::extensionSupported(GetParam().query), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ExtensionSupported,
-    ::testing::Values(NameCase{"Listed", "GL_A", true}, NameCase{"Prefix", "GL_B", false},
-                      NameCase{"WindowSystemOnly", "WGL_ONLY", false}, NameCase{"Empty", "", false},
-                      NameCase{"Null", nullptr, false},
-                      NameCase{"TwoNames", "GL_A GL_B_long", false},
-                      NameCase{"TrailingBlank", "GL_A ", false}),
-    [](const ::testing::TestParamInfo<NameCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, ExtensionSupported,
+                         ::testing::Values(NameCase{"Listed", "GL_A", true},
+                                           NameCase{"Prefix", "GL_B", false},
+                                           NameCase{"WindowSystemOnly", "WGL_ONLY", false},
+                                           NameCase{"Empty", "", false},
+                                           NameCase{"Null", nullptr, false},
+                                           NameCase{"TwoNames", "GL_A GL_B_long", false},
+                                           NameCase{"TrailingBlank", "GL_A ", false}),
+                         tqs::test::CaseName());
 
 TEST(ExtensionsSupported, EveryNameMustBeListed) {
     fakegl::reset();

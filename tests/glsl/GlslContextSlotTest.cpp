@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "tests/glsl/GlslTestSupport.h"
+#include "tests/support/NamedCase.h"
 
 namespace glsltest {
 namespace {
@@ -153,15 +154,14 @@ struct SlotFailureCase {
     bool contextRecorded;
 };
 
-void PrintTo(const SlotFailureCase& c, std::ostream* out) {
-    *out << c.name;
-}
+TQS_NAMED_CASE(SlotFailureCase)
 
 void pendingError(const DataDir&) {
     state().pendingErrors = {GL_INVALID_OPERATION};
 }
 void genericFormat(const DataDir&) {
-    state().pixelFormatFlags = 0x04 | 0x20 | 0x40;
+    state().pixelFormatFlags =
+        platform::kPfdDrawToWindow | platform::kPfdSupportOpenGl | platform::kPfdGenericFormat;
 }
 void sourcesGone(const DataDir& dir) {
     std::filesystem::remove(dir.shaderPath(FileNames::vertex));
@@ -182,12 +182,12 @@ TEST_P(SlotOneFailure, FallsBackToSlotZeroAndBindsNothing) {
     EXPECT_TRUE(state().pendingErrors.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SlotOneFailure,
-    ::testing::Values(SlotFailureCase{"PendingError", pendingError, false},
-                      SlotFailureCase{"GenericPixelFormat", genericFormat, false},
-                      SlotFailureCase{"BuildFails", sourcesGone, true}),
-    [](const ::testing::TestParamInfo<SlotFailureCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, SlotOneFailure,
+                         ::testing::Values(SlotFailureCase{"PendingError", pendingError, false},
+                                           SlotFailureCase{"GenericPixelFormat", genericFormat,
+                                                           false},
+                                           SlotFailureCase{"BuildFails", sourcesGone, true}),
+                         tqs::test::CaseName());
 
 TEST_F(ContextSlotTest, FailedSlotOneIsBuiltAgainNextTime) {
     std::filesystem::remove(dir->shaderPath(FileNames::vertex));

@@ -2,6 +2,7 @@
 #include <ostream>
 
 #include "tests/glsl/GlslTestSupport.h"
+#include "tests/support/NamedCase.h"
 
 namespace glsltest {
 namespace {
@@ -15,25 +16,24 @@ struct InitializeCase {
     bool expectOk;
 };
 
-void PrintTo(const InitializeCase& c, std::ostream* out) {
-    *out << c.name;
-}
+TQS_NAMED_CASE(InitializeCase)
 
 void noChange() {}
 void pendingError() {
     state().pendingErrors = {GL_INVALID_OPERATION, GL_INVALID_VALUE};
 }
 void genericFormat() {
-    state().pixelFormatFlags = 0x04 | 0x20 | 0x40;
+    state().pixelFormatFlags =
+        platform::kPfdDrawToWindow | platform::kPfdSupportOpenGl | platform::kPfdGenericFormat;
 }
 void noDrawingFlag() {
-    state().pixelFormatFlags = 0x01;
+    state().pixelFormatFlags = fakegl::kPfdDoubleBuffer;
 }
 void windowOnly() {
-    state().pixelFormatFlags = 0x04;
+    state().pixelFormatFlags = platform::kPfdDrawToWindow;
 }
 void openGlOnly() {
-    state().pixelFormatFlags = 0x20;
+    state().pixelFormatFlags = platform::kPfdSupportOpenGl;
 }
 void threeUnits() {
     state().maxTextureUnits = 3;
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                       InitializeCase{"WindowFlagSuffices", windowOnly, false, true},
                       InitializeCase{"OpenGlFlagSuffices", openGlOnly, false, true},
                       InitializeCase{"FourUnitsSuffice", fourUnits, false, true}),
-    [](const ::testing::TestParamInfo<InitializeCase>& info) { return info.param.name; });
+    tqs::test::CaseName());
 
 class InitializeTest : public GlslTest {};
 

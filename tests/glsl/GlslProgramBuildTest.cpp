@@ -6,6 +6,7 @@
 #include "glcaps/GlslEntryPoints.h"
 #include "tests/foundation/FifoGuard.h"
 #include "tests/glsl/GlslTestSupport.h"
+#include "tests/support/NamedCase.h"
 
 namespace glsltest {
 namespace {
@@ -53,9 +54,7 @@ struct FirstPairCase {
     bool expectFallback;  // false: the build fails without trying it
 };
 
-void PrintTo(const FirstPairCase& c, std::ostream* out) {
-    *out << c.name;
-}
+TQS_NAMED_CASE(FirstPairCase)
 
 class FirstPairFailure : public ProgramBuildTest,
                          public ::testing::WithParamInterface<FirstPairCase> {};
@@ -96,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FirstPairCase{"VertexDoesNotCompile", true, true, kCompileFail, "", true},
                       FirstPairCase{"FragmentDoesNotCompile", true, true, "", kCompileFail, true},
                       FirstPairCase{"LinkFails", true, true, "", kLinkFail, false}),
-    [](const ::testing::TestParamInfo<FirstPairCase>& info) { return info.param.name; });
+    tqs::test::CaseName());
 
 TEST_F(ProgramBuildTest, FragmentNotReadWhenVertexFailsToCompile) {
     dir->writeSource(FileNames::vertex, sourceText(FileNames::vertex, {}, kCompileFail));
@@ -254,9 +253,7 @@ struct UnreadableCase {
     bool makeFolder;
 };
 
-void PrintTo(const UnreadableCase& c, std::ostream* out) {
-    *out << c.name;
-}
+TQS_NAMED_CASE(UnreadableCase)
 
 class UnreadableSource : public ShaderSourceTest,
                          public ::testing::WithParamInterface<UnreadableCase> {};
@@ -282,9 +279,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnreadableSource,
                          ::testing::Values(UnreadableCase{"Missing", false, false},
                                            UnreadableCase{"Folder", false, true},
                                            UnreadableCase{"NullHandle", true, false}),
-                         [](const ::testing::TestParamInfo<UnreadableCase>& info) {
-                             return info.param.name;
-                         });
+                         tqs::test::CaseName());
 
 #ifndef _WIN32
 // A FIFO (no writer) where a source is expected: opening it for reading
@@ -299,9 +294,7 @@ struct FifoCase {
     const char* perspectiveFrom;  // the vertex source the program holds
 };
 
-void PrintTo(const FifoCase& c, std::ostream* out) {
-    *out << c.name;
-}
+TQS_NAMED_CASE(FifoCase)
 
 class FifoSource : public ProgramBuildTest, public ::testing::WithParamInterface<FifoCase> {};
 
@@ -333,7 +326,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FifoCase{"FirstFragment", FileNames::fragment, false, true,
                                FileNames::altVertex},
                       FifoCase{"FallbackVertex", FileNames::altVertex, true, false, nullptr}),
-    [](const ::testing::TestParamInfo<FifoCase>& info) { return info.param.name; });
+    tqs::test::CaseName());
 
 TEST_F(ShaderSourceTest, FifoIsAFailedReadWithNothingHandedOver) {
     const std::string fifo = dir->shaderPath("fifo.vert");

@@ -2,6 +2,7 @@
 #include <ostream>
 
 #include "tests/glsl/GlslTestSupport.h"
+#include "tests/support/NamedCase.h"
 
 namespace glsltest {
 namespace {
@@ -44,9 +45,7 @@ struct MapCase {
     GLint wrap;
 };
 
-void PrintTo(const MapCase& c, std::ostream* out) {
-    *out << c.name;
-}
+TQS_NAMED_CASE(MapCase)
 
 class MapFiles : public TextureSetTest, public ::testing::WithParamInterface<MapCase> {};
 
@@ -93,38 +92,38 @@ TEST_P(MapFiles, TriesFilesInOrderAndSetsParameters) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Maps, MapFiles,
-    ::testing::Values(MapCase{"Diffuse",
-                              0,
-                              "sampler2D diffMap2D",
-                              "mat",
-                              {"diffusemap.dds", "diffusemap.bmp"},
-                              false,
-                              GL_REPEAT},
-                      MapCase{"Illumination",
-                              1,
-                              "sampler2D illumMap2D",
-                              "illum",
-                              {"specilluminationmap_ogl.dds", "specilluminationmap.dds",
-                               "specilluminationmap.bmp"},
-                              false,
-                              GL_CLAMP_TO_EDGE},
-                      MapCase{"Normal",
-                              2,
-                              "sampler2D normalMap2D",
-                              "mat",
-                              {"normalmap.dds", "normalmap.bmp"},
-                              false,
-                              GL_REPEAT},
-                      MapCase{"Environment",
-                              3,
-                              "samplerCube envMapCUBE",
-                              "mat",
-                              {"cubemap.dds"},
-                              true,
-                              GL_CLAMP_TO_EDGE}),
-    [](const ::testing::TestParamInfo<MapCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Maps, MapFiles,
+                         ::testing::Values(MapCase{"Diffuse",
+                                                   0,
+                                                   "sampler2D diffMap2D",
+                                                   "mat",
+                                                   {"diffusemap.dds", "diffusemap.bmp"},
+                                                   false,
+                                                   GL_REPEAT},
+                                           MapCase{"Illumination",
+                                                   1,
+                                                   "sampler2D illumMap2D",
+                                                   "illum",
+                                                   {"specilluminationmap_ogl.dds",
+                                                    "specilluminationmap.dds",
+                                                    "specilluminationmap.bmp"},
+                                                   false,
+                                                   GL_CLAMP_TO_EDGE},
+                                           MapCase{"Normal",
+                                                   2,
+                                                   "sampler2D normalMap2D",
+                                                   "mat",
+                                                   {"normalmap.dds", "normalmap.bmp"},
+                                                   false,
+                                                   GL_REPEAT},
+                                           MapCase{"Environment",
+                                                   3,
+                                                   "samplerCube envMapCUBE",
+                                                   "mat",
+                                                   {"cubemap.dds"},
+                                                   true,
+                                                   GL_CLAMP_TO_EDGE}),
+                         tqs::test::CaseName());
 
 TEST_F(TextureSetTest, MissingCubeMapFailsAfterTheOtherMapsLoaded) {
     writeTestPrograms(allStandardUniforms());

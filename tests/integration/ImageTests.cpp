@@ -19,6 +19,7 @@
 #include "host/image/DxtCodec.h"
 #include "host/preview/PngWriter.h"
 #include "tests/integration/MesaHost.h"
+#include "tests/support/NamedCase.h"
 
 namespace itest {
 namespace {
@@ -247,6 +248,11 @@ struct UploadCase {
     int levels;  // 0: the whole chain
     bool cube;
 };
+std::string caseName(const UploadCase& c) {
+    return std::string(c.layout.name) + (c.cube ? "_cube" : "_2d") +
+           (c.levels == 0 ? "_chain" : "_levels" + std::to_string(c.levels));
+}
+TQS_NAMED_CASE(UploadCase)
 
 class UncompressedUpload : public ::testing::TestWithParam<UploadCase> {};
 
@@ -313,11 +319,7 @@ INSTANTIATE_TEST_SUITE_P(
         UploadCase{{"rgb8", 24, 0xFF, 0xFF00, 0xFF0000, 0, false, image::ByteOrder::Rgb}, 0, true},
         UploadCase{
             {"rgb565", 24, 0xF800, 0x7E0, 0x1F, 0, false, image::ByteOrder::None}, 0, false}),
-    [](const auto& info) {
-        const UploadCase& c = info.param;
-        return std::string(c.layout.name) + (c.cube ? "_cube" : "_2d") +
-               (c.levels == 0 ? "_chain" : "_levels" + std::to_string(c.levels));
-    });
+    tqs::test::CaseName());
 
 // The compressed files: uploaded compressed (Mesa decodes them) next to the
 // host's own decoding, which runs where S3TC is missing.

@@ -28,6 +28,7 @@
 #include "host/Scene.h"
 #include "tests/integration/MesaHost.h"
 #include "tests/integration/TempFolder.h"
+#include "tests/support/NamedCase.h"
 
 namespace itest {
 namespace {
@@ -491,10 +492,7 @@ struct LifeCycleCase {
     const char* name;
     void (*run)(Host&);
 };
-
-void PrintTo(const LifeCycleCase& c, std::ostream* out) {
-    *out << c.name;
-}
+TQS_NAMED_CASE(LifeCycleCase)
 
 class LifeCycle : public testing::TestWithParam<LifeCycleCase> {};
 
@@ -511,7 +509,7 @@ INSTANTIATE_TEST_SUITE_P(
         LifeCycleCase{"HostProgramsSurviveARecreatedContext", hostProgramsSurviveARecreatedContext},
         LifeCycleCase{"ViewersComeAndGo", viewersComeAndGo},
         LifeCycleCase{"InitializeTwiceInOneViewer", initializeTwiceInOneViewer}),
-    [](const testing::TestParamInfo<LifeCycleCase>& info) { return info.param.name; });
+    tqs::test::CaseName());
 
 }  // namespace
 }  // namespace itest

@@ -39,6 +39,7 @@
 #include "tests/foundation/RawSlots.h"
 #include "tests/integration/MesaHost.h"
 #include "tests/integration/ShadingScene.h"
+#include "tests/support/NamedCase.h"
 
 namespace itest {
 namespace {
@@ -67,6 +68,14 @@ struct MaterialSettings {
     float ambientOffset = 0.0f;
 };
 
+// What the oracle pass draws with: the material state that the settings
+// come to, worked out by hand for each case (the mapping of the file comment).
+struct FixedFunctionMaterial {
+    float ambient[3] = {1, 1, 1};
+    float diffuse[3] = {1, 1, 1};
+    float emission[3] = {0, 0, 0};
+};
+
 enum class Geometry { Sphere, PanelFacingAway };
 
 struct OracleCase {
@@ -74,6 +83,7 @@ struct OracleCase {
     float modelAmbient[3];
     Light lights[3];
     MaterialSettings material;
+    FixedFunctionMaterial oracle = {};  // white ambient and diffuse unless given
     Geometry geometry = Geometry::Sphere;
     bool twoSided = false;
 };
@@ -171,37 +181,62 @@ const OracleCase kCases[] = {
      {0.0f, 0.0f, 0.0f},
      {withAmbient(kKey, 0.3f, 0.2f, 0.1f), {}, withAmbient(switchedOff(kKey), 0.4f, 0.4f, 0.4f)},
      {}},
-    {"WhiteColourUsed", {0.35f, 0.35f, 0.35f}, {kKey, {}, {}}, colourUsed(0xFFFFFF, 1.0f)},
-    {"GreyColourUsed", {0.35f, 0.35f, 0.35f}, {kKey, {}, {}}, colourUsed(0x808080, 1.0f)},
+    // C = (1, 1, 1): ambient C, diffuse 1 * C.
+    {"WhiteColourUsed",
+     {0.35f, 0.35f, 0.35f},
+     {kKey, {}, {}},
+     colourUsed(0xFFFFFF, 1.0f),
+     {{1, 1, 1}, {1, 1, 1}, {0, 0, 0}}},
+    // C = 128/255 = 0.50196 in each channel: ambient C, diffuse 1 * C.
+    {"GreyColourUsed",
+     {0.35f, 0.35f, 0.35f},
+     {kKey, {}, {}},
+     colourUsed(0x808080, 1.0f),
+     {{0.50196f, 0.50196f, 0.50196f}, {0.50196f, 0.50196f, 0.50196f}, {0, 0, 0}}},
+    // Red is the low byte: C = (224, 64, 16) / 255 = (0.87843, 0.25098, 0.06275);
+    // ambient C, diffuse 0.6 * C = (0.52706, 0.15059, 0.03765).
     {"SaturatedColourUsedDiffuseFactor",
      {0.35f, 0.35f, 0.35f},
      {kKey, {}, {}},
-     colourUsed(0x1040E0, 0.6f)},
+     colourUsed(0x1040E0, 0.6f),
+     {{0.87843f, 0.25098f, 0.06275f}, {0.52706f, 0.15059f, 0.03765f}, {0, 0, 0}}},
+    // C = (1, 1, 1): ambient 1 * C, diffuse 1 * C, emission 0 * C.
     {"WhiteMaterialLighting",
      {0.35f, 0.35f, 0.35f},
      {kKey, {}, {}},
-     materialLit(0xFFFFFF, 1.0f, 1.0f, 0.0f)},
+     materialLit(0xFFFFFF, 1.0f, 1.0f, 0.0f),
+     {{1, 1, 1}, {1, 1, 1}, {0, 0, 0}}},
+    // C = 0.50196: ambient 0.8 * C = 0.40157, diffuse 0.7 * C = 0.35137,
+    // emission 0.1 * C = 0.05020.
     {"GreyMaterialLighting",
      {0.35f, 0.35f, 0.35f},
      {kKey, {}, {}},
-     materialLit(0x808080, 0.7f, 0.8f, 0.1f)},
+     materialLit(0x808080, 0.7f, 0.8f, 0.1f),
+     {{0.40157f, 0.40157f, 0.40157f},
+      {0.35137f, 0.35137f, 0.35137f},
+      {0.05020f, 0.05020f, 0.05020f}}},
+    // C = (0.87843, 0.25098, 0.06275): ambient 1.2 * C = (1.05412, 0.30118,
+    // 0.07529), diffuse 0.6 * C = (0.52706, 0.15059, 0.03765), emission
+    // 0.15 * C = (0.13176, 0.03765, 0.00941).
     {"SaturatedMaterialLighting",
      {0.35f, 0.35f, 0.35f},
      {kKey, {}, {}},
-     materialLit(0x1040E0, 0.6f, 1.2f, 0.15f)},
+     materialLit(0x1040E0, 0.6f, 1.2f, 0.15f),
+     {{1.05412f, 0.30118f, 0.07529f},
+      {0.52706f, 0.15059f, 0.03765f},
+      {0.13176f, 0.03765f, 0.00941f}}},
     // The panel's front faces away from the eye and the lights: what is
     // seen is its back, lit through the reversed normal.
     {"TwoSidedBackFacesTowardsTheLight",
      {0.1f, 0.1f, 0.1f},
      {positional(0.6f, 0.5f, -1.5f, 1, 0.9f, 0.9f, 0.9f), {}, {}},
      {},
+     {},
      Geometry::PanelFacingAway,
      true},
 };
 
-void PrintTo(const OracleCase& c, std::ostream* os) {
-    *os << c.name;
-}
+TQS_NAMED_CASE(OracleCase)
 
 void applyLights(const OracleCase& c) {
     glMatrixMode(GL_MODELVIEW);
@@ -248,22 +283,10 @@ void applySettings(ShaderObject& material, const MaterialSettings& s) {
     material.setMaterialTransparency(0.0f);
 }
 
-// The mapping of the file comment, as fixed-function material state.
-void applyFixedFunctionMaterial(const MaterialSettings& s) {
-    const float c[3] = {(s.color & 0xFF) / 255.0f, ((s.color >> 8) & 0xFF) / 255.0f,
-                        ((s.color >> 16) & 0xFF) / 255.0f};
-    float ambient[4] = {1, 1, 1, 1};
-    float diffuse[4] = {1, 1, 1, 1};
-    float emission[4] = {0, 0, 0, 1};
-    if (s.materialLighting || !s.ignoreColor) {
-        const float f = s.materialLighting ? s.ambientFactor : 1.0f;
-        const float o = s.materialLighting ? s.ambientOffset : 0.0f;
-        for (int i = 0; i < 3; ++i) {
-            ambient[i] = f * c[i];
-            diffuse[i] = s.diffuseFactor * c[i];
-            emission[i] = o * c[i];
-        }
-    }
+void applyFixedFunctionMaterial(const FixedFunctionMaterial& m) {
+    const float ambient[4] = {m.ambient[0], m.ambient[1], m.ambient[2], 1};
+    const float diffuse[4] = {m.diffuse[0], m.diffuse[1], m.diffuse[2], 1};
+    const float emission[4] = {m.emission[0], m.emission[1], m.emission[2], 1};
     const float black[4] = {0, 0, 0, 1};
     glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
@@ -348,7 +371,7 @@ TEST_P(Oracle, MaterialMatchesFixedFunctionLighting) {
     applyLights(c);
     applySettings(material, c.material);
     const image::Rgba8Image drawn = drawThroughMaterial(material, frame);
-    applyFixedFunctionMaterial(c.material);
+    applyFixedFunctionMaterial(c.oracle);
     const image::Rgba8Image oracle = drawFixedFunction(frame);
     glDisable(GL_LIGHTING);
     ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -372,10 +395,7 @@ TEST_P(Oracle, MaterialMatchesFixedFunctionLighting) {
 INSTANTIATE_TEST_SUITE_P(Cases, Oracle,
                          ::testing::Combine(::testing::ValuesIn(kCases),
                                             ::testing::ValuesIn(kProgramChoices)),
-                         [](const ::testing::TestParamInfo<Oracle::ParamType>& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" +
-                                    std::get<1>(info.param).name;
-                         });
+                         tqs::test::CaseName());
 
 }  // namespace
 }  // namespace itest

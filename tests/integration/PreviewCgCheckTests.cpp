@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "host/preview/CgCompileCheck.h"
 #include "tests/integration/MesaHost.h"
 #include "tests/integration/RunTool.h"
+#include "tests/support/NamedCase.h"
 
 namespace fs = std::filesystem;
 
@@ -18,21 +20,19 @@ namespace itest {
 namespace {
 
 struct CgCheckCase {
-    const char* label;
+    const char* name;
     const char* cgFolder;  // empty: the demo data's own
     int status;
     std::vector<std::string> expected;
 };
 
-void PrintTo(const CgCheckCase& c, std::ostream* os) {
-    *os << c.label;
-}
+TQS_NAMED_CASE(CgCheckCase)
 
 class PreviewCgCheck : public testing::TestWithParam<CgCheckCase> {};
 
 TEST_P(PreviewCgCheck, CompilesTheCgProgramsForTheirProfiles) {
     const CgCheckCase& c = GetParam();
-    const fs::path dir = fs::temp_directory_path() / ("tqs_cg_check_" + std::string(c.label));
+    const fs::path dir = fs::temp_directory_path() / ("tqs_cg_check_" + std::string(c.name));
     fs::remove_all(dir);
     fs::create_directories(dir);
     for (const char* sub : {"gl2", "cg", "textures"}) {
@@ -67,7 +67,35 @@ INSTANTIATE_TEST_SUITE_P(
                      "kv_ortho_Bumpp.cg: PROBLEM: does not compile for fp20",
                      "kv_Bumpp.cg(40) : error C5010: profile does not support \"if\" statements",
                      "Problems found"}}),
-    [](const testing::TestParamInfo<CgCheckCase>& info) { return std::string(info.param.label); });
+    tqs::test::CaseName());
+
+// Where the Cg runtime cannot be loaded, the check says plainly that nothing
+// was compiled, names the library, and does not report the programs as
+// compiled (nor as failing: the data are not at fault).
+TEST(CgCompileCheck, WithoutTheRuntimeSaysNoCompilerRan) {
+    const std::string program = (fs::path(dataDir()) / "cg" / "kv_Bumpv.cg").string();
+    ASSERT_TRUE(fs::exists(program)) << program;
+    testing::internal::CaptureStdout();
+    const preview::CgCompileResult result =
+        preview::compileCgPrograms({{"kv_Bumpv.cg", program}}, "libtqsNoSuchCgRuntime.so");
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(result, preview::CgCompileResult::NotRun);
+    EXPECT_NE(out.find("no Cg compiler ran: libtqsNoSuchCgRuntime.so could not be loaded"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("compiles for"), std::string::npos) << out;
+}
+
+// The same call with the runtime the tool loads compiles the shipped program.
+TEST(CgCompileCheck, WithTheRuntimeCompilesTheProgram) {
+    const std::string program = (fs::path(dataDir()) / "cg" / "kv_Bumpv.cg").string();
+    testing::internal::CaptureStdout();
+    const preview::CgCompileResult result =
+        preview::compileCgPrograms({{"kv_Bumpv.cg", program}}, preview::kCgRuntimeLibrary);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(result, preview::CgCompileResult::Compiled) << out;
+    EXPECT_NE(out.find("kv_Bumpv.cg: compiles for vp20 (libCg.so)"), std::string::npos) << out;
+}
 
 }  // namespace
 }  // namespace itest

@@ -11,6 +11,7 @@
 #include "glcaps/GlHeaders.h"
 #include "tests/integration/MesaHost.h"
 #include "tests/integration/ShadingScene.h"
+#include "tests/support/NamedCase.h"
 
 namespace itest {
 namespace {
@@ -69,9 +70,7 @@ const Rotation kRotations[] = {
     {"Yaw30PitchMinus40", 30, -40, PosY},
 };
 
-void PrintTo(const Rotation& r, std::ostream* os) {
-    *os << r.name;
-}
+TQS_NAMED_CASE(Rotation)
 
 class Reflection : public ::testing::TestWithParam<std::tuple<Rotation, ProgramChoice>> {};
 
@@ -111,10 +110,7 @@ TEST_P(Reflection, CentreShowsTheFaceOfTheEyeSpaceReflection) {
 INSTANTIATE_TEST_SUITE_P(Rotations, Reflection,
                          ::testing::Combine(::testing::ValuesIn(kRotations),
                                             ::testing::ValuesIn(kProgramChoices)),
-                         [](const ::testing::TestParamInfo<Reflection::ParamType>& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" +
-                                    std::get<1>(info.param).name;
-                         });
+                         tqs::test::CaseName());
 
 }  // namespace
 }  // namespace itest

@@ -10,6 +10,7 @@
 #include "host/Mesh.h"
 #include "host/image/Image.h"
 #include "plugin/ShaderObject.h"
+#include "tests/support/NamedCase.h"
 
 namespace itest {
 
@@ -22,9 +23,7 @@ struct ProgramChoice {
     bool perspective;
 };
 extern const ProgramChoice kProgramChoices[4];
-inline void PrintTo(const ProgramChoice& p, std::ostream* os) {
-    *os << p.name;
-}
+TQS_NAMED_CASE(ProgramChoice)
 
 // The material initialised on variants/<folder> (or <folder>-fallback), made
 // once per directory and kept, as a host keeps its objects.

@@ -9,6 +9,7 @@
 #include "glcaps/GlHeaders.h"
 #include "tests/integration/MesaHost.h"
 #include "tests/integration/TempFolder.h"
+#include "tests/support/NamedCase.h"
 
 namespace fs = std::filesystem;
 
@@ -29,6 +30,15 @@ struct FormatCase {
     const char* file;
     bool alphaRises;  // the file keeps the pattern's left-to-right alpha ramp
 };
+// The file's name with every other character made an underscore.
+std::string caseName(const FormatCase& c) {
+    std::string name = c.file;
+    for (char& ch : name) {
+        ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    }
+    return name;
+}
+TQS_NAMED_CASE(FormatCase)
 
 class TextureFormats : public ::testing::TestWithParam<FormatCase> {};
 
@@ -76,13 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Files, TextureFormats,
                                            FormatCase{"pattern_dxt5.dds", true},
                                            FormatCase{"pattern_dxt5_nomips.dds", true},
                                            FormatCase{"pattern.bmp", true}),
-                         [](const auto& info) {
-                             std::string n = info.param.file;
-                             for (char& c : n) {
-                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             }
-                             return n;
-                         });
+                         tqs::test::CaseName());
 
 TEST(TextureService, CubeMapsLoadBoundToTheCubeTargetWithMipmaps) {
     mainContext();

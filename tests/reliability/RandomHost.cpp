@@ -427,7 +427,11 @@ void RandomHost::changeEnvironment() {
             break;
         }
         default: {
-            const uint32_t formats[] = {0x04 | 0x20 | 0x01, 0x04 | 0x20 | 0x40, 0x01, 0x20, 0x04};
+            constexpr uint32_t kWindow = platform::kPfdDrawToWindow;
+            constexpr uint32_t kOpenGl = platform::kPfdSupportOpenGl;
+            const uint32_t formats[] = {kWindow | kOpenGl | fakegl::kPfdDoubleBuffer,
+                                        kWindow | kOpenGl | platform::kPfdGenericFormat,
+                                        fakegl::kPfdDoubleBuffer, kOpenGl, kWindow};
             s.pixelFormatFlags = entropy_.percent(50) ? formats[0] : entropy_.pick(formats);
             s.currentDrawable = entropy_.percent(10) ? nullptr : kDrawable;
             note("pixel format changes");

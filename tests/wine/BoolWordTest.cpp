@@ -25,6 +25,7 @@
 #include "GlEntryPoints.h"
 #include "GlWindow.h"
 #include "HandMadeTextureService.h"
+#include "NamedCase.h"
 #include "PluginModule.h"
 #include "RawObject.h"
 #include "Scene.h"
@@ -41,6 +42,12 @@ struct WordCase {
     raw::Word word;
     bool expected;
 };
+std::string caseName(const WordCase& c) {
+    char name[16];
+    std::snprintf(name, sizeof(name), "0x%X", static_cast<unsigned>(c.word));
+    return name;
+}
+TQS_NAMED_CASE(WordCase)
 
 const WordCase kWords[] = {{0x100, false}, {0x01, true}, {0x02, true},
                            {0x80, true},   {0xFF, true}, {0x1FF, true}};
@@ -50,10 +57,11 @@ class BoolWordTest;
 using Reading = std::optional<bool>;
 
 struct Operation {
-    const char* label;
+    const char* name;
     uint32_t mode;
     Reading (*read)(BoolWordTest& test, raw::Word word);
 };
+TQS_NAMED_CASE(Operation)
 
 class BoolWordTest : public testing::TestWithParam<std::tuple<Operation, WordCase>> {
   protected:
@@ -244,11 +252,6 @@ TEST_P(BoolWordTest, OnlyTheLowByteCounts) {
 INSTANTIATE_TEST_SUITE_P(Words, BoolWordTest,
                          testing::Combine(testing::ValuesIn(kOperations),
                                           testing::ValuesIn(kWords)),
-                         [](const testing::TestParamInfo<BoolWordTest::ParamType>& info) {
-                             char word[16];
-                             std::snprintf(word, sizeof(word), "0x%X",
-                                           static_cast<unsigned>(std::get<1>(info.param).word));
-                             return std::string(std::get<0>(info.param).label) + "_" + word;
-                         });
+                         tqs::test::CaseName());
 
 }  // namespace

@@ -4,18 +4,20 @@
 #include <gtest/gtest.h>
 
 #include "GlWindow.h"
+#include "NamedCase.h"
 #include "PluginModule.h"
 #include "RawObject.h"
 
 namespace {
 
 struct ModeCase {
-    const char* label;
+    const char* name;
     uint32_t mode;
     const char* renderers;
     const char* vendor;
     const char* shaderName;
 };
+TQS_NAMED_CASE(ModeCase)
 
 const ModeCase kModes[] = {
     {"Cg", 0, "NV20;NV25;NV30", "NVIDIA", "DIWoodBeech"},
@@ -114,10 +116,7 @@ TEST_P(FactoryTest, ReservedOperationsKeepTheirDefaults) {
     EXPECT_EQ(raw::call<int32_t>(object, raw::kReserved57), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothModes, FactoryTest, testing::ValuesIn(kModes),
-                         [](const testing::TestParamInfo<ModeCase>& info) {
-                             return std::string(info.param.label);
-                         });
+INSTANTIATE_TEST_SUITE_P(BothModes, FactoryTest, testing::ValuesIn(kModes), tqs::test::CaseName());
 
 TEST(Factory, OtherModesGiveNull) {
     ASSERT_EQ(plugin().failure(), "");

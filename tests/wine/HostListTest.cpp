@@ -12,6 +12,7 @@
 
 #include "GlWindow.h"
 #include "HeapBlocks.h"
+#include "NamedCase.h"
 #include "PluginModule.h"
 #include "RawObject.h"
 
@@ -59,7 +60,7 @@ std::vector<Node*> buildList(size_t count, Shape shape = Shape::Ring, size_t at 
 }
 
 struct ListCase {
-    const char* label;
+    const char* name;
     uint32_t mode;
     size_t nodes;  // besides the sentinel
     Shape shape;
@@ -67,6 +68,7 @@ struct ListCase {
     uint32_t count;  // what the list object says
     bool freesAll;   // false: nothing may be freed
 };
+TQS_NAMED_CASE(ListCase)
 
 class HostListTest : public testing::TestWithParam<ListCase> {
   protected:
@@ -135,9 +137,6 @@ const ListCase kLists[] = {
     {"CgCycleWithTheLargestCount", 0, 4, Shape::LoopBackToNode, 2, 0xFFFFFFFFu, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Lists, HostListTest, testing::ValuesIn(kLists),
-                         [](const testing::TestParamInfo<ListCase>& info) {
-                             return std::string(info.param.label);
-                         });
+INSTANTIATE_TEST_SUITE_P(Lists, HostListTest, testing::ValuesIn(kLists), tqs::test::CaseName());
 
 }  // namespace
