@@ -106,8 +106,9 @@ struct TextureSlot {
 // trusted only while its flag is up; anything that may have lost an upload (a
 // new build, an error reported by a check, a send outside begin) lowers it.
 struct UniformShadow {
-    GLfloat standard[kStdUniformCount][4] = {};
-    GLfloat extra[kExtraUniformCapacity][4] = {};
+    // The bits of each value, so that the comparison is of bits.
+    uint32_t standard[kStdUniformCount][4] = {};
+    uint32_t extra[kExtraUniformCapacity][4] = {};
     bool standardKnown = false;
     bool extraKnown = false;
     // The samplers' units, which never change, have been set.
@@ -124,14 +125,16 @@ struct UniformShadow {
 // `last`, recorded only while `known`; records it. Compared bit for bit, so
 // that -0.0 after 0.0 (or a NaN) is sent as it would be without the record.
 template <int N>
-inline bool changes(GLfloat (&last)[4], bool known, const GLfloat* value) {
+inline bool changes(uint32_t (&last)[4], bool known, const GLfloat* value) {
     if constexpr (!kUniformShadow) {
         return true;
     }
-    if (known && std::memcmp(last, value, N * sizeof(GLfloat)) == 0) {
+    uint32_t bits[N];
+    std::memcpy(bits, value, sizeof bits);
+    if (known && std::memcmp(last, bits, sizeof bits) == 0) {
         return false;
     }
-    std::memcpy(last, value, N * sizeof(GLfloat));
+    std::memcpy(last, bits, sizeof bits);
     return true;
 }
 
