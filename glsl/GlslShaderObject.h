@@ -129,12 +129,12 @@ inline bool changes(uint32_t (&last)[4], bool known, const GLfloat* value) {
     if constexpr (!kUniformShadow) {
         return true;
     }
-    uint32_t bits[N];
-    std::memcpy(bits, value, sizeof bits);
-    if (known && std::memcmp(last, bits, sizeof bits) == 0) {
+    // Bytes against bytes: the record holds the bits of the last value.
+    const void* bytes = value;
+    if (known && std::memcmp(last, bytes, N * sizeof(GLfloat)) == 0) {
         return false;
     }
-    std::memcpy(last, bits, sizeof bits);
+    std::memcpy(last, bytes, N * sizeof(GLfloat));
     return true;
 }
 
