@@ -91,9 +91,9 @@ FILENAME ~ /\.callgrind$/ {
 END {
     print "| item | measurement | library | reference | ratio | target | result |"
     print "|---|---|---|---|---|---|---|"
-    pairedRow("2a", "GLSL `begin` + `end`, bare fake OpenGL, next to the ideal",
+    pairedRow("2a", "GLSL `begin` + `end` (with the shadow, steady state), bare fake OpenGL, next to the same-calls ideal",
               "fake/glsl/paired/manual_time", "1.10")
-    pairedRow("2a", "Cg `begin` + `end`, bare fake OpenGL and Cg stand-in, next to the ideal",
+    pairedRow("2a", "Cg `begin` + `end`, bare fake OpenGL and Cg stand-in, next to the same-calls ideal",
               "fake/cg/paired/manual_time", "1.10")
     pairedRow("2b", "Mesa frame of 1,000 meshes, each in its own `begin`/`end`, next to the hand-written loop",
               "mesa/frame_1000_meshes/manual_time", "1.05")

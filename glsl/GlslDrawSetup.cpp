@@ -10,14 +10,18 @@
 
 namespace {
 
-void send4(GLint location, const GLfloat* v) {
-    if (location >= 0) {
+// Sends a standard uniform the program uses when its value differs from the
+// one the program holds (with the shadow; always without it).
+void send4(SlotProgram& program, StdUniform u, const GLfloat* v) {
+    const GLint location = program.location(u);
+    if (location >= 0 && program.standardChanges<4>(u, v)) {
         arb::glUniform4fvARB(location, 1, v);
     }
 }
 
-void send1(GLint location, GLfloat v) {
-    if (location >= 0) {
+void send1(SlotProgram& program, StdUniform u, GLfloat v) {
+    const GLint location = program.location(u);
+    if (location >= 0 && program.standardChanges<1>(u, &v)) {
         arb::glUniform1fARB(location, v);
     }
 }
@@ -88,11 +92,20 @@ bool GlslShaderObject::begin(uint32_t color, const float*, const float* viewMatr
     }
     arb::glUseProgramObjectARB(program);
     programBound = true;
+    SlotProgram& inUse = programInUse();
+    // After an error the program may not hold what was sent: the next begin
+    // sends everything again.
     if (!glcaps::drainGlErrors()) {
+        inUse.sent.forget();
         return false;
     }
     uploadLightsAndMaterial(color, viewMatrix);
-    return glcaps::drainGlErrors();
+    if (!glcaps::drainGlErrors()) {
+        inUse.sent.forget();
+        return false;
+    }
+    inUse.sent.standardKnown = true;
+    return true;
 }
 
 bool GlslShaderObject::end() {
@@ -105,7 +118,7 @@ bool GlslShaderObject::end() {
 
 void GlslShaderObject::uploadLightsAndMaterial(uint32_t color, const float* viewMatrix) {
     // The locations of the program in use, read from its one row.
-    const SlotProgram& inUse = programInUse();
+    SlotProgram& inUse = programInUse();
     auto location = [&inUse](StdUniform u) { return inUse.location(u); };
 
     // A missing matrix counts as all zeros rather than a crash.
@@ -118,7 +131,7 @@ void GlslShaderObject::uploadLightsAndMaterial(uint32_t color, const float* view
             length = 1.0f;
         }
         const GLfloat eye[4] = {x / length, y / length, z / length, 0.0f};
-        arb::glUniform4fvARB(location(StdUniform::EyeDir), 1, eye);
+        send4(inUse, StdUniform::EyeDir, eye);
     }
 
     GLfloat ambient[4] = {0, 0, 0, 0};
@@ -155,11 +168,11 @@ void GlslShaderObject::uploadLightsAndMaterial(uint32_t color, const float* view
                 ambient[k] += lightAmbient[k];
             }
         }
-        send4(location(kLightUniforms[i].direction), direction);
-        send4(location(kLightUniforms[i].diffuse), diffuse);
-        send4(location(kLightUniforms[i].specular), specular);
+        send4(inUse, kLightUniforms[i].direction, direction);
+        send4(inUse, kLightUniforms[i].diffuse, diffuse);
+        send4(inUse, kLightUniforms[i].specular, specular);
     }
-    send4(location(StdUniform::LightType), lightTypes);
+    send4(inUse, StdUniform::LightType, lightTypes);
 
     // With the factory's flags (no material lighting, colour ignored) the
     // colour plays no part, and the bytes are not even split.
@@ -175,7 +188,7 @@ void GlslShaderObject::uploadLightsAndMaterial(uint32_t color, const float* view
                                                  : bytes[k] * ambient[k] * kColorScale;
             }
         }
-        arb::glUniform4fvARB(location(StdUniform::AmbientLight), 1, ambient);
+        send4(inUse, StdUniform::AmbientLight, ambient);
     }
     if (location(StdUniform::MatColor) >= 0) {
         GLfloat material[4] = {1, 1, 1, 1};
@@ -184,19 +197,21 @@ void GlslShaderObject::uploadLightsAndMaterial(uint32_t color, const float* view
             material[1] = static_cast<float>(greenByte(color)) * diffuseFactor * kColorScale;
             material[2] = static_cast<float>(blueByte(color)) * diffuseFactor * kColorScale;
         }
-        arb::glUniform4fvARB(location(StdUniform::MatColor), 1, material);
+        send4(inUse, StdUniform::MatColor, material);
     }
 
     bindSamplers(inUse);
-    send1(location(StdUniform::Transparency),
+    send1(inUse, StdUniform::Transparency,
           1.0f - (useMaterialLighting ? materialTransparency : transparencyLevel));
     setBlendForDrawing();
     arb::glActiveTexture(GL_TEXTURE0);
-    send1(location(StdUniform::DispOffset), dispOffset());
+    send1(inUse, StdUniform::DispOffset, dispOffset());
 
     GLboolean twoSide = GL_FALSE;
     glGetBooleanv(GL_LIGHT_MODEL_TWO_SIDE, &twoSide);
+    uploadingInBegin = true;
     setDoubleSided(twoSide != GL_FALSE);
+    uploadingInBegin = false;
 }
 
 void GlslShaderObject::setBlendForDrawing() const {
@@ -211,7 +226,30 @@ void GlslShaderObject::setDoubleSided(BoolByte onWord) {
         return;
     }
     // Off is 0.0 here, unlike the 1.0 of the Cg path.
-    send1(currentLocation(StdUniform::DoubleSided), on ? -1.0f : 0.0f);
+    const GLfloat value = on ? -1.0f : 0.0f;
+    SlotProgram& inUse = programInUse();
+    if (uploadingInBegin) {
+        send1(inUse, StdUniform::DoubleSided, value);
+        return;
+    }
+    sendOutsideBegin(inUse, StdUniform::DoubleSided, &value, 1);
+}
+
+// The host's own calls on a bound program are checked by nothing of ours:
+// the value is sent whatever the record says, and the record is no longer
+// trusted, so the next begin sends every uniform again.
+void GlslShaderObject::sendOutsideBegin(SlotProgram& program, StdUniform u, const GLfloat* v,
+                                        int n) {
+    const GLint location = program.location(u);
+    if (location < 0) {
+        return;
+    }
+    if (n == 1) {
+        arb::glUniform1fARB(location, v[0]);
+    } else {
+        arb::glUniform4fvARB(location, 1, v);
+    }
+    program.sent.standardKnown = false;
 }
 
 void GlslShaderObject::setColor(uint32_t color) {
@@ -221,7 +259,7 @@ void GlslShaderObject::setColor(uint32_t color) {
     }
     const Rgba c = unpackColor(color);
     const GLfloat material[4] = {c.r, c.g, c.b, 1.0f};
-    send4(currentLocation(StdUniform::MatColor), material);
+    sendOutsideBegin(programInUse(), StdUniform::MatColor, material, 4);
 }
 
 void GlslShaderObject::suspend() {
@@ -240,5 +278,7 @@ void GlslShaderObject::resume() {
     bindSamplers(programInUse());
     arb::glActiveTexture(GL_TEXTURE0);
     setBlendForDrawing();
-    glcaps::drainGlErrors();
+    if (!glcaps::drainGlErrors()) {
+        programInUse().sent.forget();
+    }
 }

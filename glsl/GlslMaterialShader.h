@@ -7,6 +7,8 @@
 
 #include "glsl/GlslShaderObject.h"
 
+inline namespace TQS_GLSL_VARIANT {
+
 class GlslMaterialShader : public GlslShaderObject {
   public:
     GlslMaterialShader(uint32_t hostArg, const char* shaderName);
@@ -40,3 +42,5 @@ class GlslMaterialShader : public GlslShaderObject {
   protected:
     ~GlslMaterialShader() = default;
 };
+
+}  // namespace TQS_GLSL_VARIANT

@@ -97,6 +97,10 @@ bool GlslShaderObject::buildPrograms() {
     slot.built = false;
     slot.stale = false;
     slot.build = ++buildCount;
+    // New programs hold none of the values the old ones were sent.
+    for (SlotProgram& p : slot.programs) {
+        p.sent.forget();
+    }
     GLhandleARB& perspective = slot.programs[0].program;
     GLhandleARB& ortho = slot.programs[1].program;
     // Programs made here are this call's own: a failed build deletes them

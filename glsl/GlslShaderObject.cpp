@@ -16,7 +16,7 @@ const char* const kStdUniformNames[kStdUniformCount] = {
 
 }  // namespace
 
-const char* stdUniformName(StdUniform u) {
+const char* TQS_GLSL_VARIANT::stdUniformName(StdUniform u) {
     return kStdUniformNames[static_cast<int>(u)];
 }
 

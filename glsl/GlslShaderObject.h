@@ -11,11 +11,31 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "glcaps/GlHeaders.h"
 #include "platform/WindowSystem.h"
 #include "plugin/ShaderObject.h"
+
+// With the uniform shadow (the default), each program keeps the values it was
+// last sent and a begin sends only the uniforms whose values changed. Built
+// with TQS_UNIFORM_SHADOW=0 (the comparison library of the tests and the
+// benchmarks, never shipped), every begin sends every uniform. The two builds
+// name their classes in namespaces of their own, so one program can hold both.
+#ifndef TQS_UNIFORM_SHADOW
+#define TQS_UNIFORM_SHADOW 1
+#endif
+
+#if TQS_UNIFORM_SHADOW
+#define TQS_GLSL_VARIANT shadowed
+#else
+#define TQS_GLSL_VARIANT unshadowed
+#endif
+
+inline namespace TQS_GLSL_VARIANT {
+
+constexpr bool kUniformShadow = TQS_UNIFORM_SHADOW != 0;
 
 // The standard uniforms that every build looks up: the rows of the uniform
 // location table below.
@@ -79,6 +99,45 @@ struct TextureSlot {
     uint32_t textureTarget = 0;
 };
 
+// The values a program was last sent. Uniform values belong to the program
+// object, and ARB_shader_objects changes them only in the program that is
+// current, so while this object's program holds them nobody else changes
+// them: a value equal to the one recorded need not be sent again. A record is
+// trusted only while its flag is up; anything that may have lost an upload (a
+// new build, an error reported by a check, a send outside begin) lowers it.
+struct UniformShadow {
+    // The bits of each value, so that the comparison is of bits.
+    uint32_t standard[kStdUniformCount][4] = {};
+    uint32_t extra[kExtraUniformCapacity][4] = {};
+    bool standardKnown = false;
+    bool extraKnown = false;
+    // The samplers' units, which never change, have been set.
+    bool samplersSet = false;
+
+    void forget() {
+        standardKnown = false;
+        extraKnown = false;
+        samplersSet = false;
+    }
+};
+
+// Whether `value` (n floats) must be sent to a uniform whose last value is
+// `last`, recorded only while `known`; records it. Compared bit for bit, so
+// that -0.0 after 0.0 (or a NaN) is sent as it would be without the record.
+template <int N>
+inline bool changes(uint32_t (&last)[4], bool known, const GLfloat* value) {
+    if constexpr (!kUniformShadow) {
+        return true;
+    }
+    // Bytes against bytes: the record holds the bits of the last value.
+    const void* bytes = value;
+    if (known && std::memcmp(last, bytes, N * sizeof(GLfloat)) == 0) {
+        return false;
+    }
+    std::memcpy(last, bytes, N * sizeof(GLfloat));
+    return true;
+}
+
 // One program of a context slot and the locations of the uniforms it is fed,
 // standard and the leaf's own alike: one row per program. -1 means the
 // program does not use the uniform (or no build has looked it up yet).
@@ -86,6 +145,7 @@ struct SlotProgram {
     GLhandleARB program = 0;
     GLint locations[kStdUniformCount];
     GLint extraLocations[kExtraUniformCapacity];
+    UniformShadow sent;
 
     SlotProgram() { forgetLocations(); }
     GLint location(StdUniform u) const { return locations[static_cast<int>(u)]; }
@@ -96,6 +156,15 @@ struct SlotProgram {
         for (GLint& l : extraLocations) {
             l = -1;
         }
+    }
+    // Whether the standard uniform u must be sent `value` (n floats).
+    template <int N>
+    bool standardChanges(StdUniform u, const GLfloat* value) {
+        return changes<N>(sent.standard[static_cast<int>(u)], sent.standardKnown, value);
+    }
+    template <int N>
+    bool extraChanges(int u, const GLfloat* value) {
+        return changes<N>(sent.extra[u], sent.extraKnown, value);
     }
 };
 
@@ -211,6 +280,9 @@ class GlslShaderObject : public ShaderObject {
     // An allocation failed inside initialize: nothing is built and begin
     // answers false until an initialize runs to its end.
     bool initializeAbandoned = false;
+    // begin's uploads are running: a send made now is covered by begin's
+    // final error check, so it may rely on the program's record of values.
+    bool uploadingInBegin = false;
 
   protected:
     // Never destroyed through this class (see ShaderObject).
@@ -239,8 +311,9 @@ class GlslShaderObject : public ShaderObject {
     // Context-slot resolution for `current`, the context the host has current.
     bool resolveContextSlot(platform::ContextHandle current);
     void uploadLightsAndMaterial(uint32_t color, const float* viewMatrix);
-    // Binds the loaded maps to units 0-3 and sets the samplers of a program.
-    void bindSamplers(const SlotProgram& program);
+    // Binds the loaded maps to units 0-3 and sets the samplers of a program
+    // (with the shadow, once per build of the program).
+    void bindSamplers(SlotProgram& program);
 
   private:
     bool buildProgram(GLhandleARB& program, const std::string& vertex, const std::string& fragment,
@@ -269,4 +342,7 @@ class GlslShaderObject : public ShaderObject {
     bool loadMap(int index);
     GLint currentLocation(StdUniform u) const { return programInUse().location(u); }
     void setBlendForDrawing() const;
+    void sendOutsideBegin(SlotProgram& program, StdUniform u, const GLfloat* v, int n);
 };
+
+}  // namespace TQS_GLSL_VARIANT

@@ -68,7 +68,12 @@ bool GlslTexEnvShader::begin(uint32_t color, const float*, const float* viewMatr
         return false;
     }
     uploadExtraUniforms();
-    return glcaps::drainGlErrors();
+    if (!glcaps::drainGlErrors()) {
+        programInUse().sent.forget();
+        return false;
+    }
+    programInUse().sent.extraKnown = true;
+    return true;
 }
 
 bool GlslTexEnvShader::end() {
@@ -88,24 +93,32 @@ void GlslTexEnvShader::lookUpExtraUniforms() {
 }
 
 void GlslTexEnvShader::uploadExtraUniforms() {
-    const GLint* const locations = programInUse().extraLocations;
-    auto location = [locations](ExtraUniform u) { return locations[static_cast<int>(u)]; };
+    SlotProgram& inUse = programInUse();
+    auto location = [&inUse](ExtraUniform u) { return inUse.extraLocations[static_cast<int>(u)]; };
     const float level = useMaterialSpecular ? specularLevel : defaultSpecularLevel;
     const float shine = useMaterialSpecular ? shininessLevel : defaultShininessLevel;
     if (location(ExtraUniform::SpecularMaterial) >= 0) {
         const GLfloat v[4] = {level, level, level, shine * 128.0f};
-        arb::glUniform4fvARB(location(ExtraUniform::SpecularMaterial), 1, v);
+        if (inUse.extraChanges<4>(static_cast<int>(ExtraUniform::SpecularMaterial), v)) {
+            arb::glUniform4fvARB(location(ExtraUniform::SpecularMaterial), 1, v);
+        }
     }
     if (location(ExtraUniform::ZUnitVec) >= 0) {
         const GLfloat v[3] = {0.0f, 0.0f, 1.0f};
-        arb::glUniform3fvARB(location(ExtraUniform::ZUnitVec), 1, v);
+        if (inUse.extraChanges<3>(static_cast<int>(ExtraUniform::ZUnitVec), v)) {
+            arb::glUniform3fvARB(location(ExtraUniform::ZUnitVec), 1, v);
+        }
     }
     if (location(ExtraUniform::SpecularScale) >= 0) {
         const GLfloat v = specularLevel * 1.75f;
-        arb::glUniform1fvARB(location(ExtraUniform::SpecularScale), 1, &v);
+        if (inUse.extraChanges<1>(static_cast<int>(ExtraUniform::SpecularScale), &v)) {
+            arb::glUniform1fvARB(location(ExtraUniform::SpecularScale), 1, &v);
+        }
     }
     if (location(ExtraUniform::Shininess) >= 0) {
         const GLfloat v = shininessLevel;
-        arb::glUniform1fvARB(location(ExtraUniform::Shininess), 1, &v);
+        if (inUse.extraChanges<1>(static_cast<int>(ExtraUniform::Shininess), &v)) {
+            arb::glUniform1fvARB(location(ExtraUniform::Shininess), 1, &v);
+        }
     }
 }

@@ -5,6 +5,8 @@
 
 #include "glsl/GlslMaterialShader.h"
 
+inline namespace TQS_GLSL_VARIANT {
+
 // The four uniforms of this class, in lookup and upload order.
 enum class ExtraUniform : int { SpecularMaterial, ZUnitVec, SpecularScale, Shininess, Count };
 constexpr int kExtraUniformCount = static_cast<int>(ExtraUniform::Count);
@@ -27,3 +29,5 @@ class GlslTexEnvShader final : public GlslMaterialShader {
     void chooseSourceFiles();
     void uploadExtraUniforms();
 };
+
+}  // namespace TQS_GLSL_VARIANT

@@ -90,8 +90,11 @@ bool GlslShaderObject::loadMap(int index) {
 }
 
 // A sampler is set to its unit even when its map did not load, so that the
-// program never samples another unit's map.
-void GlslShaderObject::bindSamplers(const SlotProgram& program) {
+// program never samples another unit's map. The textures are bound at every
+// call (the host may bind others between draws); the samplers' values never
+// change, so with the shadow they are set once per build of the program.
+void GlslShaderObject::bindSamplers(SlotProgram& program) {
+    const bool setSamplers = !kUniformShadow || !program.sent.samplersSet;
     for (int i = 0; i < kTextureSlotCount; ++i) {
         const GLint location = program.location(kSlotSamplers[i]);
         if (location < 0) {
@@ -102,6 +105,9 @@ void GlslShaderObject::bindSamplers(const SlotProgram& program) {
             arb::glActiveTexture(GL_TEXTURE0 + i);
             glBindTexture(slot.textureTarget, slot.textureName);
         }
-        arb::glUniform1iARB(location, i);
+        if (setSamplers) {
+            arb::glUniform1iARB(location, i);
+        }
     }
+    program.sent.samplersSet = true;
 }

@@ -17,7 +17,7 @@ cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc)}
 repetitions=${REPETITIONS:-5}
 lp_threads=${LP_NUM_THREADS:-4}
-targets=(tqs_bench_fake tqs_bench_pairs tqs_bench_mesa tqs_bench_first_initialize tqs-preview)
+targets=(tqs_bench_fake tqs_bench_pairs tqs_bench_mesa tqs_bench_mesa_pairs tqs_bench_first_initialize tqs-preview)
 
 # Google Benchmark, Mesa and valgrind, when missing.
 scripts/install-deps.sh native
@@ -67,11 +67,54 @@ for backend in "${backends[@]}"; do
     done
 done
 
+# The GLSL pair on Mesa against the minimal sequence and, in the worst case
+# (every uniform changing at every draw), the library with the shadow
+# against the one without (instructions and calls into the driver).
+: >"$out/mesa-pairs.callgrind"
+if command -v valgrind >/dev/null; then
+    echo "== callgrind: the GLSL pair on Mesa, minimal sequence, with and without the shadow" >&2
+    for mode in minimal shadow unshadowed worst-shadow worst-unshadowed; do
+        profile=$out/callgrind.mesa.$mode.out
+        LP_NUM_THREADS=$lp_threads valgrind --tool=callgrind --toggle-collect=tqs_measured_pairs \
+            --callgrind-out-file="$profile" "$bin/tqs_bench_mesa_pairs" "$mode" "$pairs" \
+            >/dev/null 2>"$out/callgrind.mesa.$mode.log"
+        echo "$mode $pairs $(awk -f bench/callgrind/split-driver.awk "$profile")" \
+            >>"$out/mesa-pairs.callgrind"
+    done
+fi
+mesa_pair_rows() {
+    awk 'function row(item, what, a, b, target, ta, tb,    r) {
+            if (!(a in total) || !(b in total)) {
+                printf "| %s | %s | not measured | | | | |\n", item, what
+                return
+            }
+            r = total[a] / total[b]
+            printf "| %s | %s | %d (plug-in %d, %.1f calls) | %d (plug-in %d, %.1f calls) | %.3f (plug-in alone %.2f) | %s | %s |\n",
+                item, what, total[a], own[a], calls[a], total[b], own[b], calls[b], r, own[a] / own[b],
+                target == "" ? "none" : "<= " target,
+                target == "" ? "-" : (r <= target + 0 ? "met" : sprintf("missed by %.1f%%", (r / target - 1) * 100))
+        }
+        { total[$1] = $3 / $2; own[$1] = $5 / $2; calls[$1] = $6 / $2 }
+        END {
+            row("4b", "Mesa, instructions per GLSL pair (plug-in and driver), the library with the shadow after a first `begin`, nothing changed, next to the minimal sequence", "shadow", "minimal", "1.25")
+            row("4b", "the same, the library without the shadow next to the minimal sequence", "unshadowed", "minimal", "")
+            row("4c", "Mesa, worst case (every uniform changes at every draw): with the shadow next to without", "worst-shadow", "worst-unshadowed", "1.05")
+            if (("shadow" in calls) && ("minimal" in calls))
+                printf "| 4b | calls into OpenGL and EGL per pair, with the shadow, next to the minimal sequence | %.2f | %.2f | %.3f | <= 1 | %s |\n",
+                    calls["shadow"], calls["minimal"], calls["shadow"] / calls["minimal"],
+                    calls["shadow"] <= calls["minimal"] + 0.05 ? "met" : "missed"
+        }' "$out/mesa-pairs.callgrind"
+}
+
 {
     echo "Machine: $(uname -srm), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) CPUs"
     echo "Date: $(date -u '+%Y-%m-%d %H:%M UTC'), $repetitions repetitions (medians), commit $(git rev-parse --short HEAD), LP_NUM_THREADS=$lp_threads for Mesa"
     echo
     awk -f bench/format-table.awk "$out/fake.json" "$out/mesa.json" "$out/pairs.callgrind"
+    echo
+    echo "| item | measurement | library | reference | ratio | target | result |"
+    echo "|---|---|---|---|---|---|---|"
+    mesa_pair_rows
 } | tee "$out/table.md"
 
 # --- the host side's start-up and the DLL under Wine --------------------------

@@ -165,11 +165,13 @@ bool setUp() {
         std::fprintf(stderr, "ideal plan: %s\n", error);
         return false;
     }
-    // The ratios mean something only if both sides make the same calls.
+    // The ratios mean something only if both sides leave the same state: the
+    // same calls for Cg; for GLSL, whose library sends only changed uniforms,
+    // the same values in the program.
     ShaderObject* glsl = f.drawn.glsl;
     ShaderObject* cg = f.drawn.cg;
-    const std::string glslDiff = bench::firstCallDifference(
-        [&] { libraryPair(glsl); }, [&] { bench::glslIdealPair(f.glslPlan); });
+    const std::string glslDiff = bench::firstValueDifference(
+        f.glslPlan.program, [&] { libraryPair(glsl); }, [&] { bench::glslIdealPair(f.glslPlan); });
     const std::string cgDiff =
         bench::firstCallDifference([&] { libraryPair(cg); }, [&] { bench::cgIdealPair(f.cgPlan); });
     if (!glslDiff.empty() || !cgDiff.empty()) {
@@ -177,7 +179,9 @@ bool setUp() {
                      glslDiff.c_str(), cgDiff.c_str());
         return false;
     }
-    std::fprintf(stderr, "ideal check: the ideal functions make the library's calls\n");
+    std::fprintf(stderr,
+                 "ideal check: the Cg ideal makes the library's calls; the GLSL same-calls ideal "
+                 "leaves the library's uniform values\n");
     bench::makeFakesBare();
     return true;
 }

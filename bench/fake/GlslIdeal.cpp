@@ -38,13 +38,15 @@ const char* makeGlslIdealPlan(GlslTexEnvShader& object, uint32_t color, const fl
     plan.specularScale = p.extraLocations[2];
     plan.shininess = p.extraLocations[3];
 
+    // The demo sources declare neither "eyeDir" nor "lightType"; those two
+    // are sent when a program has them, as the library does.
     const GLint all[] = {
-        plan.eyeDir,           plan.lightDir[0],   plan.lightDir[1],   plan.lightDir[2],
-        plan.lightColor[0],    plan.lightColor[1], plan.lightColor[2], plan.lightSpec[0],
-        plan.lightSpec[1],     plan.lightSpec[2],  plan.lightType,     plan.ambientLight,
-        plan.matColor,         plan.sampler[0],    plan.sampler[1],    plan.sampler[2],
-        plan.sampler[3],       plan.transparency,  plan.dispOffset,    plan.doubleSided,
-        plan.specularMaterial, plan.zUnitVec,      plan.specularScale, plan.shininess};
+        plan.lightDir[0],   plan.lightDir[1],   plan.lightDir[2],      plan.lightColor[0],
+        plan.lightColor[1], plan.lightColor[2], plan.lightSpec[0],     plan.lightSpec[1],
+        plan.lightSpec[2],  plan.ambientLight,  plan.matColor,         plan.sampler[0],
+        plan.sampler[1],    plan.sampler[2],    plan.sampler[3],       plan.transparency,
+        plan.dispOffset,    plan.doubleSided,   plan.specularMaterial, plan.zUnitVec,
+        plan.specularScale, plan.shininess};
     for (GLint location : all) {
         if (location < 0) {
             return "a uniform of the demo program has no location";
@@ -91,7 +93,9 @@ void glslIdealPair(const GlslIdealPlan& p) {
     (void)context;
     arb::glUseProgramObjectARB(p.program);
     glGetError();
-    arb::glUniform4fvARB(p.eyeDir, 1, p.eye);
+    if (p.eyeDir >= 0) {
+        arb::glUniform4fvARB(p.eyeDir, 1, p.eye);
+    }
 
     GLfloat ambient[4];
     glGetFloatv(GL_LIGHT_MODEL_AMBIENT, ambient);
@@ -130,7 +134,9 @@ void glslIdealPair(const GlslIdealPlan& p) {
         arb::glUniform4fvARB(p.lightColor[i], 1, diffuse);
         arb::glUniform4fvARB(p.lightSpec[i], 1, specular);
     }
-    arb::glUniform4fvARB(p.lightType, 1, types);
+    if (p.lightType >= 0) {
+        arb::glUniform4fvARB(p.lightType, 1, types);
+    }
     arb::glUniform4fvARB(p.ambientLight, 1, ambient);
     arb::glUniform4fvARB(p.matColor, 1, p.material);
     for (int i = 0; i < 4; ++i) {

@@ -58,7 +58,52 @@ std::vector<std::string> recordedRun(const std::function<void()>& run) {
     return lines;
 }
 
+std::vector<std::string> heldValues(unsigned program) {
+    std::vector<std::string> lines;
+    for (const auto& value : fakegl::state().programs[program].uniformValues) {
+        std::ostringstream line;
+        line << "location " << value.first << " =";
+        for (float v : value.second) {
+            line << " " << v;
+        }
+        lines.push_back(line.str());
+    }
+    return lines;
+}
+
+// Runs f with the fake keeping values (not bare), recording off.
+void keepingValues(const std::function<void()>& f) {
+    fakegl::State& s = fakegl::state();
+    const bool bare = s.bare;
+    s.bare = false;
+    f();
+    s.bare = bare;
+    s.calls.clear();
+}
+
 }  // namespace
+
+std::string firstValueDifference(unsigned program, const std::function<void()>& library,
+                                 const std::function<void()>& ideal) {
+    keepingValues(library);
+    const std::vector<std::string> a = heldValues(program);
+    fakegl::state().programs[program].uniformValues.clear();
+    keepingValues(ideal);
+    const std::vector<std::string> b = heldValues(program);
+    if (a.empty()) {
+        return "no program holds a value";
+    }
+    const size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (a[i] != b[i]) {
+            return "entry " + std::to_string(i) + ": library " + a[i] + ", ideal " + b[i];
+        }
+    }
+    if (a.size() != b.size()) {
+        return "library " + std::to_string(a.size()) + " values, ideal " + std::to_string(b.size());
+    }
+    return "";
+}
 
 std::string firstCallDifference(const std::function<void()>& library,
                                 const std::function<void()>& ideal) {

@@ -1,5 +1,6 @@
 // begin's uploads, and the operations that act on a bound program.
 #include <cstdio>
+#include <map>
 #include <ostream>
 
 #include "tests/glsl/GlslTestSupport.h"
@@ -26,6 +27,10 @@ class DrawSetupTest : public GlslTest {
     }
     std::vector<float> sent(const std::string& name) const {
         return fakegl::uniformValue(shader->slots[0].programs[0].program, name);
+    }
+    // Every value the program holds, by location.
+    static std::map<GLint, std::vector<float>>& held(GLhandleARB program) {
+        return state().programs[program].uniformValues;
     }
 
     std::unique_ptr<TestShaderObject> shader;
@@ -110,13 +115,14 @@ TEST_F(DrawSetupTest, BeginAfterAFailedBuildAnswersFalseAndBindsNothing) {
     std::remove(dir->shaderPath(FileNames::orthoVertex).c_str());
     ASSERT_FALSE(shader->initialize(dir->root().c_str()));
     ASSERT_EQ(shader->slots[0].programs[0].program, 0u);
-    fakegl::clearCalls();
     for (bool perspective : {true, false}) {
         EXPECT_FALSE(begin(0xFFFFFF, viewMatrix(0, 0, 1), perspective));
         EXPECT_FALSE(shader->programBound);
+        EXPECT_EQ(state().currentProgram, 0u);
     }
-    EXPECT_EQ(fakegl::countOf("glUseProgramObjectARB"), 0);
-    EXPECT_EQ(fakegl::countOf("glUniform4fvARB"), 0);
+    for (const auto& [handle, program] : state().programs) {
+        EXPECT_TRUE(program.uniformValues.empty()) << "program " << handle;
+    }
     EXPECT_TRUE(shader->end());
 }
 
@@ -350,11 +356,10 @@ TEST_F(DrawSetupTest, BeginLeavesTheProgramBound) {
 
 TEST_F(DrawSetupTest, PendingErrorAfterBindingFailsBeforeUploads) {
     state().pendingErrors = {GL_INVALID_OPERATION};
-    fakegl::clearCalls();
     EXPECT_FALSE(begin());
     EXPECT_TRUE(shader->programBound);
     EXPECT_TRUE(state().pendingErrors.empty());
-    EXPECT_EQ(fakegl::countOf("glUniform4fvARB"), 0);
+    EXPECT_TRUE(held(shader->slots[0].programs[0].program).empty());
     EXPECT_TRUE(shader->end());
     EXPECT_EQ(state().currentProgram, 0u);
 }
@@ -376,9 +381,16 @@ TEST_F(DrawSetupTest, UniformsAProgramLacksAreNotSent) {
     fakegl::clearCalls();
     const std::vector<float> view = viewMatrix(0, 0, 1);
     ASSERT_TRUE(sparse.begin(0xFFFFFF, nullptr, view.data(), 0, true, nullptr, 0));
-    EXPECT_EQ(fakegl::countOf("glUniform4fvARB"), 1);
-    EXPECT_EQ(fakegl::countOf("glUniform1fARB"), 0);
-    EXPECT_EQ(fakegl::countOf("glUniform1iARB"), 0);
+    const GLhandleARB program = sparse.slots[0].programs[0].program;
+    EXPECT_EQ(held(program).size(), 1u);
+    expectFloats(fakegl::uniformValue(program, "eyeDir"), {0, 0, 1, 0}, "eyeDir");
+    // Nothing goes to the location of a name the program lacks (which a
+    // driver would drop without a word).
+    for (const fakegl::Call& call : state().calls) {
+        if (call.fn.compare(0, 9, "glUniform") == 0) {
+            EXPECT_NE(call.args.at(0), -1.0) << call.fn;
+        }
+    }
 }
 
 TEST_F(DrawSetupTest, ResumeAfterInvalidateBindsTheOrthographicProgram) {
@@ -386,14 +398,17 @@ TEST_F(DrawSetupTest, ResumeAfterInvalidateBindsTheOrthographicProgram) {
     shader->suspend();
     EXPECT_EQ(state().currentProgram, 0u);
     shader->invalidate();
-    fakegl::clearCalls();
     shader->resume();
     EXPECT_TRUE(shader->programBound);
-    EXPECT_EQ(state().currentProgram, shader->slots[0].programs[1].program);
-    // Samplers are set again; no other uniform is sent.
-    EXPECT_EQ(fakegl::countOf("glUniform1iARB"), kTextureSlotCount);
-    EXPECT_EQ(fakegl::countOf("glUniform4fvARB"), 0);
-    EXPECT_EQ(fakegl::countOf("glUniform1fARB"), 0);
+    const GLhandleARB ortho = shader->slots[0].programs[1].program;
+    EXPECT_EQ(state().currentProgram, ortho);
+    // The samplers hold their units; no other uniform has a value yet.
+    const char* const samplers[] = {"diffMap2D", "illumMap2D", "normalMap2D", "envMapCUBE"};
+    for (int i = 0; i < kTextureSlotCount; ++i) {
+        expectFloats(fakegl::uniformValue(ortho, samplers[i]), {static_cast<float>(i)},
+                     samplers[i]);
+    }
+    EXPECT_EQ(held(ortho).size(), static_cast<size_t>(kTextureSlotCount));
     EXPECT_EQ(state().activeTexture, static_cast<GLenum>(GL_TEXTURE0));
 }
 
@@ -459,6 +474,89 @@ TEST_F(DrawSetupTest, SetColorChecksThePixelFormat) {
     fakegl::clearCalls();
     shader->setColor(0x00FF8000);
     EXPECT_EQ(fakegl::countOf("glUniform4fvARB"), 0);
+}
+
+// The uniform shadow: a begin sends only what changed since the program's
+// last values; the textures are bound at every begin all the same.
+TEST_F(DrawSetupTest, NothingChangedSendsNoUniformButBindsTheMaps) {
+    ASSERT_TRUE(begin());
+    ASSERT_TRUE(shader->end());
+    const auto before = held(shader->slots[0].programs[0].program);
+    // The host binds a texture of its own on unit 0 between the draws.
+    state().bindings[GL_TEXTURE0][GL_TEXTURE_2D] = 99;
+    fakegl::clearCalls();
+    ASSERT_TRUE(begin());
+    for (const std::string& fn : fakegl::callNames()) {
+        EXPECT_NE(fn.compare(0, 9, "glUniform"), 0) << fn;
+    }
+    EXPECT_EQ(held(shader->slots[0].programs[0].program), before);
+    EXPECT_EQ(fakegl::countOf("glBindTexture"), kTextureSlotCount);
+    for (int i = 0; i < kTextureSlotCount; ++i) {
+        const TextureSlot& slot = shader->textureSlots[i];
+        EXPECT_EQ(fakegl::boundTexture(GL_TEXTURE0 + i, slot.textureTarget), slot.textureName);
+    }
+}
+
+TEST_F(DrawSetupTest, OnlyTheChangedUniformIsSent) {
+    const float position[4] = {0, 0, 1, 0};
+    const float colour[4] = {0.5f, 0.5f, 0.5f, 1};
+    const float ambient[4] = {0, 0, 0, 1};
+    fakegl::setLight(0, true, position, colour, colour, ambient);
+    ASSERT_TRUE(begin());
+    ASSERT_TRUE(shader->end());
+    state().lights[0].diffuse[1] = 0.25f;
+    fakegl::clearCalls();
+    ASSERT_TRUE(begin());
+    const GLint lightColor0 = shader->slots[0].programs[0].location(StdUniform::LightColor0);
+    const auto uploads = fakegl::callsTo("glUniform4fvARB");
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0].args.at(0), lightColor0);
+    expectFloats(sent("lightColor0"), {0.5f, 0.25f, 0.5f, 1}, "lightColor0");
+    EXPECT_EQ(fakegl::countOf("glUniform1iARB"), 0);
+    EXPECT_EQ(fakegl::countOf("glUniform1fARB"), 0);
+}
+
+// A begin that reports an error cannot know what the program kept: the next
+// one sends every value again (here the fake stands for a driver that lost
+// them).
+TEST_F(DrawSetupTest, AfterAReportedErrorTheNextBeginSendsEverything) {
+    ASSERT_TRUE(begin());
+    ASSERT_TRUE(shader->end());
+    const GLhandleARB program = shader->slots[0].programs[0].program;
+    const auto complete = held(program);
+    state().errorInjections = {{"glGetBooleanv", 1, GL_INVALID_ENUM}};
+    fakegl::clearCalls();
+    EXPECT_FALSE(begin());
+    shader->end();
+    state().errorInjections.clear();
+    held(program).clear();
+    ASSERT_TRUE(begin());
+    EXPECT_EQ(held(program), complete);
+}
+
+// A send the host asks for outside begin is not trusted by the next begin.
+TEST_F(DrawSetupTest, TheHostsOwnSendIsUndoneByTheNextBegin) {
+    ASSERT_TRUE(begin());
+    shader->setDoubleSided(true);
+    shader->setColor(0x000000FF);
+    expectFloats(sent("doubleSided"), {-1.0f}, "doubleSided");
+    ASSERT_TRUE(shader->end());
+    ASSERT_TRUE(begin());
+    expectFloats(sent("doubleSided"), {0.0f}, "doubleSided");
+    expectFloats(sent("matColor"), {1, 1, 1, 1}, "matColor");
+}
+
+// A program built again holds none of the old values: its first begin sends
+// them all, the samplers included.
+TEST_F(DrawSetupTest, ANewBuildGetsEveryValue) {
+    ASSERT_TRUE(begin());
+    ASSERT_TRUE(shader->end());
+    const auto complete = held(shader->slots[0].programs[0].program);
+    ASSERT_TRUE(shader->initialize(dir->root().c_str()));
+    const GLhandleARB rebuilt = shader->slots[0].programs[0].program;
+    ASSERT_TRUE(held(rebuilt).empty());
+    ASSERT_TRUE(begin());
+    EXPECT_EQ(held(rebuilt), complete);
 }
 
 }  // namespace

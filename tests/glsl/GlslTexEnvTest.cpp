@@ -185,6 +185,30 @@ INSTANTIATE_TEST_SUITE_P(
         ExtraCase{"MaterialSpecular", true, 0.5f, 0.25f, {0.5f, 0.5f, 0.5f, 32.0f}, 0.875f, 0.25f}),
     [](const ::testing::TestParamInfo<ExtraCase>& info) { return info.param.name; });
 
+// The shadow covers the four extra uniforms too: unchanged, none is sent;
+// a changed setter sends what it changes.
+TEST_F(TexEnvTest, ExtraUniformsAreSentWhenTheyChange) {
+    nameAsFactory();
+    writeTexEnvPrograms("Bump", texEnvUniforms());
+    ASSERT_TRUE(initialize());
+    ASSERT_TRUE(begin());
+    ASSERT_TRUE(shader->end());
+    fakegl::clearCalls();
+    ASSERT_TRUE(begin());
+    ASSERT_TRUE(shader->end());
+    EXPECT_EQ(fakegl::countOf("glUniform4fvARB"), 0);
+    EXPECT_EQ(fakegl::countOf("glUniform3fvARB"), 0);
+    EXPECT_EQ(fakegl::countOf("glUniform1fvARB"), 0);
+    shader->setShininess(0.5f);
+    fakegl::clearCalls();
+    ASSERT_TRUE(begin());
+    // Only "shininess" follows the shininess while material specular is off.
+    EXPECT_EQ(fakegl::countOf("glUniform1fvARB"), 1);
+    EXPECT_EQ(fakegl::countOf("glUniform4fvARB"), 0);
+    expectFloats(sent("shininess"), {0.5f}, "shininess");
+    expectFloats(sent("specularScale"), {1.4f}, "specularScale");
+}
+
 TEST_F(TexEnvTest, ExtraLocationsFillTheColumnsOfTheSlot) {
     nameAsFactory();
     writePair(*dir, "kv_Bump.vert", "kv_Bump.frag", {"vec4 eyeDir", "float shininess"});
@@ -202,10 +226,10 @@ TEST_F(TexEnvTest, ExtraLocationsFillTheColumnsOfTheSlot) {
               ortho.uniformLocations.at("zUnitVec"));
     EXPECT_EQ(shader->slots[1].programs[0].extraLocations[zUnit], -1);
     // The orthographic program gets only what it declares.
-    fakegl::clearCalls();
     ASSERT_TRUE(begin(false));
-    EXPECT_EQ(fakegl::countOf("glUniform3fvARB"), 1);
-    EXPECT_EQ(fakegl::countOf("glUniform1fvARB"), 0);
+    const GLhandleARB orthoProgram = shader->slots[0].programs[1].program;
+    expectFloats(fakegl::uniformValue(orthoProgram, "zUnitVec"), {0, 0, 1}, "zUnitVec");
+    EXPECT_EQ(ortho.uniformValues.size(), 1u);
 }
 
 TEST_F(TexEnvTest, PendingErrorBeforeInitializeAndBeginIsCleared) {
@@ -245,21 +269,20 @@ TEST_F(TexEnvTest, FailedBaseBeginSendsNoExtraUniform) {
     // A new context on a software pixel format cannot get programs.
     state().currentContext = reinterpret_cast<const void*>(0x7000);
     state().pixelFormatFlags = 0x64;
-    fakegl::clearCalls();
     EXPECT_FALSE(begin());
-    EXPECT_EQ(fakegl::countOf("glUniform4fvARB"), 0);
-    EXPECT_EQ(fakegl::countOf("glUniform3fvARB"), 0);
-    EXPECT_EQ(fakegl::countOf("glUniform1fvARB"), 0);
+    for (const auto& [handle, program] : state().programs) {
+        EXPECT_TRUE(program.uniformValues.empty()) << "program " << handle;
+    }
 }
 
 TEST_F(TexEnvTest, WithoutExtraNamesBeginIsTheBaseOne) {
     nameAsFactory();
     writeTexEnvPrograms("Bump", allStandardUniforms());
     ASSERT_TRUE(initialize());
-    fakegl::clearCalls();
     ASSERT_TRUE(begin());
-    EXPECT_EQ(fakegl::countOf("glUniform3fvARB"), 0);
-    EXPECT_EQ(fakegl::countOf("glUniform1fvARB"), 0);
+    // The program holds the standard uniforms and nothing else.
+    EXPECT_EQ(state().programs[shader->slots[0].programs[0].program].uniformValues.size(),
+              allStandardUniforms().size());
     // The colour is ignored under the constructor's flags.
     expectFloats(sent("matColor"), {1, 1, 1, 1}, "matColor");
     expectFloats(sent("ambientLight"), {0.2f, 0.2f, 0.2f, 1.0f}, "ambientLight");

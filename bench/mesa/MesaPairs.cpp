@@ -1,0 +1,108 @@
+// A fixed number of begin + end pairs on Mesa (llvmpipe through EGL), for
+// instruction and call counts under callgrind: collection is switched on
+// only inside tqs_measured_pairs. No warm-up of its own: the first begin
+// (outside) has bound everything lazily bound, and callgrind counts the calls
+// of unmeasured pairs too, so every pair made is a measured one.
+//   tqs_bench_mesa_pairs minimal|shadow|unshadowed|worst-shadow|worst-unshadowed <pairs>
+// minimal: the hand-written minimal sequence; shadow: the library after a
+// first begin, nothing changed between draws; unshadowed: the same with
+// tqs_glsl_unshadowed; worst-*: every uniform changes at every draw (the
+// host's changes are made outside the measured region).
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "bench/UnshadowedObject.h"
+#include "bench/WorstCase.h"
+#include "bench/mesa/MesaScene.h"
+#include "bench/mesa/MinimalPair.h"
+
+namespace {
+
+struct Run {
+    ShaderObject* object = nullptr;
+    const bench::MinimalPlan* minimal = nullptr;
+    const bench::MesaScene* scene = nullptr;
+    uint32_t color = 0;
+    const float* view = nullptr;
+};
+
+void onePair(const Run& run) {
+    if (run.minimal != nullptr) {
+        bench::minimalPair(*run.minimal);
+        return;
+    }
+    static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    static const float kBox[6] = {-1, -1, -1, 1, 1, 1};
+    run.object->begin(run.color, kIdentity, run.view, 0, 1, kBox, 0);
+    run.object->end();
+}
+
+}  // namespace
+
+extern "C" __attribute__((noinline)) void tqs_measured_pairs(const Run* run) {
+    onePair(*run);
+}
+
+int main(int argc, char** argv) {
+    const std::string mode = argc == 3 ? argv[1] : "";
+    if (mode != "minimal" && mode != "shadow" && mode != "unshadowed" && mode != "worst-shadow" &&
+        mode != "worst-unshadowed") {
+        std::fprintf(stderr,
+                     "usage: %s minimal|shadow|unshadowed|worst-shadow|worst-unshadowed <pairs>\n",
+                     argv[0]);
+        return 2;
+    }
+    const long pairs = std::atol(argv[2]);
+    std::string error;
+    std::unique_ptr<bench::MesaScene> scene = bench::makeMesaScene(error);
+    if (!scene) {
+        std::fprintf(stderr, "Mesa scene: %s\n", error.c_str());
+        return 1;
+    }
+    bench::startFrame(*scene);
+    const bool unshadowed = mode.find("unshadowed") != std::string::npos;
+    ShaderObject* object = unshadowed
+                               ? bench::makeUnshadowedGlsl(&scene->textures, TQS_BENCH_DATA_DIR)
+                               : bench::makeMesaObject(*scene);
+    if (object == nullptr) {
+        std::fprintf(stderr, "initialize failed on Mesa\n");
+        return 1;
+    }
+    const bool worst = mode.compare(0, 5, "worst") == 0;
+    bench::WorstCase changes;
+    if (worst) {
+        bench::WorstCase::prepare(*object);
+    }
+    Run run;
+    run.object = object;
+    run.color = scene->color;
+    run.view = worst ? changes.view : scene->camera.view.data();
+    // The first begin: the program's values and the maps bound.
+    if (!bench::beginWith(*object, *scene)) {
+        std::fprintf(stderr, "begin failed on Mesa\n");
+        return 1;
+    }
+    bench::MinimalPlan plan;
+    if (mode == "minimal") {
+        if (const char* why = bench::makeMinimalPlan(plan)) {
+            std::fprintf(stderr, "minimal sequence: %s\n", why);
+            return 1;
+        }
+        run.minimal = &plan;
+    }
+    object->end();
+    for (long i = 0; i < pairs; ++i) {
+        if (worst) {
+            run.color = changes.next(*object);
+        }
+        tqs_measured_pairs(&run);
+    }
+    if (glGetError() != GL_NO_ERROR) {
+        std::fprintf(stderr, "an OpenGL error was left pending\n");
+        return 1;
+    }
+    std::printf("%s %ld pairs\n", mode.c_str(), pairs);
+    return 0;
+}

@@ -1,0 +1,337 @@
+// The uniform shadow against the build without it: the same host, step by
+// step, on both; after every begin (and resume) each program of the object
+// must hold the same uniform values, bit for bit, in both builds.
+#include <cstring>
+#include <functional>
+#include <map>
+#include <ostream>
+
+#include "tests/glsl/GlslTestSupport.h"
+#include "tests/glsl/GlslVariants.h"
+
+namespace glsltest {
+
+ShaderObject* makeTexEnv(Variant variant, uint32_t hostArg) {
+    if (variant == Variant::Unshadowed) {
+        return unshadowed_build::make(hostArg);
+    }
+    auto* object = new GlslTexEnvShader(hostArg);
+    object->setMaterialName("PlasticMT11040");
+    object->setProgramName("Bump");
+    return object;
+}
+
+void destroyTexEnv(Variant variant, ShaderObject* object) {
+    if (variant == Variant::Unshadowed) {
+        unshadowed_build::destroy(object);
+        return;
+    }
+    delete static_cast<GlslTexEnvShader*>(object);
+}
+
+std::array<GLhandleARB, 4> programsOf(Variant variant, ShaderObject* object) {
+    if (variant == Variant::Unshadowed) {
+        return unshadowed_build::programs(object);
+    }
+    const auto* glsl = static_cast<GlslTexEnvShader*>(object);
+    return {glsl->slots[0].programs[0].program, glsl->slots[0].programs[1].program,
+            glsl->slots[1].programs[0].program, glsl->slots[1].programs[1].program};
+}
+
+namespace {
+
+using fakegl::state;
+
+const void* const kFirstContext = reinterpret_cast<const void*>(0x1000);
+const void* const kSecondContext = reinterpret_cast<const void*>(0x5000);
+
+// What one program holds: location -> the bits of each component.
+using Held = std::map<GLint, std::vector<uint32_t>>;
+
+struct Snapshot {
+    std::string step;
+    bool result;
+    // Indexed like programsOf.
+    std::array<Held, 4> programs;
+};
+
+void PrintTo(const Snapshot& s, std::ostream* out) {
+    *out << s.step << (s.result ? " (true)" : " (false)");
+}
+
+bool operator==(const Snapshot& a, const Snapshot& b) {
+    return a.step == b.step && a.result == b.result && a.programs == b.programs;
+}
+
+Held heldBy(GLhandleARB program) {
+    Held held;
+    auto p = state().programs.find(program);
+    if (program == 0 || p == state().programs.end()) {
+        return held;
+    }
+    for (const auto& [location, values] : p->second.uniformValues) {
+        std::vector<uint32_t>& bits = held[location];
+        for (float v : values) {
+            uint32_t b = 0;
+            std::memcpy(&b, &v, sizeof b);
+            bits.push_back(b);
+        }
+    }
+    return held;
+}
+
+// The host of one run: draws with the object and takes a snapshot after each
+// begin and resume.
+struct Host {
+    Variant variant = Variant::Shadowed;
+    ShaderObject* object = nullptr;
+    std::string dataDir;
+    const char* step = "";
+    std::vector<Snapshot> snapshots;
+    uint32_t color = 0x00336699;
+    std::vector<float> view = viewMatrix(0.48f, -0.6f, 0.64f);
+
+    void snap(bool result) {
+        Snapshot s{step, result, {}};
+        const std::array<GLhandleARB, 4> programs = programsOf(variant, object);
+        for (size_t i = 0; i < programs.size(); ++i) {
+            s.programs[i] = heldBy(programs[i]);
+        }
+        snapshots.push_back(s);
+    }
+    bool begin(bool perspective = true) {
+        const bool result =
+            object->begin(color, nullptr, view.data(), 0, perspective ? 1 : 0, nullptr, 0);
+        snap(result);
+        return result;
+    }
+    void draw(bool perspective = true) {
+        begin(perspective);
+        object->end();
+    }
+};
+
+struct HostStep {
+    const char* name;
+    std::function<void(Host&)> run;
+};
+
+void setLights() {
+    const float directional[4] = {0.3f, 0.4f, 0.866f, 0.0f};
+    const float point[4] = {2.0f, 3.0f, 4.0f, 1.0f};
+    const float spot[4] = {-1.0f, 2.0f, 2.0f, 1.0f};
+    const float diffuse[4] = {0.8f, 0.7f, 0.6f, 1.0f};
+    const float specular[4] = {0.9f, 0.2f, 0.1f, 1.0f};
+    const float ambient[4] = {0.05f, 0.05f, 0.05f, 1.0f};
+    fakegl::setLight(0, true, directional, diffuse, specular, ambient);
+    fakegl::setLight(1, true, point, diffuse, specular, ambient, 180.0f);
+    fakegl::setLight(2, true, spot, diffuse, specular, ambient, 45.0f);
+}
+
+// Every kind of change a host makes between draws, in one sequence.
+const std::vector<HostStep>& hostSteps() {
+    static const std::vector<HostStep> steps = {
+        {"first draw", [](Host& h) { h.draw(); }},
+        {"nothing changed", [](Host& h) { h.draw(); }},
+        {"colour, ignored",
+         [](Host& h) {
+             h.color = 0x00102030;
+             h.draw();
+         }},
+        {"colour, used",
+         [](Host& h) {
+             h.object->setUseMaterialLighting(1);
+             h.draw();
+             h.color = 0x00FF8000;
+             h.draw();
+         }},
+        {"light 0 diffuse",
+         [](Host& h) {
+             state().lights[0].diffuse[1] = 0.25f;
+             h.draw();
+         }},
+        {"light 1 off",
+         [](Host& h) {
+             const float p[4] = {2.0f, 3.0f, 4.0f, 1.0f};
+             const float c[4] = {0, 0, 0, 1};
+             fakegl::setLight(1, false, p, c, c, c);
+             h.draw();
+         }},
+        {"light 2 becomes a point light",
+         [](Host& h) {
+             state().lights[2].spotCutoff = 180.0f;
+             h.draw();
+         }},
+        {"light 2 moved and its specular changed",
+         [](Host& h) {
+             state().lights[2].position[0] = 5.0f;
+             state().lights[2].specular[2] = 1.5f;
+             h.draw();
+         }},
+        {"light-model ambient and two sides",
+         [](Host& h) {
+             state().lightModelAmbient[0] = 0.4f;
+             state().lightModelTwoSide = true;
+             h.draw();
+             state().lightModelTwoSide = false;
+             h.draw();
+         }},
+        {"material setters",
+         [](Host& h) {
+             ShaderObject& o = *h.object;
+             o.setAmbientFactor(2.0f);
+             h.draw();
+             o.setAmbientOffset(0.1f);
+             o.setDiffuseFactor(0.5f);
+             h.draw();
+             o.setTransparency(0.4f);
+             o.setMaterialTransparency(0.25f);
+             h.draw();
+             o.setUseMaterialSpecular(1);
+             o.setSpecular(0.5f);
+             o.setShininess(0.25f);
+             h.draw();
+             o.setDefaultSpecular(0.7f);
+             o.setDefaultShininess(0.2f);
+             o.setUseMaterialSpecular(0);
+             h.draw();
+             o.setBlendFactor(GL_ONE);
+             h.draw();
+         }},
+        {"zero after negative zero",
+         [](Host& h) {
+             h.object->setSpecular(0.0f);
+             h.draw();
+             h.object->setSpecular(-0.0f);
+             h.draw();
+             h.object->setSpecular(0.0f);
+             h.draw();
+         }},
+        {"view matrix",
+         [](Host& h) {
+             h.view = viewMatrix(0, 0, 2);
+             h.draw();
+         }},
+        {"projection",
+         [](Host& h) {
+             h.draw(false);
+             h.draw(false);
+             h.draw(true);
+             h.color = 0x00808080;
+             h.draw(false);
+         }},
+        {"second context",
+         [](Host& h) {
+             state().currentContext = kSecondContext;
+             h.draw();
+             h.draw();
+             state().lights[0].diffuse[0] = 0.1f;
+             h.draw(false);
+             state().currentContext = kFirstContext;
+             h.draw();
+             h.draw(false);
+             state().currentContext = kSecondContext;
+             h.draw();
+             state().currentContext = kFirstContext;
+         }},
+        {"injected error",
+         [](Host& h) {
+             fakegl::clearCalls();
+             state().errorInjections = {{"glGetBooleanv", 1, GL_INVALID_ENUM},
+                                        {"glUseProgramObjectARB", 3, GL_INVALID_OPERATION}};
+             h.draw();
+             h.draw();
+             state().lights[0].diffuse[2] = 0.9f;
+             h.draw();
+             state().errorInjections.clear();
+             h.draw();
+         }},
+        {"suspend and resume",
+         [](Host& h) {
+             h.begin();
+             h.object->suspend();
+             state().lights[0].position[0] = -1.0f;
+             h.object->resume();
+             h.snap(true);
+             h.object->end();
+             h.draw();
+             h.object->invalidate();
+             h.object->resume();
+             h.snap(true);
+             h.object->end();
+             h.draw(false);
+         }},
+        {"two sides set by the host while bound",
+         [](Host& h) {
+             h.begin();
+             h.object->setDoubleSided(1);
+             h.snap(true);
+             h.object->end();
+             h.draw();
+         }},
+        {"initialize again",
+         [](Host& h) {
+             h.snap(h.object->initialize(h.dataDir.c_str()));
+             h.draw();
+             h.draw();
+         }},
+    };
+    return steps;
+}
+
+class ShadowEquivalence : public GlslTest {
+  protected:
+    std::vector<std::string> texEnvUniforms() const {
+        std::vector<std::string> all = allStandardUniforms();
+        for (const std::string& u : extraUniforms()) {
+            all.push_back(u);
+        }
+        return all;
+    }
+
+    // One run of the whole table on a fresh fake; the uniform calls it made.
+    std::vector<Snapshot> run(Variant variant, int& uniformCalls) {
+        GlslTest::SetUp();
+        writeTexEnvPrograms("Bump", texEnvUniforms());
+        setLights();
+        ShaderObject* object = makeTexEnv(variant, 3);
+        object->textureService = &textures;
+        Host host;
+        host.variant = variant;
+        host.object = object;
+        host.dataDir = dir->root();
+        EXPECT_TRUE(object->initialize(dir->root().c_str()));
+        uniformCalls = 0;
+        for (const HostStep& step : hostSteps()) {
+            host.step = step.name;
+            step.run(host);
+            for (const char* fn : {"glUniform4fvARB", "glUniform3fvARB", "glUniform1fvARB",
+                                   "glUniform1fARB", "glUniform1iARB"}) {
+                uniformCalls += fakegl::countOf(fn);
+            }
+            fakegl::clearCalls();
+        }
+        destroyTexEnv(variant, object);
+        return host.snapshots;
+    }
+};
+
+TEST_F(ShadowEquivalence, EveryProgramHoldsTheSameValuesAfterEveryBegin) {
+    int shadowedCalls = 0;
+    int unshadowedCalls = 0;
+    const std::vector<Snapshot> shadowed = run(Variant::Shadowed, shadowedCalls);
+    const std::vector<Snapshot> unshadowed = run(Variant::Unshadowed, unshadowedCalls);
+    ASSERT_EQ(shadowed.size(), unshadowed.size());
+    for (size_t i = 0; i < shadowed.size(); ++i) {
+        EXPECT_EQ(shadowed[i], unshadowed[i]) << "snapshot " << i;
+    }
+    // The run covers both slots' programs, and the shadow did leave uploads out.
+    ASSERT_FALSE(shadowed.empty());
+    const Snapshot& last = shadowed.back();
+    EXPECT_FALSE(last.programs[0].empty());
+    EXPECT_FALSE(last.programs[2].empty());
+    EXPECT_LT(shadowedCalls, unshadowedCalls / 2);
+}
+
+}  // namespace
+}  // namespace glsltest
