@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "tests/glsl/GlslTestSupport.h"
+#include "tests/support/NamedCase.h"
 
 namespace glsltest {
 namespace {
@@ -42,9 +43,7 @@ struct EyeCase {
     std::vector<float> expected;
 };
 
-void PrintTo(const EyeCase& c, std::ostream* out) {
-    *out << c.name;
-}
+TQS_NAMED_CASE(EyeCase)
 
 class EyeDirection : public DrawSetupTest, public ::testing::WithParamInterface<EyeCase> {};
 
@@ -58,9 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EyeDirection,
                          ::testing::Values(EyeCase{"AlongZ", 0, 0, 2, {0, 0, 1, 0}},
                                            EyeCase{"Oblique", 3, 0, -4, {0.6f, 0, -0.8f, 0}},
                                            EyeCase{"Zero", 0, 0, 0, {0, 0, 0, 0}}),
-                         [](const ::testing::TestParamInfo<EyeCase>& info) {
-                             return info.param.name;
-                         });
+                         tqs::test::CaseName());
 
 struct LightCase {
     const char* name;
@@ -71,9 +68,7 @@ struct LightCase {
     float expectedType;
 };
 
-void PrintTo(const LightCase& c, std::ostream* out) {
-    *out << c.name;
-}
+TQS_NAMED_CASE(LightCase)
 
 class LightUpload : public DrawSetupTest, public ::testing::WithParamInterface<LightCase> {};
 
@@ -109,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LightCase{"Spot", 1, true, {1, 2, 3, 1}, 45.0f, 0.0f},
                       LightCase{"Directional", 2, true, {0.5f, 0.5f, 2, 0}, 180.0f, 0.0f},
                       LightCase{"PointLightTwo", 2, true, {-1, 0, 5, 2}, 180.0f, 1.0f}),
-    [](const ::testing::TestParamInfo<LightCase>& info) { return info.param.name; });
+    tqs::test::CaseName());
 
 TEST_F(DrawSetupTest, BeginAfterAFailedBuildAnswersFalseAndBindsNothing) {
     std::remove(dir->shaderPath(FileNames::orthoVertex).c_str());
@@ -149,9 +144,7 @@ struct SpecularCase {
     float expectedFourth;
 };
 
-void PrintTo(const SpecularCase& c, std::ostream* out) {
-    *out << c.name;
-}
+TQS_NAMED_CASE(SpecularCase)
 
 class SpecularRule : public DrawSetupTest, public ::testing::WithParamInterface<SpecularCase> {};
 
@@ -171,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SpecularCase{"RedNotAboveGreen", {0.5f, 0.5f, 0.5f, 1.0f}, 1.0f},
                       SpecularCase{"RedAboveGreen", {0.9f, 0.2f, 0.1f, 1.0f}, 0.9f},
                       SpecularCase{"BlueAboveFourth", {0.2f, 0.3f, 1.5f, 1.0f}, 1.5f}),
-    [](const ::testing::TestParamInfo<SpecularCase>& info) { return info.param.name; });
+    tqs::test::CaseName());
 
 struct ColourCase {
     const char* name;
@@ -181,36 +174,18 @@ struct ColourCase {
     std::vector<float> material;
 };
 
-void PrintTo(const ColourCase& c, std::ostream* out) {
-    *out << c.name;
-}
+TQS_NAMED_CASE(ColourCase)
 
-// Light-model ambient (0.2, 0.2, 0.2, 1) plus light 0's (0.1, 0.2, 0.3, 0.5);
-// colour bytes r 32, g 64, b 128; factor 2, offset 0.1, diffuse factor 0.5.
-const float kSum[3] = {0.3f, 0.4f, 0.5f};
-const float kBytes[3] = {32, 64, 128};
-
-std::vector<float> materialLit() {
-    std::vector<float> v;
-    for (int k = 0; k < 3; ++k) {
-        v.push_back((kSum[k] * 2.0f + 0.1f) * kBytes[k] * kScale);
-    }
-    v.push_back(1.5f);
-    return v;
-}
-
-std::vector<float> tinted() {
-    std::vector<float> v;
-    for (int k = 0; k < 3; ++k) {
-        v.push_back(kBytes[k] * kSum[k] * kScale);
-    }
-    v.push_back(1.5f);
-    return v;
-}
-
-std::vector<float> scaledColour() {
-    return {32 * 0.5f * kScale, 64 * 0.5f * kScale, 128 * 0.5f * kScale, 1.0f};
-}
+// Light-model ambient (0.2, 0.2, 0.2, 1) plus light 0's (0.1, 0.2, 0.3, 0.5)
+// sums to (0.3, 0.4, 0.5, 1.5); colour bytes r 32, g 64, b 128 are 0.12549020,
+// 0.25098039 and 0.50196078; ambient factor 2, offset 0.1, diffuse factor 0.5.
+//   material lighting: (sum * 2 + 0.1) * colour = 0.7 * 0.12549020, 0.9 * 0.25098039,
+//                      1.1 * 0.50196078; alpha the sum's 1.5
+//   colour tinted:     sum * colour = 0.3 * 0.12549020, 0.4 * 0.25098039, 0.5 * 0.50196078
+//   matColor:          colour * 0.5, alpha 1
+const std::vector<float> kMaterialLitAmbient = {0.08784314f, 0.22588235f, 0.55215686f, 1.5f};
+const std::vector<float> kTintedAmbient = {0.03764706f, 0.10039216f, 0.25098039f, 1.5f};
+const std::vector<float> kHalfColour = {0.06274510f, 0.12549020f, 0.25098039f, 1.0f};
 
 class AmbientAndMaterial : public DrawSetupTest,
                            public ::testing::WithParamInterface<ColourCase> {};
@@ -233,11 +208,11 @@ TEST_P(AmbientAndMaterial, FollowTheLightingFlags) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AmbientAndMaterial,
-    ::testing::Values(ColourCase{"MaterialLighting", true, true, materialLit(), scaledColour()},
-                      ColourCase{"ColourTinted", false, false, tinted(), scaledColour()},
+    ::testing::Values(ColourCase{"MaterialLighting", true, true, kMaterialLitAmbient, kHalfColour},
+                      ColourCase{"ColourTinted", false, false, kTintedAmbient, kHalfColour},
                       ColourCase{
                           "ColourIgnored", false, true, {0.3f, 0.4f, 0.5f, 1.5f}, {1, 1, 1, 1}}),
-    [](const ::testing::TestParamInfo<ColourCase>& info) { return info.param.name; });
+    tqs::test::CaseName());
 
 TEST_F(DrawSetupTest, TopByteOfTheColourIsIgnored) {
     shader->setIgnoresColor(false);
@@ -252,9 +227,7 @@ struct TransparencyCase {
     float expected;
 };
 
-void PrintTo(const TransparencyCase& c, std::ostream* out) {
-    *out << c.name;
-}
+TQS_NAMED_CASE(TransparencyCase)
 
 class Transparency : public DrawSetupTest,
                      public ::testing::WithParamInterface<TransparencyCase> {};
@@ -270,9 +243,7 @@ TEST_P(Transparency, OneMinusTheSelectedValue) {
 INSTANTIATE_TEST_SUITE_P(Cases, Transparency,
                          ::testing::Values(TransparencyCase{"MaterialLighting", true, 0.75f},
                                            TransparencyCase{"Plain", false, 0.6f}),
-                         [](const ::testing::TestParamInfo<TransparencyCase>& info) {
-                             return info.param.name;
-                         });
+                         tqs::test::CaseName());
 
 struct BlendCase {
     const char* name;
@@ -280,9 +251,7 @@ struct BlendCase {
     bool changes;
 };
 
-void PrintTo(const BlendCase& c, std::ostream* out) {
-    *out << c.name;
-}
+TQS_NAMED_CASE(BlendCase)
 
 class BlendFunction : public DrawSetupTest, public ::testing::WithParamInterface<BlendCase> {};
 
@@ -308,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BlendFunction,
     ::testing::Values(BlendCase{"One", GL_ONE, true}, BlendCase{"None", 0, false},
                       BlendCase{"OneMinusSrcAlpha", GL_ONE_MINUS_SRC_ALPHA, false}),
-    [](const ::testing::TestParamInfo<BlendCase>& info) { return info.param.name; });
+    tqs::test::CaseName());
 
 TEST_F(DrawSetupTest, DispOffsetSendsTheVirtualValue) {
     ASSERT_TRUE(begin());
@@ -325,9 +294,7 @@ struct TwoSideCase {
     float expected;
 };
 
-void PrintTo(const TwoSideCase& c, std::ostream* out) {
-    *out << c.name;
-}
+TQS_NAMED_CASE(TwoSideCase)
 
 class DoubleSided : public DrawSetupTest, public ::testing::WithParamInterface<TwoSideCase> {};
 
@@ -340,9 +307,7 @@ TEST_P(DoubleSided, FollowsTheLightModel) {
 INSTANTIATE_TEST_SUITE_P(Cases, DoubleSided,
                          ::testing::Values(TwoSideCase{"On", true, -1.0f},
                                            TwoSideCase{"Off", false, 0.0f}),
-                         [](const ::testing::TestParamInfo<TwoSideCase>& info) {
-                             return info.param.name;
-                         });
+                         tqs::test::CaseName());
 
 TEST_F(DrawSetupTest, BeginLeavesTheProgramBound) {
     ASSERT_TRUE(begin(0xFFFFFF, viewMatrix(0, 0, 1), false));
@@ -423,9 +388,7 @@ struct ResumeRefusal {
     uint32_t pixelFormat;
 };
 
-void PrintTo(const ResumeRefusal& c, std::ostream* out) {
-    *out << c.name;
-}
+TQS_NAMED_CASE(ResumeRefusal)
 
 class ResumeDoesNothing : public DrawSetupTest,
                           public ::testing::WithParamInterface<ResumeRefusal> {};
@@ -444,9 +407,7 @@ TEST_P(ResumeDoesNothing, WhenBoundOrUnsuitable) {
 INSTANTIATE_TEST_SUITE_P(Cases, ResumeDoesNothing,
                          ::testing::Values(ResumeRefusal{"AlreadyBound", true, 0x24},
                                            ResumeRefusal{"GenericFormat", false, 0x64}),
-                         [](const ::testing::TestParamInfo<ResumeRefusal>& info) {
-                             return info.param.name;
-                         });
+                         tqs::test::CaseName());
 
 TEST_F(DrawSetupTest, SetColorAndDoubleSidedNeedABoundProgram) {
     fakegl::clearCalls();

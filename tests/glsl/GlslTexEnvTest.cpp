@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "tests/glsl/GlslTestSupport.h"
+#include "tests/support/NamedCase.h"
 
 namespace glsltest {
 namespace {
@@ -53,9 +54,7 @@ struct NamingCase {
     std::vector<std::string> files;  // the eight members, first pairs then fallbacks
 };
 
-void PrintTo(const NamingCase& c, std::ostream* out) {
-    *out << c.name;
-}
+TQS_NAMED_CASE(NamingCase)
 
 class SourceNames : public TexEnvTest, public ::testing::WithParamInterface<NamingCase> {};
 
@@ -94,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"kv_.vert", "kv_.frag", "kv__ortho.vert", "kv__ortho.frag",
                                   "kv__alt.vert", "kv__alt.frag", "kv__ortho_alt.vert",
                                   "kv__ortho_alt.frag"}}),
-    [](const ::testing::TestParamInfo<NamingCase>& info) { return info.param.name; });
+    tqs::test::CaseName());
 
 TEST_F(TexEnvTest, BumpFallsBackToItsAltSources) {
     nameAsFactory();
@@ -152,9 +151,7 @@ struct ExtraCase {
     float shininessSent;
 };
 
-void PrintTo(const ExtraCase& c, std::ostream* out) {
-    *out << c.name;
-}
+TQS_NAMED_CASE(ExtraCase)
 
 class ExtraUniforms : public TexEnvTest, public ::testing::WithParamInterface<ExtraCase> {};
 
@@ -183,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ExtraCase{"ConstructorValues", false, 0, 0, {1.0f, 1.0f, 1.0f, 39.68f}, 1.4f, 0.7f},
         ExtraCase{"MaterialSpecular", true, 0.5f, 0.25f, {0.5f, 0.5f, 0.5f, 32.0f}, 0.875f, 0.25f}),
-    [](const ::testing::TestParamInfo<ExtraCase>& info) { return info.param.name; });
+    tqs::test::CaseName());
 
 // The shadow covers the four extra uniforms too: unchanged, none is sent;
 // a changed setter sends what it changes.
