@@ -228,8 +228,9 @@ if command -v wine >/dev/null && command -v Xvfb >/dev/null &&
     if wine_session_start "$wine_work"; then
         mkdir "$wine_work/stage"
         for f in tqs_PlasticMT11040u.dll cg.dll cgGL.dll tqs_wine_timing.exe; do
-            cp "$(find "$win_build" -name "$f" -type f -not -path '*/CMakeFiles/*' -print -quit)" \
-                "$wine_work/stage/"
+            # The built file, never a copy the packaging step left behind.
+            cp "$(find "$win_build" -name "$f" -type f -not -path '*/CMakeFiles/*' \
+                -not -path '*/_CPack_Packages/*' -print -quit)" "$wine_work/stage/"
         done
         ln -s "$(realpath "$build/data")" "$wine_work/stage/data"
         (cd "$wine_work/stage" && timeout 600 wine tqs_wine_timing.exe \
