@@ -46,6 +46,13 @@ bool CgShaderObject::begin(uint32_t color, const float* /*auxMatrix*/, const flo
         selectProgramPaths();
         initialize(nullptr);
     }
+    // A recompile that failed (or met a failed allocation) left no pair:
+    // nothing to bind, and the host's state stays as it was. The compiler's
+    // error is still printed.
+    if (!hasProgramPair()) {
+        reportCgError();
+        return false;
+    }
 
     cgGLEnableProfile(vertexProfile);
     cgGLEnableProfile(fragmentProfile);

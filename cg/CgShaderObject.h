@@ -75,6 +75,11 @@ class CgShaderObject : public ShaderObject {
     // its recompile made from a folder whose initialize failed would draw as
     // if that initialize had succeeded.
     bool pairInitialized = false;
+    // A pair to draw with: from an initialize that got through its compiles,
+    // and not lost since to a recompile of begin that failed.
+    bool hasProgramPair() const {
+        return pairInitialized && vertexProgram != nullptr && fragmentProgram != nullptr;
+    }
 
     // Program files and paths.
     std::string textureDir;

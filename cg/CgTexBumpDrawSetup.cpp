@@ -20,7 +20,7 @@ bool CgTexBumpShader::begin(uint32_t color, const float* auxMatrix, const float*
         CgShaderObject::begin(color, auxMatrix, viewMatrix, reservedA, perspective, box, reservedB);
     // With no program pair there is nothing to feed: the colour sum would stay
     // on in the host's state and every parameter call would name no handle.
-    if (!pairInitialized) {
+    if (!hasProgramPair()) {
         return false;
     }
     // Everything below runs whatever else the common setup answered; its

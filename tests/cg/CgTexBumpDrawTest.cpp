@@ -329,6 +329,28 @@ TEST_F(CgTexBumpTest, BeginWithoutAPairTouchesNothing) {
     EXPECT_EQ(out, "");
 }
 
+// A change of projection whose recompile fails leaves no pair: begin answers
+// false and, as without a pair, enables no profile, binds nothing, leaves the
+// colour sum off and sets no parameter.
+TEST_F(CgTexBumpTest, AFailedRecompileInBeginLeavesTheHostsStateAlone) {
+    configureAsFactory();
+    ASSERT_TRUE(shader.initialize(dataDir.c_str()));
+    ASSERT_TRUE(beginDraw(shader, 0, false));
+    shader.end();
+    ASSERT_EQ(std::remove(cgPath("kv_Bumpv.cg").c_str()), 0);
+    fakegl::clearCalls();
+    cgstandin::clearCalls();
+    bool drawn = true;
+    captureStdout([&] { drawn = beginDraw(shader, 0, true); });
+    EXPECT_FALSE(drawn);
+    EXPECT_EQ(fakegl::state().enabled.count(GL_COLOR_SUM), 0u);
+    for (const char* fn :
+         {"cgGLEnableProfile", "cgGLBindProgram", "cgGLSetStateMatrixParameter",
+          "cgGLSetParameter4fv", "cgGLSetTextureParameter", "glEnable", "glBlendFunc"}) {
+        EXPECT_EQ(fakegl::countOf(fn), 0) << fn;
+    }
+}
+
 TEST_F(CgTexBumpDrawTest, ColourSumAcrossTheBracket) {
     configureAsFactory();
     ASSERT_TRUE(draw());
