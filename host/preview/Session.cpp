@@ -1,6 +1,7 @@
 #include "host/preview/Session.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,31 @@ namespace fs = std::filesystem;
 
 namespace preview {
 namespace {
+
+// A map the Cg base class asks for directly below textures/ and the material
+// never uses (its answer is not counted).
+bool isUnusedCgBaseMap(const std::string& path) {
+    auto lower = [](std::string text) {
+        for (char& c : text) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        return text;
+    };
+    const std::string requested = lower(path);
+    for (const CgTexture& t : cgTextures()) {
+        if (t.required) {
+            continue;
+        }
+        for (const char* separator : {"/", "\\"}) {
+            const std::string tail = lower(std::string("textures") + separator + t.file);
+            if (requested.size() >= tail.size() &&
+                requested.compare(requested.size() - tail.size(), tail.size(), tail) == 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
 
 std::string readText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -211,7 +237,10 @@ std::string Session::identifyBoundProgram() const {
 std::string Session::fallbackReport(const std::vector<std::string>& drawnRoles) const {
     bool fallback = false;
     std::string programs;
-    for (const std::string& role : drawnRoles) {
+    // The Cg back end has one program pair and no fallback sources: the GLSL
+    // roles say nothing about it.
+    const bool cg = options_.backend == "cg";
+    for (const std::string& role : cg ? std::vector<std::string>{} : drawnRoles) {
         const GlslProgramFiles* match = nullptr;
         for (const GlslProgramFiles& p : glslPrograms()) {
             match = role == p.role ? &p : match;
@@ -228,6 +257,9 @@ std::string Session::fallbackReport(const std::vector<std::string>& drawnRoles) 
     for (const auto& r : services_.back()->requests()) {
         if (r.texture != 0) {
             maps += "  map: " + r.resolved + "\n";
+        } else if (cg && isUnusedCgBaseMap(r.path)) {
+            // Asked for by the Cg base class, its answer never used.
+            continue;
         } else {
             fallback = true;
             maps += "  map not used: " + r.path + ": " + r.error + "\n";
