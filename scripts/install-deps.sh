@@ -67,7 +67,7 @@ debian_entry() {
         [ -e "$f" ] || continue
         awk 'BEGIN { RS = ""; FS = "\n" }
              {
-                 uri = ""; suites = ""; comps = ""; key = ""; types = ""
+                 uri = ""; suites = ""; comps = ""; key = ""; types = ""; enabled = "yes"
                  for (i = 1; i <= NF; i++) {
                      if ($i ~ /^#/) continue
                      split($i, kv, ":[ \t]*")
@@ -78,7 +78,11 @@ debian_entry() {
                      else if (name == "suites") suites = value
                      else if (name == "components") comps = value
                      else if (name == "signed-by") key = value
+                     else if (name == "enabled") enabled = tolower(value)
                  }
+                 # One address of several: the first.
+                 split(uri, u, " "); uri = u[1]
+                 if (enabled == "no") next
                  if (types !~ /(^| )deb( |$)/ || uri !~ /debian\/?$/) next
                  if (comps ~ /(^| )non-free( |$)/) { print "HAS"; exit }
                  split(suites, s, " ")
@@ -90,7 +94,7 @@ debian_entry() {
                  i = 2; key = ""
                  if ($2 ~ /^\[/) {
                      if ($0 ~ /signed-by=/) { key = $0; sub(/.*signed-by=/, "", key); sub(/[] ].*/, "", key) }
-                     while ($i !~ /\]$/) i++
+                     while (i <= NF && $i !~ /\]$/) i++
                      i++
                  }
                  uri = $i; suite = $(i + 1)
