@@ -23,13 +23,19 @@ bool glslSupported() {
 }
 
 bool cgSupported() {
-    if (!extensionsSupported("GL_NV_register_combiners GL_ARB_multitexture ")) {
+    // The extension loader copies the strings it matches; a host out of
+    // memory gets "not supported", never an exception in its own frames.
+    try {
+        if (!extensionsSupported("GL_NV_register_combiners GL_ARB_multitexture ")) {
+            return false;
+        }
+        if (extensionSupported("GL_ARB_vertex_program")) {
+            return true;
+        }
+        return extensionSupported("GL_NV_vertex_program");
+    } catch (...) {
         return false;
     }
-    if (extensionSupported("GL_ARB_vertex_program")) {
-        return true;
-    }
-    return extensionSupported("GL_NV_vertex_program");
 }
 
 }  // namespace glcaps

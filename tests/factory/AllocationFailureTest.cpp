@@ -195,6 +195,15 @@ void cgStartsOver(World& w, ShaderObject* object) {
     EXPECT_TRUE(drawIn(*object, kFirst, false));
 }
 
+bool runIsSupported(World&, ShaderObject* object, ShaderObject**) {
+    return object->isSupported();
+}
+
+// Nothing sticks: with allocation whole again the answer is yes.
+void supportedAgain(World&, ShaderObject* object) {
+    EXPECT_TRUE(object->isSupported());
+}
+
 class AllocationFailure : public ::testing::TestWithParam<AllocationCase> {
   protected:
     void SetUp() override {
@@ -270,7 +279,8 @@ INSTANTIATE_TEST_SUITE_P(
         AllocationCase{"GlslBeginBuildingSlotOne", 1, makeDrawnGlsl, runBeginInSecondContext,
                        slotOneStartsOver},
         AllocationCase{"CgInitialize", 0, makeCg, runInitialize, cgStartsOver},
-        AllocationCase{"CgInitializeAgain", 0, makeDrawnCg, runInitialize, cgStartsOver}),
+        AllocationCase{"CgInitializeAgain", 0, makeDrawnCg, runInitialize, cgStartsOver},
+        AllocationCase{"CgIsSupported", 0, makeCg, runIsSupported, supportedAgain}),
     tqs::test::CaseName());
 
 }  // namespace
