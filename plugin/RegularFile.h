@@ -1,9 +1,10 @@
 // Reading data files without ever waiting on one. A path that names a FIFO,
 // a device or a socket can block an open or a read forever (a FIFO with no
 // writer does), and initialize and begin run on the host's rendering thread;
-// such a path counts as unreadable. The decision is made on the opened
-// handle, which is opened without blocking, so it cannot be raced by a
-// rename in between.
+// such a path counts as unreadable. readRegularFile decides on the handle it
+// then reads from, opened without blocking, so a rename in between cannot
+// slip a FIFO in; namesSpecialFile can only look at the path before another
+// component opens it again.
 #pragma once
 
 #include <string>

@@ -6,16 +6,16 @@
 # one inside; the calls on those edges are the calls into the driver.
 # Prints "total driver own calls".
 
-function expand(spec, table,    id, rest) {
-    if (match(spec, /^\([0-9]+\)/)) {
-        id = substr(spec, 2, RLENGTH - 2)
-        rest = substr(spec, RLENGTH + 2)
+function expand(name, table,    id, rest) {
+    if (match(name, /^\([0-9]+\)/)) {
+        id = substr(name, 2, RLENGTH - 2)
+        rest = substr(name, RLENGTH + 2)
         if (rest != "") {
             table[id] = rest
         }
         return table[id]
     }
-    return spec
+    return name
 }
 # "???" is code without an object: GLVND's dispatch stubs, made at run time.
 function inDriver(object) {

@@ -6,16 +6,16 @@
 # into one that is. Prints "total fake own".
 
 # "(id) text" defines a compressed name, "(id)" refers to one.
-function expand(spec, table,    id, rest) {
-    if (match(spec, /^\([0-9]+\)/)) {
-        id = substr(spec, 2, RLENGTH - 2)
-        rest = substr(spec, RLENGTH + 2)
+function expand(name, table,    id, rest) {
+    if (match(name, /^\([0-9]+\)/)) {
+        id = substr(name, 2, RLENGTH - 2)
+        rest = substr(name, RLENGTH + 2)
         if (rest != "") {
             table[id] = rest
         }
         return table[id]
     }
-    return spec
+    return name
 }
 # Template instances carry their return type in front ("void fakegl::...").
 function isFake(name, object) {

@@ -28,6 +28,10 @@ struct Run {
     const float* view = nullptr;
 };
 
+// begins that answered false: a failing begin is cheap and would make a
+// row look better than it is, so the run then fails.
+long failedBegins = 0;
+
 void onePair(const Run& run) {
     if (run.minimal != nullptr) {
         bench::minimalPair(*run.minimal);
@@ -35,7 +39,9 @@ void onePair(const Run& run) {
     }
     static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     static const float kBox[6] = {-1, -1, -1, 1, 1, 1};
-    run.object->begin(run.color, kIdentity, run.view, 0, 1, kBox, 0);
+    if (!run.object->begin(run.color, kIdentity, run.view, 0, 1, kBox, 0)) {
+        ++failedBegins;
+    }
     run.object->end();
 }
 
@@ -98,6 +104,10 @@ int main(int argc, char** argv) {
             run.color = changes.next(*object);
         }
         tqs_measured_pairs(&run);
+    }
+    if (failedBegins != 0) {
+        std::fprintf(stderr, "%ld of the measured begins answered false\n", failedBegins);
+        return 1;
     }
     if (glGetError() != GL_NO_ERROR) {
         std::fprintf(stderr, "an OpenGL error was left pending\n");
