@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "bench/MinimalSequence.h"
+
 namespace bench {
 
 namespace {
@@ -44,37 +46,7 @@ const char* makeMinimalPlan(MinimalPlan& plan) {
 }
 
 void minimalPair(const MinimalPlan& m) {
-    uintptr_t seen = glGetError();
-    seen += reinterpret_cast<uintptr_t>(eglGetCurrentContext());
-    m.useProgram(m.program);
-    seen += glGetError();
-    GLfloat values[4];
-    glGetFloatv(GL_LIGHT_MODEL_AMBIENT, values);
-    for (int i = 0; i < 3; ++i) {
-        const GLenum light = GL_LIGHT0 + i;
-        if (!glIsEnabled(light)) {
-            continue;
-        }
-        glGetLightfv(light, GL_POSITION, values);
-        if (values[3] != 0.0f) {
-            glGetLightfv(light, GL_SPOT_CUTOFF, values);
-        }
-        glGetLightfv(light, GL_DIFFUSE, values);
-        glGetLightfv(light, GL_SPECULAR, values);
-        glGetLightfv(light, GL_AMBIENT, values);
-    }
-    GLboolean twoSided = GL_FALSE;
-    glGetBooleanv(GL_LIGHT_MODEL_TWO_SIDE, &twoSided);
-    for (int i = 0; i < 4; ++i) {
-        m.activeTexture(GL_TEXTURE0 + i);
-        glBindTexture(m.target[i], m.texture[i]);
-    }
-    m.activeTexture(GL_TEXTURE0);
-    seen += glGetError();
-    seen += glGetError();
-    m.useProgram(0);
-    seen += glGetError();
-    sink = seen + twoSided;
+    sink = minimalSequence(m, eglGetCurrentContext);
 }
 
 }  // namespace bench

@@ -28,6 +28,7 @@
 #include "GlWindow.h"
 #include "HandMadeTextureService.h"
 #include "RawObject.h"
+#include "bench/MinimalSequence.h"
 
 namespace {
 
@@ -92,44 +93,9 @@ struct Minimal {
 
 volatile uintptr_t sink;
 
-// 35 calls with the scene's lights (two directional, one spot): the current
-// context (1); the program on and off (2); the light state (18: the light
-// model's ambient and two-sided flag, and for each light whether it is on,
-// its position, the spot cutoff of a positional light, and its diffuse,
-// specular and ambient colours); the maps on their units and back to unit 0
-// (9); the error checks whose results begin and end report (5).
+// The 35 calls of the minimal sequence with the scene's lights.
 void minimalPair(const Minimal& m) {
-    uintptr_t seen = glGetError();
-    seen += reinterpret_cast<uintptr_t>(wglGetCurrentContext());
-    m.useProgram(m.program);
-    seen += glGetError();
-    GLfloat values[4];
-    glGetFloatv(GL_LIGHT_MODEL_AMBIENT, values);
-    for (int i = 0; i < 3; ++i) {
-        const GLenum light = GL_LIGHT0 + i;
-        if (!glIsEnabled(light)) {
-            continue;
-        }
-        glGetLightfv(light, GL_POSITION, values);
-        if (values[3] != 0.0f) {
-            glGetLightfv(light, GL_SPOT_CUTOFF, values);
-        }
-        glGetLightfv(light, GL_DIFFUSE, values);
-        glGetLightfv(light, GL_SPECULAR, values);
-        glGetLightfv(light, GL_AMBIENT, values);
-    }
-    GLboolean twoSided = GL_FALSE;
-    glGetBooleanv(GL_LIGHT_MODEL_TWO_SIDE, &twoSided);
-    for (int i = 0; i < kMaps; ++i) {
-        m.activeTexture(GL_TEXTURE0_ARB + i);
-        glBindTexture(m.target[i], m.texture[i]);
-    }
-    m.activeTexture(GL_TEXTURE0_ARB);
-    seen += glGetError();
-    seen += glGetError();
-    m.useProgram(0);
-    seen += glGetError();
-    sink = seen + twoSided;
+    sink = bench::minimalSequence(m, wglGetCurrentContext);
 }
 
 struct Library {
