@@ -84,15 +84,14 @@ bool GlslShaderObject::begin(uint32_t color, const float*, const float* viewMatr
         return false;
     }
     projectionVariant = perspective ? 0 : 1;
-    const GLhandleARB program = programInUse().program;
+    SlotProgram& inUse = programInUse();
     // A slot whose build failed (or was never built) has no program: the
     // host's geometry would be drawn unshaded, so this is no success.
-    if (program == 0) {
+    if (inUse.program == 0) {
         return false;
     }
-    arb::glUseProgramObjectARB(program);
+    arb::glUseProgramObjectARB(inUse.program);
     programBound = true;
-    SlotProgram& inUse = programInUse();
     // After an error the program may not hold what was sent: the next begin
     // sends everything again.
     if (!glcaps::drainGlErrors()) {

@@ -9,6 +9,24 @@ namespace {
 const char* const kExtraUniformNames[kExtraUniformCount] = {"specularMaterial", "zUnitVec",
                                                             "specularScale", "shininess"};
 
+// Sends one of the leaf's uniforms when the program uses it and its value
+// differs from the one the program holds.
+template <int N>
+void sendExtra(SlotProgram& program, ExtraUniform u, const GLfloat* value) {
+    const int index = static_cast<int>(u);
+    const GLint location = program.extraLocations[index];
+    if (location < 0 || !program.extraChanges<N>(index, value)) {
+        return;
+    }
+    if constexpr (N == 4) {
+        arb::glUniform4fvARB(location, 1, value);
+    } else if constexpr (N == 3) {
+        arb::glUniform3fvARB(location, 1, value);
+    } else {
+        arb::glUniform1fvARB(location, 1, value);
+    }
+}
+
 }  // namespace
 
 GlslTexEnvShader::GlslTexEnvShader(uint32_t hostArgument)
@@ -94,31 +112,14 @@ void GlslTexEnvShader::lookUpExtraUniforms() {
 
 void GlslTexEnvShader::uploadExtraUniforms() {
     SlotProgram& inUse = programInUse();
-    auto location = [&inUse](ExtraUniform u) { return inUse.extraLocations[static_cast<int>(u)]; };
     const float level = useMaterialSpecular ? specularLevel : defaultSpecularLevel;
     const float shine = useMaterialSpecular ? shininessLevel : defaultShininessLevel;
-    if (location(ExtraUniform::SpecularMaterial) >= 0) {
-        const GLfloat v[4] = {level, level, level, shine * 128.0f};
-        if (inUse.extraChanges<4>(static_cast<int>(ExtraUniform::SpecularMaterial), v)) {
-            arb::glUniform4fvARB(location(ExtraUniform::SpecularMaterial), 1, v);
-        }
-    }
-    if (location(ExtraUniform::ZUnitVec) >= 0) {
-        const GLfloat v[3] = {0.0f, 0.0f, 1.0f};
-        if (inUse.extraChanges<3>(static_cast<int>(ExtraUniform::ZUnitVec), v)) {
-            arb::glUniform3fvARB(location(ExtraUniform::ZUnitVec), 1, v);
-        }
-    }
-    if (location(ExtraUniform::SpecularScale) >= 0) {
-        const GLfloat v = specularLevel * 1.75f;
-        if (inUse.extraChanges<1>(static_cast<int>(ExtraUniform::SpecularScale), &v)) {
-            arb::glUniform1fvARB(location(ExtraUniform::SpecularScale), 1, &v);
-        }
-    }
-    if (location(ExtraUniform::Shininess) >= 0) {
-        const GLfloat v = shininessLevel;
-        if (inUse.extraChanges<1>(static_cast<int>(ExtraUniform::Shininess), &v)) {
-            arb::glUniform1fvARB(location(ExtraUniform::Shininess), 1, &v);
-        }
-    }
+    const GLfloat material[4] = {level, level, level, shine * 128.0f};
+    const GLfloat zUnit[3] = {0.0f, 0.0f, 1.0f};
+    const GLfloat scale = specularLevel * 1.75f;
+    const GLfloat shininess = shininessLevel;
+    sendExtra<4>(inUse, ExtraUniform::SpecularMaterial, material);
+    sendExtra<3>(inUse, ExtraUniform::ZUnitVec, zUnit);
+    sendExtra<1>(inUse, ExtraUniform::SpecularScale, &scale);
+    sendExtra<1>(inUse, ExtraUniform::Shininess, &shininess);
 }
