@@ -62,7 +62,7 @@ for backend in "${backends[@]}"; do
         valgrind --tool=callgrind --toggle-collect=tqs_measured_pairs \
             --callgrind-out-file="$profile" "$bin/tqs_bench_pairs" "$backend" "$side" "$pairs" \
             >/dev/null 2>"$out/callgrind.$backend.$side.log"
-        echo "$backend $side $pairs $(awk -f bench/callgrind/split.awk "$profile")" \
+        echo "$backend $side $pairs $(awk -f bench/callgrind/names.awk -f bench/callgrind/split.awk "$profile")" \
             >>"$out/pairs.callgrind"
     done
 done
@@ -78,7 +78,7 @@ if command -v valgrind >/dev/null; then
         LP_NUM_THREADS=$lp_threads valgrind --tool=callgrind --toggle-collect=tqs_measured_pairs \
             --callgrind-out-file="$profile" "$bin/tqs_bench_mesa_pairs" "$mode" "$pairs" \
             >/dev/null 2>"$out/callgrind.mesa.$mode.log"
-        echo "$mode $pairs $(awk -f bench/callgrind/split-driver.awk "$profile")" \
+        echo "$mode $pairs $(awk -f bench/callgrind/names.awk -f bench/callgrind/split-driver.awk "$profile")" \
             >>"$out/mesa-pairs.callgrind"
     done
 fi

@@ -6,17 +6,6 @@
 # one inside; the calls on those edges are the calls into the driver.
 # Prints "total driver own calls".
 
-function expand(name, table,    id, rest) {
-    if (match(name, /^\([0-9]+\)/)) {
-        id = substr(name, 2, RLENGTH - 2)
-        rest = substr(name, RLENGTH + 2)
-        if (rest != "") {
-            table[id] = rest
-        }
-        return table[id]
-    }
-    return name
-}
 # "???" is code without an object: GLVND's dispatch stubs, made at run time.
 function inDriver(object) {
     return object == "???" || object ~ /\/lib(OpenGL|GL|GLX|GLdispatch|GLX_mesa|EGL|EGL_mesa|gallium|glapi|LLVM|X11|xcb|drm|gbm|wayland|expat|z|zstd)[^\/]*\.so/ ||

@@ -5,18 +5,6 @@
 # the inclusive cost of every call edge from a function that is not a fake
 # into one that is. Prints "total fake own".
 
-# "(id) text" defines a compressed name, "(id)" refers to one.
-function expand(name, table,    id, rest) {
-    if (match(name, /^\([0-9]+\)/)) {
-        id = substr(name, 2, RLENGTH - 2)
-        rest = substr(name, RLENGTH + 2)
-        if (rest != "") {
-            table[id] = rest
-        }
-        return table[id]
-    }
-    return name
-}
 # Template instances carry their return type in front ("void fakegl::...").
 function isFake(name, object) {
     if (object ~ /\/libCg(GL)?\.so/) {
