@@ -1,7 +1,6 @@
 // tqs-texgen --from as an author runs it: pictures written here as PNG files,
 // the DDS it writes read back with the host's own DDS reader.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 // This program links no host, so it compiles stb's decoder and encoder.
 #define STB_IMAGE_IMPLEMENTATION
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "host/image/DdsFile.h"
+#include "tests/integration/RunTool.h"
 #include "tests/integration/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -29,29 +29,11 @@ using itest::TempFolder;
 
 namespace {
 
-struct ToolRun {
-    int status = -1;
-    std::string output;  // standard output and standard error together
-};
+using itest::runCommand;
+using itest::ToolRun;
 
 std::string quoted(const std::string& s) {
     return "'" + s + "'";
-}
-
-ToolRun runCommand(const std::string& command) {
-    ToolRun run;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) {
-        return run;
-    }
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
-        run.output.append(buffer.data(), n);
-    }
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
 }
 
 ToolRun texgen(const std::string& arguments) {
