@@ -12,6 +12,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "data/texgen/DdsWrite.h"
 #include "host/image/DdsFile.h"
 #include "host/image/Image.h"
 
@@ -161,16 +162,7 @@ Rgba8Image normalsFromHeights(const std::vector<float>& h, int width, int height
 }
 
 void writeDds(const std::string& path, const std::vector<Rgba8Image>& faces) {
-    std::vector<std::vector<Rgba8Image>> chains;
-    for (const Rgba8Image& face : faces) {
-        chains.push_back(image::buildMipChain(face));
-    }
-    const std::vector<uint8_t> bytes = image::encodeDds(image::dds::PixelKind::Rgba32, chains);
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
+    if (!saveFile(path, encodeMap(faces))) {
         throw Failure{1, "cannot write " + path};
     }
 }

@@ -1,10 +1,9 @@
 #include "data/texgen/ShadingVariants.h"
 
 #include <array>
-#include <cstdio>
-#include <fstream>
 #include <vector>
 
+#include "data/texgen/DdsWrite.h"
 #include "data/texgen/Maps.h"
 #include "host/image/DdsFile.h"
 #include "host/image/Image.h"
@@ -35,29 +34,12 @@ image::Rgba8Image plain(int size, Rgb c, uint8_t alpha = 255) {
     return img;
 }
 
-bool writeDds(const fs::path& path, const std::vector<std::vector<image::Rgba8Image>>& faces) {
-    fs::create_directories(path.parent_path());
-    const std::vector<uint8_t> bytes = image::encodeDds(image::dds::PixelKind::Rgba32, faces);
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        std::fprintf(stderr, "tqs-texgen: cannot write %s\n", path.string().c_str());
-        return false;
+bool writePlainCube(const fs::path& path, const std::array<Rgb, 6>& colours) {
+    std::array<image::Rgba8Image, 6> faces;
+    for (size_t i = 0; i < faces.size(); ++i) {
+        faces[i] = plain(kPlainSize, colours[i]);
     }
-    return true;
-}
-
-bool write2d(const fs::path& path, const image::Rgba8Image& img) {
-    return writeDds(path, {image::buildMipChain(img)});
-}
-
-bool writeCube(const fs::path& path, const std::array<Rgb, 6>& colours) {
-    std::vector<std::vector<image::Rgba8Image>> chains;
-    for (const Rgb& c : colours) {
-        chains.push_back(image::buildMipChain(plain(kPlainSize, c)));
-    }
-    return writeDds(path, chains);
+    return writeCube(path, faces);
 }
 
 // One material folder and the shared illumination folder, the names the
@@ -67,7 +49,7 @@ bool writeFolder(const fs::path& textures, const std::array<Rgb, 6>& cubeFaces) 
     // A table of zeros: no highlight at any n.h and gloss.
     return write2d(material / "DiffuseMap.dds", plain(kPlainSize, {255, 255, 255})) &&
            write2d(material / "NormalMap.dds", flatNormalMap(kPlainSize)) &&
-           writeCube(material / "CubeMap.dds", cubeFaces) &&
+           writePlainCube(material / "CubeMap.dds", cubeFaces) &&
            write2d(textures / "bumpShaders" / "specilluminationmap_ogl.dds",
                    plain(kPlainSize, {0, 0, 0}, 0));
 }

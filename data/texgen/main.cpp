@@ -7,10 +7,10 @@
 // maps and a folder of small files in every supported DDS form.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "data/texgen/DdsWrite.h"
 #include "data/texgen/FromImage.h"
 #include "data/texgen/Maps.h"
 #include "data/texgen/ShadingVariants.h"
@@ -22,6 +22,8 @@
 namespace fs = std::filesystem;
 using image::Rgba8Image;
 using image::dds::PixelKind;
+using texgen::write2d;
+using texgen::writeCube;
 
 namespace {
 
@@ -31,32 +33,6 @@ constexpr int kCubeSize = 128;
 constexpr int kTableSize = 256;
 constexpr int kPatternSize = 64;
 constexpr float kGrainStrength = 7.0f;
-
-bool writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        std::fprintf(stderr, "tqs-texgen: cannot write %s\n", path.string().c_str());
-        return false;
-    }
-    return true;
-}
-
-bool write2d(const fs::path& path, const Rgba8Image& img, PixelKind kind = PixelKind::Rgba32,
-             bool mips = true) {
-    std::vector<Rgba8Image> chain = mips ? image::buildMipChain(img) : std::vector<Rgba8Image>{img};
-    return writeBytes(path, image::encodeDds(kind, {chain}));
-}
-
-bool writeCube(const fs::path& path, const std::array<Rgba8Image, 6>& faces, bool mips = true) {
-    std::vector<std::vector<Rgba8Image>> chains;
-    for (const auto& face : faces) {
-        chains.push_back(mips ? image::buildMipChain(face) : std::vector<Rgba8Image>{face});
-    }
-    return writeBytes(path, image::encodeDds(PixelKind::Rgba32, chains));
-}
 
 bool writeBmp(const fs::path& path, const Rgba8Image& img, int components) {
     fs::create_directories(path.parent_path());
