@@ -111,10 +111,8 @@ int watchLoop(Session& session, const Options& o, const host::Mesh& mesh,
             continue;
         }
         const auto start = std::chrono::steady_clock::now();
-        // A changed map needs a new object: a second initialize keeps the
-        // maps the object already holds.
-        int status = changes.maps ? session.recreate() : session.initialize();
-        const char* how = changes.maps ? "new object" : "initialize";
+        int status = session.reload(changes.maps);
+        const char* how = Session::reloadKind(changes.maps);
         std::vector<std::string> roles;
         if (status == kExitOk) {
             status = renderOnce(session, o, mesh, target, roles);

@@ -57,6 +57,12 @@ class Session {
     // A new object on the same plug-in, initialised (a host's answer to a
     // changed map: a second initialize keeps the maps already loaded).
     int recreate();
+    // After an edit of the data folder, as a host does it: a changed map
+    // through a new object, a changed source through initialize again.
+    int reload(bool mapsChanged) { return mapsChanged ? recreate() : initialize(); }
+    static const char* reloadKind(bool mapsChanged) {
+        return mapsChanged ? "new object" : "initialize";
+    }
 
     ShaderObject& material() { return *material_; }
 

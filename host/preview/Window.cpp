@@ -189,10 +189,9 @@ int runWindow(const Options& o, const host::Mesh& mesh, const std::string& mapsD
         if (watch.fd() >= 0) {
             const Changes changes = watch.wait(0);
             if (!changes.files.empty()) {
-                status = changes.maps ? session.recreate() : session.initialize();
+                status = session.reload(changes.maps);
                 std::printf("%s changed: %s%s\n", changes.files.front().c_str(),
-                            changes.maps ? "new object" : "initialize",
-                            status == kExitOk ? "" : " FAILED");
+                            Session::reloadKind(changes.maps), status == kExitOk ? "" : " FAILED");
                 std::fflush(stdout);
                 s.dirty = true;
             }
