@@ -6,9 +6,9 @@
 #include "cg/CgReport.h"
 #include "cg/CgShaderObject.h"
 #include "cg/CgVector.h"
+#include "common/BlendFactor.h"
+#include "common/PackedColor.h"
 #include "glcaps/GlHeaders.h"
-#include "plugin/BlendFactor.h"
-#include "plugin/PackedColor.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ bool CgShaderObject::begin(uint32_t color, const float* /*auxMatrix*/, const flo
         cgGLSetParameter4f(transparencyParam, t, t, t, t);
     }
 
-    if (changesBlendFunction(blendDstFactor)) {
+    if (common::changesBlendFunction(blendDstFactor)) {
         glBlendFunc(GL_SRC_ALPHA, blendDstFactor);
     }
 
@@ -133,7 +133,7 @@ void CgShaderObject::suspend() {
             cgGLDisableTextureParameter(param);
         }
     }
-    if (changesBlendFunction(blendDstFactor)) {
+    if (common::changesBlendFunction(blendDstFactor)) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
     reportGlError();
@@ -156,7 +156,7 @@ void CgShaderObject::resume() {
             cgGLEnableTextureParameter(param);
         }
     }
-    if (changesBlendFunction(blendDstFactor)) {
+    if (common::changesBlendFunction(blendDstFactor)) {
         glBlendFunc(GL_SRC_ALPHA, blendDstFactor);
     }
     reportGlError();
@@ -165,7 +165,7 @@ void CgShaderObject::resume() {
 }
 
 void CgShaderObject::setColor(uint32_t color) {
-    const Rgba c = unpackColor(color);
+    const common::Rgba c = common::unpackColor(color);
     materialColor[0] = c.r;
     materialColor[1] = c.g;
     materialColor[2] = c.b;

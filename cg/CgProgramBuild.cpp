@@ -5,8 +5,8 @@
 #include "cg/CgReport.h"
 #include "cg/CgShaderObject.h"
 #include "cg/CgTextureLoad.h"
-#include "plugin/Paths.h"
-#include "plugin/RegularFile.h"
+#include "common/Paths.h"
+#include "common/RegularFile.h"
 
 namespace {
 
@@ -27,8 +27,8 @@ uint32_t loadServiceTexture(TextureService* service, const std::string& path, bo
 
 void CgShaderObject::selectProgramPaths() {
     const bool perspective = perspectiveFlag != 0;
-    vertexPath = joinPath(shaderDir, perspective ? vertexFile : orthoVertexFile);
-    fragmentPath = joinPath(shaderDir, perspective ? fragmentFile : orthoFragmentFile);
+    vertexPath = common::joinPath(shaderDir, perspective ? vertexFile : orthoVertexFile);
+    fragmentPath = common::joinPath(shaderDir, perspective ? fragmentFile : orthoFragmentFile);
 }
 
 namespace {
@@ -47,7 +47,7 @@ CGparameter firstNamedParameter(CGprogram program, std::initializer_list<const c
 // path counts as a failed compile. A missing file or a folder goes to the
 // runtime, which reports it as its error.
 CGprogram compileProgram(CGcontext context, const std::string& path, CGprofile profile) {
-    if (namesSpecialFile(path)) {
+    if (common::namesSpecialFile(path)) {
         return nullptr;
     }
     return cgCreateProgramFromFile(context, CG_SOURCE, path.c_str(), profile, "main", nullptr);
@@ -74,8 +74,8 @@ bool CgShaderObject::initializeSteps(const char* directory) {
     reportGlError();
     if (directory != nullptr) {
         pairInitialized = false;
-        textureDir = joinPath(directory, "textures");
-        shaderDir = joinPath(directory, "cg");
+        textureDir = common::joinPath(directory, "textures");
+        shaderDir = common::joinPath(directory, "cg");
         selectProgramPaths();
         // Initializing again (another directory, another viewer) compiles
         // in the context the object already has, after releasing the pair it
@@ -108,11 +108,11 @@ bool CgShaderObject::initializeSteps(const char* directory) {
     }
 
     diffuseTexture =
-        loadServiceTexture(textureService, joinPath(textureDir, "DiffuseMap.dds"), false);
+        loadServiceTexture(textureService, common::joinPath(textureDir, "DiffuseMap.dds"), false);
     normalTexture =
-        loadServiceTexture(textureService, joinPath(textureDir, "NormalMap.dds"), false);
+        loadServiceTexture(textureService, common::joinPath(textureDir, "NormalMap.dds"), false);
     environmentTexture =
-        loadServiceTexture(textureService, joinPath(textureDir, "CubeMap.dds"), true);
+        loadServiceTexture(textureService, common::joinPath(textureDir, "CubeMap.dds"), true);
 
     cgGLLoadProgram(fragmentProgram);
     diffuseMapParam = firstNamedParameter(fragmentProgram, {"DiffuseMap", "DiffMap", "ColorMap"});

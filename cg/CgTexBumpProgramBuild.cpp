@@ -5,8 +5,8 @@
 #include "cg/CgReport.h"
 #include "cg/CgTexBumpShader.h"
 #include "cg/CgTextureLoad.h"
+#include "common/Paths.h"
 #include "glcaps/GlHeaders.h"
-#include "plugin/Paths.h"
 
 namespace {
 
@@ -92,23 +92,24 @@ void CgTexBumpShader::lookUpParameters() {
 // the new map only when the service gave one: after a refused load they
 // would rewrite the texture bound before (another map, or the host's).
 bool CgTexBumpShader::loadTextures() {
-    const std::string materialDir = joinPath(textureDir, materialName);
+    const std::string materialDir = common::joinPath(textureDir, materialName);
     if (diffuseMapEnabled) {
-        diffuseTexture =
-            loadServiceTexture(textureService, joinPath(materialDir, "DiffuseMap.dds"), false);
+        diffuseTexture = loadServiceTexture(textureService,
+                                            common::joinPath(materialDir, "DiffuseMap.dds"), false);
         if (diffuseTexture == 0) {
             return false;
         }
         setMapParameters(GL_REPEAT, false);
     }
     normalTexture =
-        loadServiceTexture(textureService, joinPath(materialDir, "NormalMap.dds"), false);
+        loadServiceTexture(textureService, common::joinPath(materialDir, "NormalMap.dds"), false);
     if (normalTexture == 0) {
         return false;
     }
     setMapParameters(GL_REPEAT, false);
     environmentTexture = loadServiceTexture(
-        textureService, joinPath(joinPath(textureDir, "bumpShaders"), "SpecIlluminationMap.dds"),
+        textureService,
+        common::joinPath(common::joinPath(textureDir, "bumpShaders"), "SpecIlluminationMap.dds"),
         false);
     if (environmentTexture == 0) {
         return false;

@@ -1,12 +1,12 @@
 // begin and its helpers, and the operations that act on a bound program.
 #include <cmath>
 
+#include "common/BlendFactor.h"
+#include "common/PackedColor.h"
 #include "glcaps/GlErrors.h"
 #include "glcaps/GlslEntryPoints.h"
 #include "glsl/GlslShaderObject.h"
 #include "platform/WindowSystem.h"
-#include "plugin/BlendFactor.h"
-#include "plugin/PackedColor.h"
 
 namespace {
 
@@ -178,13 +178,13 @@ void GlslShaderObject::uploadLightsAndMaterial(uint32_t color, const float* view
     const bool colored = useMaterialLighting || !ignoreColor;
     if (location(StdUniform::AmbientLight) >= 0) {
         if (colored) {
-            const float bytes[3] = {static_cast<float>(redByte(color)),
-                                    static_cast<float>(greenByte(color)),
-                                    static_cast<float>(blueByte(color))};
+            const float bytes[3] = {static_cast<float>(common::redByte(color)),
+                                    static_cast<float>(common::greenByte(color)),
+                                    static_cast<float>(common::blueByte(color))};
             for (int k = 0; k < 3; ++k) {
                 ambient[k] = useMaterialLighting ? (ambient[k] * ambientFactor + ambientOffset) *
-                                                       bytes[k] * kColorScale
-                                                 : bytes[k] * ambient[k] * kColorScale;
+                                                       bytes[k] * common::kColorScale
+                                                 : bytes[k] * ambient[k] * common::kColorScale;
             }
         }
         send4(inUse, StdUniform::AmbientLight, ambient);
@@ -192,9 +192,12 @@ void GlslShaderObject::uploadLightsAndMaterial(uint32_t color, const float* view
     if (location(StdUniform::MatColor) >= 0) {
         GLfloat material[4] = {1, 1, 1, 1};
         if (colored) {
-            material[0] = static_cast<float>(redByte(color)) * diffuseFactor * kColorScale;
-            material[1] = static_cast<float>(greenByte(color)) * diffuseFactor * kColorScale;
-            material[2] = static_cast<float>(blueByte(color)) * diffuseFactor * kColorScale;
+            material[0] =
+                static_cast<float>(common::redByte(color)) * diffuseFactor * common::kColorScale;
+            material[1] =
+                static_cast<float>(common::greenByte(color)) * diffuseFactor * common::kColorScale;
+            material[2] =
+                static_cast<float>(common::blueByte(color)) * diffuseFactor * common::kColorScale;
         }
         send4(inUse, StdUniform::MatColor, material);
     }
@@ -214,7 +217,7 @@ void GlslShaderObject::uploadLightsAndMaterial(uint32_t color, const float* view
 }
 
 void GlslShaderObject::setBlendForDrawing() const {
-    if (changesBlendFunction(blendDstFactor)) {
+    if (common::changesBlendFunction(blendDstFactor)) {
         glBlendFunc(GL_SRC_ALPHA, blendDstFactor);
     }
 }
@@ -256,13 +259,13 @@ void GlslShaderObject::setColor(uint32_t color) {
         currentLocation(StdUniform::MatColor) < 0 || !platform::pixelFormatAcceptable()) {
         return;
     }
-    const Rgba c = unpackColor(color);
+    const common::Rgba c = common::unpackColor(color);
     const GLfloat material[4] = {c.r, c.g, c.b, 1.0f};
     sendOutsideBegin(programInUse(), StdUniform::MatColor, material, 4);
 }
 
 void GlslShaderObject::suspend() {
-    if (changesBlendFunction(blendDstFactor)) {
+    if (common::changesBlendFunction(blendDstFactor)) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
     end();

@@ -2,11 +2,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/Paths.h"
 #include "glcaps/GlErrors.h"
 #include "glcaps/GlslEntryPoints.h"
 #include "glsl/GlslShaderObject.h"
 #include "platform/WindowSystem.h"
-#include "plugin/Paths.h"
 
 namespace {
 
@@ -82,8 +82,8 @@ bool GlslShaderObject::initializeFirstSlot(const char* directory) {
     // The second viewer's programs come from the sources and folders of
     // before: its next begin builds them again.
     slots[1].stale = true;
-    textureDir = joinPath(directory, "textures");
-    shaderDir = joinPath(directory, "gl2");
+    textureDir = common::joinPath(directory, "textures");
+    shaderDir = common::joinPath(directory, "gl2");
     const bool built = buildPrograms();
     initializeAbandoned = false;
     return built;
@@ -222,8 +222,8 @@ void GlslShaderObject::abandonSlot(int s) noexcept {
 bool GlslShaderObject::buildProgram(GLhandleARB& program, const std::string& vertex,
                                     const std::string& fragment, const std::string& altVertex,
                                     const std::string& altFragment) {
-    vertexPath = joinPath(shaderDir, vertex);
-    fragmentPath = joinPath(shaderDir, fragment);
+    vertexPath = common::joinPath(shaderDir, vertex);
+    fragmentPath = common::joinPath(shaderDir, fragment);
     program = arb::glCreateProgramObjectARB();
     {
         const ShaderPair first;
@@ -232,8 +232,8 @@ bool GlslShaderObject::buildProgram(GLhandleARB& program, const std::string& ver
             return compileAndAttach(program, first.vertex, first.fragment);
         }
     }
-    vertexPath = joinPath(shaderDir, altVertex);
-    fragmentPath = joinPath(shaderDir, altFragment);
+    vertexPath = common::joinPath(shaderDir, altVertex);
+    fragmentPath = common::joinPath(shaderDir, altFragment);
     const ShaderPair fallback;
     return compileShader(fallback.vertex, vertexPath) &&
            compileShader(fallback.fragment, fragmentPath) &&

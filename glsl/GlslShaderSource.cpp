@@ -2,10 +2,10 @@
 #include <limits>
 #include <vector>
 
+#include "common/RegularFile.h"
 #include "glcaps/GlErrors.h"
 #include "glcaps/GlslEntryPoints.h"
 #include "glsl/GlslShaderObject.h"
-#include "plugin/RegularFile.h"
 
 bool GlslShaderObject::loadShaderSource(GLhandleARB shader, const std::string& path) {
     if (shader == 0) {
@@ -18,7 +18,8 @@ bool GlslShaderObject::loadShaderSource(GLhandleARB shader, const std::string& p
     // here: counted as unreadable, it would let the fallback pair be built
     // instead, and the operation's guard is to answer it.
     std::vector<char> bytes;
-    if (!readRegularFile(path, bytes, static_cast<size_t>(std::numeric_limits<GLint>::max()))) {
+    if (!common::readRegularFile(path, bytes,
+                                 static_cast<size_t>(std::numeric_limits<GLint>::max()))) {
         return false;
     }
     const GLcharARB* text = bytes.empty() ? "" : bytes.data();

@@ -1,8 +1,8 @@
 #include "glsl/GlslTexEnvShader.h"
 
+#include "common/Paths.h"
 #include "glcaps/GlErrors.h"
 #include "glcaps/GlslEntryPoints.h"
-#include "plugin/Paths.h"
 
 namespace {
 
@@ -70,8 +70,8 @@ bool GlslTexEnvShader::initialize(const char* directory) {
         // build.
         glcaps::drainGlErrors();
         chooseSourceFiles();
-        materialSubdir = pathSuffix(materialName);
-        illumSubdir = pathSuffix("bumpShaders");
+        materialSubdir = common::pathSuffix(materialName);
+        illumSubdir = common::pathSuffix("bumpShaders");
         if (!initializeFirstSlot(directory)) {
             return false;
         }

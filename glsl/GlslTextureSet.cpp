@@ -1,8 +1,8 @@
 // The four texture maps: loaded once through the host's texture service and
 // bound to units 0-3 for the program in use.
+#include "common/Paths.h"
 #include "glcaps/GlslEntryPoints.h"
 #include "glsl/GlslShaderObject.h"
-#include "plugin/Paths.h"
 #include "plugin/TextureService.h"
 
 namespace {
@@ -71,7 +71,7 @@ bool GlslShaderObject::loadMap(int index) {
         if (file == nullptr) {
             break;
         }
-        const std::string path = textureDir + folder + pathSuffix(file);
+        const std::string path = textureDir + folder + common::pathSuffix(file);
         name = map.cube ? textureService->loadTextureCube(path.c_str(), 0, &target)
                         : textureService->loadTexture2D(path.c_str(), 0, &target);
         if (name != 0) {

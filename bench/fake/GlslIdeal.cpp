@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "common/PackedColor.h"
 #include "glcaps/GlslEntryPoints.h"
 #include "platform/WindowSystem.h"
-#include "plugin/PackedColor.h"
 
 namespace bench {
 

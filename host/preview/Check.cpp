@@ -7,6 +7,7 @@
 #include <regex>
 #include <string>
 
+#include "common/Paths.h"
 #include "glcaps/GlHeaders.h"
 #include "host/FileLookup.h"
 #include "host/GlFunctions.h"
@@ -17,7 +18,6 @@
 #include "host/preview/ExitCodes.h"
 #include "host/preview/MaterialNames.h"
 #include "host/preview/ProgramCheck.h"
-#include "plugin/Paths.h"
 
 namespace preview {
 namespace {
@@ -51,8 +51,8 @@ bool checkGlslPrograms(const host::GlFunctions& gl, const std::string& gl2,
     for (const GlslProgramFiles& p : glslPrograms()) {
         const bool fallback = std::string(p.role).find("fallback") != std::string::npos;
         std::printf("  %s: %s + %s\n", p.role, p.vertex, p.fragment);
-        const ProgramReport r =
-            checkProgram(gl, joinPath(gl2, p.vertex), joinPath(gl2, p.fragment), glslUniforms());
+        const ProgramReport r = checkProgram(gl, common::joinPath(gl2, p.vertex),
+                                             common::joinPath(gl2, p.fragment), glslUniforms());
         if (!r.problem.empty()) {
             std::printf("    PROBLEM: %s\n", r.problem.c_str());
             if (!r.log.empty()) {
@@ -92,7 +92,7 @@ bool checkGlslTextures(const std::string& textures, const std::vector<std::strin
                     needed ? "" : ": no program samples it; the material will not ask");
         bool loaded = false;
         for (const char* file : t.files) {
-            const std::string path = joinPath(joinPath(textures, t.folder), file);
+            const std::string path = common::joinPath(common::joinPath(textures, t.folder), file);
             uint32_t target = 0;
             const uint32_t name = t.cube ? service.loadTextureCube(path.c_str(), 0, &target)
                                          : service.loadTexture2D(path.c_str(), 0, &target);
@@ -123,21 +123,21 @@ std::string belowFolder(const std::string& folder, const std::string& relative) 
     size_t start = 0;
     for (size_t slash = relative.find('/'); slash != std::string::npos;
          slash = relative.find('/', start)) {
-        path = joinPath(path, relative.substr(start, slash - start));
+        path = common::joinPath(path, relative.substr(start, slash - start));
         start = slash + 1;
     }
-    return joinPath(path, relative.substr(start));
+    return common::joinPath(path, relative.substr(start));
 }
 
 // The Cg runtime is not needed to see whether a file names a parameter; it
 // compiles the programs where it is installed.
 bool checkCg(const std::string& dataDir) {
     bool ok = true;
-    const std::string cg = joinPath(dataDir, "cg");
+    const std::string cg = common::joinPath(dataDir, "cg");
     std::printf("Cg programs in %s\n", cg.c_str());
     std::vector<CgCompileTarget> compile;
     for (const CgProgramFile& p : cgPrograms()) {
-        const std::string path = host::findFileIgnoringCase(joinPath(cg, p.file));
+        const std::string path = host::findFileIgnoringCase(common::joinPath(cg, p.file));
         if (path.empty()) {
             std::printf("  %s: PROBLEM: missing\n", p.file);
             ok = false;
@@ -159,7 +159,7 @@ bool checkCg(const std::string& dataDir) {
     // Without the runtime nothing is compiled; the line printed says so, and
     // the data are not at fault.
     ok = compileCgPrograms(compile, kCgRuntimeLibrary) != CgCompileResult::Failed && ok;
-    const std::string textures = joinPath(dataDir, "textures");
+    const std::string textures = common::joinPath(dataDir, "textures");
     host::HostTextureService service;
     service.setQuiet(true);
     for (const CgTexture& t : cgTextures()) {
@@ -197,8 +197,8 @@ bool reportGlslData(const std::string& dataDir) {
         ok = false;
     }
     std::vector<std::string> active;
-    ok = checkGlslPrograms(gl, joinPath(dataDir, "gl2"), active) && ok;
-    ok = checkGlslTextures(joinPath(dataDir, "textures"), active) && ok;
+    ok = checkGlslPrograms(gl, common::joinPath(dataDir, "gl2"), active) && ok;
+    ok = checkGlslTextures(common::joinPath(dataDir, "textures"), active) && ok;
     return ok;
 }
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/Paths.h"
 #include "glcaps/GlHeaders.h"
 #include "host/FileLookup.h"
 #include "host/GlFunctions.h"
@@ -15,7 +16,6 @@
 #include "host/preview/Diagnose.h"
 #include "host/preview/ExitCodes.h"
 #include "host/preview/MaterialNames.h"
-#include "plugin/Paths.h"
 #include "plugin/ShaderObject.h"
 
 namespace fs = std::filesystem;
@@ -81,10 +81,10 @@ std::string shaderSource(const host::GlFunctions& gl, GLhandleARB shader) {
 
 PreviewTextureService::PreviewTextureService(const std::string& dataDir, const std::string& mapsDir,
                                              bool verbose)
-    : from_(joinPath(dataDir, "textures")) {
+    : from_(common::joinPath(dataDir, "textures")) {
     host_.setQuiet(!verbose);
     if (!mapsDir.empty() && fs::path(mapsDir) != fs::path(dataDir)) {
-        to_ = joinPath(mapsDir, "textures");
+        to_ = common::joinPath(mapsDir, "textures");
     }
 }
 
@@ -106,10 +106,10 @@ uint32_t PreviewTextureService::loadTextureCube(const char* path, uint32_t flags
 }
 
 std::string mapsFolderFor(const std::string& dataDir, const std::string& fallbackDataDir) {
-    if (isFolder(joinPath(dataDir, "textures"))) {
+    if (isFolder(common::joinPath(dataDir, "textures"))) {
         return dataDir;
     }
-    if (!fallbackDataDir.empty() && isFolder(joinPath(fallbackDataDir, "textures"))) {
+    if (!fallbackDataDir.empty() && isFolder(common::joinPath(fallbackDataDir, "textures"))) {
         return fallbackDataDir;
     }
     return "";
@@ -124,7 +124,7 @@ std::string dataFolderProblem(const std::string& dataDir, const std::string& bac
         return "\"" + dataDir + "\" is not a folder";
     }
     const char* sources = backend == "cg" ? "cg" : "gl2";
-    if (!isFolder(joinPath(dataDir, sources))) {
+    if (!isFolder(common::joinPath(dataDir, sources))) {
         return "the data folder \"" + dataDir + "\" has no " + sources + "/ folder";
     }
     return "";
@@ -224,10 +224,11 @@ std::string Session::identifyBoundProgram() const {
         return std::find(sources.begin(), sources.end(), text) != sources.end();
     };
     // The files as they are now; a render after an edit reads them again.
-    const std::string gl2 = joinPath(options_.dataDir, "gl2");
+    const std::string gl2 = common::joinPath(options_.dataDir, "gl2");
     for (const GlslProgramFiles& p : glslPrograms()) {
-        if (holds(vertex, readText(host::findFileIgnoringCase(joinPath(gl2, p.vertex)))) &&
-            holds(fragment, readText(host::findFileIgnoringCase(joinPath(gl2, p.fragment))))) {
+        if (holds(vertex, readText(host::findFileIgnoringCase(common::joinPath(gl2, p.vertex)))) &&
+            holds(fragment,
+                  readText(host::findFileIgnoringCase(common::joinPath(gl2, p.fragment))))) {
             return p.role;
         }
     }

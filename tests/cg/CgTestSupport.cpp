@@ -96,7 +96,7 @@ void CgTest::SetUp() {
     buffer.push_back('\0');
     ASSERT_NE(mkdtemp(buffer.data()), nullptr);
     dataDir = buffer.data();
-    std::filesystem::create_directories(joinPath(dataDir, "cg"));
+    std::filesystem::create_directories(common::joinPath(dataDir, "cg"));
     textures.acceptAll = true;
 }
 
@@ -108,13 +108,13 @@ void CgTest::TearDown() {
 }
 
 std::string CgTest::cgPath(const std::string& name) const {
-    return joinPath(joinPath(dataDir, "cg"), name);
+    return common::joinPath(common::joinPath(dataDir, "cg"), name);
 }
 
 std::string CgTest::texturePath(const std::vector<std::string>& parts) const {
-    std::string path = joinPath(dataDir, "textures");
+    std::string path = common::joinPath(dataDir, "textures");
     for (const std::string& part : parts) {
-        path = joinPath(path, part);
+        path = common::joinPath(path, part);
     }
     return path;
 }

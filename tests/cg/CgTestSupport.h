@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/Paths.h"
+#include "common/Paths.h"
 #include "tests/fakes/FakeGl.h"
 #include "tests/fakes/FakeTextureService.h"
 #include "tests/fakes/cgrt/CgStandIn.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "cg/CgTexBumpShader.h"
+#include "common/Paths.h"
 #include "glsl/GlslTexEnvShader.h"
 #include "plugin/Factory.h"
-#include "plugin/Paths.h"
 #include "tests/factory/CountingAllocator.h"
 #include "tests/fakes/FakeGl.h"
 #include "tests/fakes/FakeTextureService.h"
@@ -93,10 +93,10 @@ TEST_F(FactoryTest, CgObjectCompilesTheBumpProgramsAndLoadsThePlasticMaps) {
     TempDir data;
     const char* vertex = "float4 main(uniform float4x4 WorldViewProj) : POSITION { return 0; }\n";
     const char* fragment = "float4 main(uniform sampler2D NormalMap) : COLOR { return 0; }\n";
-    data.write(joinPath("cg", "kv_ortho_Bumpv.cg"), vertex);
-    data.write(joinPath("cg", "kv_ortho_Bumpp.cg"), fragment);
-    data.write(joinPath("cg", "kv_Bumpv.cg"), vertex);
-    data.write(joinPath("cg", "kv_Bumpp.cg"), fragment);
+    data.write(common::joinPath("cg", "kv_ortho_Bumpv.cg"), vertex);
+    data.write(common::joinPath("cg", "kv_ortho_Bumpp.cg"), fragment);
+    data.write(common::joinPath("cg", "kv_Bumpv.cg"), vertex);
+    data.write(common::joinPath("cg", "kv_Bumpp.cg"), fragment);
     fakegl::state().extensions += " GL_NV_register_combiners GL_ARB_vertex_program";
 
     std::unique_ptr<CgTexBumpShader> cg(static_cast<CgTexBumpShader*>(createShaderObject(0, 0)));
@@ -111,22 +111,23 @@ TEST_F(FactoryTest, CgObjectCompilesTheBumpProgramsAndLoadsThePlasticMaps) {
     cg->end();
     testing::internal::GetCapturedStdout();
 
-    const std::string cgDir = joinPath(data.path(), "cg");
+    const std::string cgDir = common::joinPath(data.path(), "cg");
     const std::vector<std::string> expected = {
-        joinPath(cgDir, "kv_ortho_Bumpv.cg"), joinPath(cgDir, "kv_ortho_Bumpp.cg"),
-        joinPath(cgDir, "kv_Bumpv.cg"), joinPath(cgDir, "kv_Bumpp.cg")};
+        common::joinPath(cgDir, "kv_ortho_Bumpv.cg"), common::joinPath(cgDir, "kv_ortho_Bumpp.cg"),
+        common::joinPath(cgDir, "kv_Bumpv.cg"), common::joinPath(cgDir, "kv_Bumpp.cg")};
     EXPECT_EQ(cgstandin::compiledFiles(), expected);
 
-    const std::string textures = joinPath(data.path(), "textures");
-    const std::string material = joinPath(textures, "PlasticMT11040");
+    const std::string textures = common::joinPath(data.path(), "textures");
+    const std::string material = common::joinPath(textures, "PlasticMT11040");
     const std::vector<std::string> paths = service.requestedPaths();
     auto requested = [&](const std::string& p) {
         return std::find(paths.begin(), paths.end(), p) != paths.end();
     };
-    EXPECT_TRUE(requested(joinPath(material, "NormalMap.dds")));
-    EXPECT_TRUE(requested(joinPath(joinPath(textures, "bumpShaders"), "SpecIlluminationMap.dds")));
+    EXPECT_TRUE(requested(common::joinPath(material, "NormalMap.dds")));
+    EXPECT_TRUE(requested(
+        common::joinPath(common::joinPath(textures, "bumpShaders"), "SpecIlluminationMap.dds")));
     // The factory switches the material's diffuse map off.
-    EXPECT_FALSE(requested(joinPath(material, "DiffuseMap.dds")));
+    EXPECT_FALSE(requested(common::joinPath(material, "DiffuseMap.dds")));
 }
 
 // Both kinds answer the host alike on the host-facing properties.

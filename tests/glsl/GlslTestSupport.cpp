@@ -7,8 +7,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/Paths.h"
 #include "glcaps/GlslEntryPoints.h"
-#include "plugin/Paths.h"
 
 namespace glsltest {
 
@@ -22,8 +22,8 @@ DataDir::DataDir() {
         return;
     }
     root_ = made;
-    fs::create_directory(joinPath(root_, "gl2"));
-    fs::create_directory(joinPath(root_, "textures"));
+    fs::create_directory(common::joinPath(root_, "gl2"));
+    fs::create_directory(common::joinPath(root_, "textures"));
 }
 
 DataDir::~DataDir() {
@@ -34,7 +34,7 @@ DataDir::~DataDir() {
 }
 
 std::string DataDir::shaderPath(const std::string& file) const {
-    return joinPath(joinPath(root_, "gl2"), file);
+    return common::joinPath(common::joinPath(root_, "gl2"), file);
 }
 
 void DataDir::writeSource(const std::string& file, const std::string& text) const {
@@ -90,8 +90,8 @@ TestShaderObject::TestShaderObject() : GlslShaderObject(7, "TestShader") {
     altFragmentFile = FileNames::altFragment;
     orthoAltVertexFile = FileNames::orthoAltVertex;
     orthoAltFragmentFile = FileNames::orthoAltFragment;
-    materialSubdir = pathSuffix("mat");
-    illumSubdir = pathSuffix("illum");
+    materialSubdir = common::pathSuffix("mat");
+    illumSubdir = common::pathSuffix("illum");
 }
 
 void GlslTest::SetUp() {

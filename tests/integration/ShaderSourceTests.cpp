@@ -6,9 +6,9 @@
 
 #include <algorithm>
 
+#include "common/Paths.h"
 #include "host/preview/MaterialNames.h"
 #include "host/preview/ProgramCheck.h"
-#include "plugin/Paths.h"
 #include "tests/integration/MesaHost.h"
 
 namespace itest {
@@ -17,10 +17,11 @@ namespace {
 TEST(DemoSources, EveryPairLinksAndKeepsTheMaterialsUniformsActive) {
     mainContext();
     ASSERT_TRUE(gl().hasShaderObjects());
-    const std::string gl2 = joinPath(dataDir(), "gl2");
+    const std::string gl2 = common::joinPath(dataDir(), "gl2");
     for (const preview::GlslProgramFiles& p : preview::glslPrograms()) {
-        const preview::ProgramReport r = preview::checkProgram(
-            gl(), joinPath(gl2, p.vertex), joinPath(gl2, p.fragment), preview::glslUniforms());
+        const preview::ProgramReport r =
+            preview::checkProgram(gl(), common::joinPath(gl2, p.vertex),
+                                  common::joinPath(gl2, p.fragment), preview::glslUniforms());
         ASSERT_EQ(r.problem, "") << p.role << "\n" << r.log;
         const bool fallback = std::string(p.role).find("fallback") != std::string::npos;
         // Every pair reflects in eye space, which needs no world eye

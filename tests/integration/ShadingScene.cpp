@@ -5,10 +5,10 @@
 #include <map>
 #include <memory>
 
+#include "common/Paths.h"
 #include "glcaps/GlHeaders.h"
 #include "host/ReadBack.h"
 #include "host/Scene.h"
-#include "plugin/Paths.h"
 #include "tests/integration/MesaHost.h"
 
 namespace itest {
@@ -26,7 +26,7 @@ ShaderObject& shadingMaterial(const std::string& folder, bool fallback) {
         ShaderObject* material = nullptr;
     };
     static std::map<std::string, std::unique_ptr<Entry>> made;
-    const std::string dir = joinPath(variantsDir(), folder + (fallback ? "-fallback" : ""));
+    const std::string dir = common::joinPath(variantsDir(), folder + (fallback ? "-fallback" : ""));
     std::unique_ptr<Entry>& e = made[dir];
     if (!e) {
         e = std::make_unique<Entry>();

@@ -39,12 +39,12 @@ done
 # the compile.
 mkdir -p "$work/bad/tqs_PlasticMT11040u"
 cp "$work/include/tqs_PlasticMT11040u/"*.h "$work/bad/tqs_PlasticMT11040u/"
-printf '#include "plugin/PackedColor.h"\n' >>"$work/bad/tqs_PlasticMT11040u/Factory.h"
+printf '#include "common/PackedColor.h"\n' >>"$work/bad/tqs_PlasticMT11040u/Factory.h"
 if stands_alone "$work/bad" Factory.h >/dev/null 2>&1; then
     echo "self-check: a header with a project include passed"
     status=1
 fi
-sed -i 's|#include "plugin/PackedColor.h"|#include <plugin/PackedColor.h>|' \
+sed -i 's|#include "common/PackedColor.h"|#include <common/PackedColor.h>|' \
     "$work/bad/tqs_PlasticMT11040u/Factory.h"
 if stands_alone "$work/bad" Factory.h >/dev/null 2>&1; then
     echo "self-check: a header that needs the project's include path compiled alone"

@@ -1,4 +1,4 @@
-#include "plugin/RegularFile.h"
+#include "common/RegularFile.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -10,6 +10,7 @@
 #include <cerrno>
 #endif
 
+namespace common {
 namespace {
 
 #ifdef _WIN32
@@ -136,3 +137,5 @@ bool readRegularFile(const std::string& path, std::vector<char>& bytes, size_t m
 bool namesSpecialFile(const std::string& path) {
     return File(path).isSpecial();
 }
+
+}  // namespace common

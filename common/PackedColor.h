@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace common {
+
 // The single-precision value nearest to 1/255 (bit pattern 0x3B808081).
 constexpr float kColorScale = 1.0f / 255.0f;
 
@@ -26,3 +28,5 @@ inline Rgba unpackColor(uint32_t word) {
                 static_cast<float>(greenByte(word)) * kColorScale,
                 static_cast<float>(blueByte(word)) * kColorScale, 1.0f};
 }
+
+}  // namespace common

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace common {
+
 #ifdef _WIN32
 constexpr char kPathSeparator = '\\';
 #else
@@ -25,3 +27,5 @@ inline std::string joinPath(const std::string& dir, const std::string& name) {
 inline std::string pathSuffix(const std::string& name) {
     return std::string(1, kPathSeparator) + name;
 }
+
+}  // namespace common

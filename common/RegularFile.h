@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace common {
+
 // The whole content of `path` when it names a regular file (at most
 // maxSize bytes); false when it does not, cannot be opened or read, or is
 // larger. When the memory for it cannot be had, std::bad_alloc leaves for
@@ -22,3 +24,5 @@ bool readRegularFile(const std::string& path, std::vector<char>& bytes, size_t m
 // on such a file; a missing file or a folder is left to that component,
 // which reports it in its own way.
 bool namesSpecialFile(const std::string& path);
+
+}  // namespace common
