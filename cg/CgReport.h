@@ -6,7 +6,8 @@
 #include "cg/CgApi.h"
 #include "glcaps/GlHeaders.h"
 
-// Print a code that was pending and answer false.
+// Out of line, reached only when a code was pending; false, so that a check
+// ends as `code == none || print...(code)`.
 bool printGlError(GLenum code);
 bool printCgError(CGerror code);
 

@@ -1,5 +1,7 @@
-// Module entry of the Windows DLL: per-thread notifications are switched off
-// and nothing else happens at load or unload.
+// Module entry of the Windows DLL. The request to drop per-thread
+// notifications fails for this DLL (the MinGW-w64 C runtime gives it a static
+// TLS directory, and the loader refuses such modules), so thread attach and
+// detach still arrive: they, and unload, do nothing.
 #include <windows.h>
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {

@@ -216,11 +216,11 @@ TEST(ShippedCgPrograms, AreTheFourOfTheBumpMaterial) {
                                                "kv_ortho_Bumpv.cg"}));
 }
 
-// The compiler itself must refuse what the programs were mended for, or the
-// cases above prove nothing: the former fragment programs fail for fp20.
-TEST(ShippedCgPrograms, CompilerRefusesTheFormerFragmentProgram) {
+// The compiler itself must refuse what fp20 cannot run, or the cases above
+// prove nothing: a fragment program with a conditional fails for fp20.
+TEST(ShippedCgPrograms, CompilerRefusesAFragmentProgramBeyondFp20) {
     const Compiled result =
-        compile(fs::path(TQS_CG_FIXTURE_DIR) / "fp20-former" / "cg" / "kv_Bumpp.cg", "fp20");
+        compile(fs::path(TQS_CG_FIXTURE_DIR) / "beyond-fp20" / "cg" / "kv_Bumpp.cg", "fp20");
     EXPECT_NE(result.status, 0) << result.messages;
     EXPECT_NE(result.messages.find("error C5010"), std::string::npos) << result.messages;
 }

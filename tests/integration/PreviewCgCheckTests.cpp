@@ -1,7 +1,7 @@
 // tqs-preview --check compiles the Cg programs with the Cg runtime where it
-// is installed (the Cg Toolkit's libCg.so here): the former fragment
-// programs, which fp20 cannot run, are reported with the compiler's
-// listing; the shipped ones compile.
+// is installed (the Cg Toolkit's libCg.so here): fragment programs that
+// branch, which fp20 cannot run, are reported with the compiler's listing;
+// the shipped ones compile.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -58,8 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"kv_Bumpv.cg: compiles for vp20", "kv_Bumpp.cg: compiles for fp20",
                      "kv_ortho_Bumpv.cg: compiles for vp20", "kv_ortho_Bumpp.cg: compiles for fp20",
                      "No problems found."}},
-        CgCheckCase{"FormerFp20Programs",
-                    TQS_TEST_CG_FORMER_DIR,
+        CgCheckCase{"ProgramsBeyondFp20",
+                    TQS_TEST_CG_BEYOND_FP20_DIR,
                     7,
                     {"kv_Bumpv.cg: compiles for vp20",
                      "kv_Bumpp.cg: PROBLEM: does not compile for fp20: The compile returned an "
