@@ -13,6 +13,7 @@
 #include "tests/integration/MesaHost.h"
 #include "tests/integration/RunTool.h"
 #include "tests/support/NamedCase.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -32,9 +33,9 @@ class PreviewCgCheck : public testing::TestWithParam<CgCheckCase> {};
 
 TEST_P(PreviewCgCheck, CompilesTheCgProgramsForTheirProfiles) {
     const CgCheckCase& c = GetParam();
-    const fs::path dir = fs::temp_directory_path() / ("tqs_cg_check_" + std::string(c.name));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const tqs::test::TempFolder folder("tqs_cg_check_" + std::string(c.name));
+    ASSERT_FALSE(folder.path().empty());
+    const fs::path& dir = folder.path();
     for (const char* sub : {"gl2", "cg", "textures"}) {
         const bool replaced = std::string(sub) == "cg" && c.cgFolder[0] != '\0';
         fs::copy(replaced ? fs::path(c.cgFolder) : fs::path(dataDir()) / sub, dir / sub,
@@ -46,7 +47,6 @@ TEST_P(PreviewCgCheck, CompilesTheCgProgramsForTheirProfiles) {
         EXPECT_NE(run.output.find(text), std::string::npos) << text << "\n" << run.output;
     }
     EXPECT_EQ(run.output.find("no Cg compiler ran"), std::string::npos) << run.output;
-    fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(
