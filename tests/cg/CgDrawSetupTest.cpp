@@ -7,7 +7,7 @@
 
 #include "tests/cg/CgTestObjects.h"
 #include "tests/cg/CgTestSupport.h"
-#include "tests/foundation/RawSlots.h"
+#include "tests/support/RawSlots.h"
 #include "tests/support/NamedCase.h"
 
 namespace cgtest {

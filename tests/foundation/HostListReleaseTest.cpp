@@ -9,7 +9,7 @@
 
 #include "tests/foundation/BareShaderObject.h"
 #include "tests/foundation/HeapWatch.h"
-#include "tests/foundation/RawSlots.h"
+#include "tests/support/RawSlots.h"
 #include "tests/support/NamedCase.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "plugin/HostList.h"
-#include "tests/foundation/RawSlots.h"
+#include "tests/support/RawSlots.h"
 #include "tests/reliability/RandomHost.h"
 
 namespace reliability {

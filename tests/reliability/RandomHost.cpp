@@ -14,7 +14,7 @@
 #include "plugin/Factory.h"
 #include "tests/fakes/FakeGl.h"
 #include "tests/fakes/cgrt/CgStandIn.h"
-#include "tests/foundation/RawSlots.h"
+#include "tests/support/RawSlots.h"
 #include "tests/reliability/HostOperations.h"
 
 namespace reliability {
