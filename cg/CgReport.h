@@ -6,8 +6,8 @@
 #include "cg/CgApi.h"
 #include "glcaps/GlHeaders.h"
 
-// Out of line, reached only when a code was pending; false, so that a check
-// ends as `code == none || print...(code)`.
+// Out of line, called only for a pending code; false, so that a check can
+// end in `return code == GL_NO_ERROR || printGlError(code);`.
 bool printGlError(GLenum code);
 bool printCgError(CGerror code);
 
