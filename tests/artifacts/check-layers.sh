@@ -21,8 +21,8 @@ layers=(
     host 4
     data 5
     tests 5
-    tools 5
     host-example 5
+    tools 6
     bench 6
 )
 
