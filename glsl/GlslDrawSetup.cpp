@@ -92,19 +92,28 @@ bool GlslShaderObject::begin(uint32_t color, const float*, const float* viewMatr
     }
     arb::glUseProgramObjectARB(inUse.program);
     programBound = true;
-    // After an error the program may not hold what was sent: the next begin
-    // sends everything again.
     if (!glcaps::drainGlErrors()) {
-        inUse.sent.forget();
+        unbindAfterFailure();
         return false;
     }
     uploadLightsAndMaterial(color, viewMatrix);
     if (!glcaps::drainGlErrors()) {
-        inUse.sent.forget();
+        unbindAfterFailure();
         return false;
     }
     inUse.sent.standardKnown = true;
     return true;
+}
+
+// The host calls no end after a failed begin and may then make its own
+// program current: ours must not stay current, and no setter may write into
+// whatever program is current then. After the error the program may not hold
+// what was sent either, so the next begin sends everything again.
+void GlslShaderObject::unbindAfterFailure() {
+    arb::glUseProgramObjectARB(0);
+    programBound = false;
+    programInUse().sent.forget();
+    glcaps::drainGlErrors();
 }
 
 bool GlslShaderObject::end() {
@@ -275,12 +284,14 @@ void GlslShaderObject::resume() {
     if (programBound || !glcaps::glslEntryPointsLoaded() || !platform::pixelFormatAcceptable()) {
         return;
     }
+    // An error the host left pending is not resume's own.
+    glcaps::drainGlErrors();
     arb::glUseProgramObjectARB(programInUse().program);
     programBound = true;
     bindSamplers(programInUse());
     arb::glActiveTexture(GL_TEXTURE0);
     setBlendForDrawing();
     if (!glcaps::drainGlErrors()) {
-        programInUse().sent.forget();
+        unbindAfterFailure();
     }
 }

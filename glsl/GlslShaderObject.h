@@ -311,6 +311,9 @@ class GlslShaderObject : public ShaderObject {
     // Context-slot resolution for `current`, the context the host has current.
     bool resolveContextSlot(platform::ContextHandle current);
     void uploadLightsAndMaterial(uint32_t color, const float* viewMatrix);
+    // After a failed step of begin (or resume): no program current, nothing
+    // bound for the setters, the program's record no longer trusted.
+    void unbindAfterFailure();
     // Binds the loaded maps to units 0-3 and sets the samplers of a program
     // (with the shadow, once per build of the program).
     void bindSamplers(SlotProgram& program);

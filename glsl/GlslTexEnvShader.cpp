@@ -87,7 +87,7 @@ bool GlslTexEnvShader::begin(uint32_t color, const float*, const float* viewMatr
     }
     uploadExtraUniforms();
     if (!glcaps::drainGlErrors()) {
-        programInUse().sent.forget();
+        unbindAfterFailure();
         return false;
     }
     programInUse().sent.extraKnown = true;

@@ -322,11 +322,12 @@ TEST_F(DrawSetupTest, BeginLeavesTheProgramBound) {
 TEST_F(DrawSetupTest, PendingErrorAfterBindingFailsBeforeUploads) {
     state().pendingErrors = {GL_INVALID_OPERATION};
     EXPECT_FALSE(begin());
-    EXPECT_TRUE(shader->programBound);
+    // The failed begin made no program current again itself.
+    EXPECT_FALSE(shader->programBound);
+    EXPECT_EQ(state().currentProgram, 0u);
     EXPECT_TRUE(state().pendingErrors.empty());
     EXPECT_TRUE(held(shader->slots[0].programs[0].program).empty());
     EXPECT_TRUE(shader->end());
-    EXPECT_EQ(state().currentProgram, 0u);
 }
 
 TEST_F(DrawSetupTest, ErrorDuringUploadsFailsAndKeepsEarlierUploads) {

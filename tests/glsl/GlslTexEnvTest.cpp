@@ -247,8 +247,8 @@ TEST_F(TexEnvTest, ErrorInTheExtraUploadsFailsBeginAndIsDrained) {
     state().errorInjections = {{"glUniform1fvARB", 1, GL_INVALID_OPERATION}};
     EXPECT_FALSE(begin());
     EXPECT_TRUE(state().pendingErrors.empty());
-    EXPECT_TRUE(shader->programBound);
-    EXPECT_EQ(state().currentProgram, shader->slots[0].programs[0].program);
+    EXPECT_FALSE(shader->programBound);
+    EXPECT_EQ(state().currentProgram, 0u);
 }
 
 TEST_F(TexEnvTest, ErrorDuringTheBuildFailsInitializeAndIsDrained) {
