@@ -182,12 +182,12 @@ void GlslShaderObject::uploadLightsAndMaterial(uint32_t color, const float* view
     GLfloat lightTypes[4] = {0, 0, 0, 0};
     for (int i = 0; i < 3; ++i) {
         const GLenum light = GL_LIGHT0 + i;
-        GLfloat enabled = 0.0f;
-        glGetFloatv(light, &enabled);
         GLfloat direction[4] = {0, 0, 1, 0};
         GLfloat diffuse[4] = {0, 0, 0, 0};
         GLfloat specular[4] = {0, 0, 0, 0};
-        if (enabled != 0.0f) {
+        // The enable state as a boolean: the same answer as reading it as a
+        // float, through the driver's cheaper query.
+        if (glIsEnabled(light) != GL_FALSE) {
             glGetLightfv(light, GL_POSITION, direction);
             if (direction[3] != 0.0f) {
                 GLfloat cutoff = 0.0f;

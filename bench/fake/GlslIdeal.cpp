@@ -102,12 +102,10 @@ void glslIdealPair(const GlslIdealPlan& p) {
     GLfloat types[4] = {0, 0, 0, 0};
     for (int i = 0; i < 3; ++i) {
         const GLenum light = GL_LIGHT0 + i;
-        GLfloat enabled = 0.0f;
-        glGetFloatv(light, &enabled);
         GLfloat direction[4] = {0, 0, 1, 0};
         GLfloat diffuse[4] = {0, 0, 0, 0};
         GLfloat specular[4] = {0, 0, 0, 0};
-        if (enabled != 0.0f) {
+        if (glIsEnabled(light) != GL_FALSE) {
             glGetLightfv(light, GL_POSITION, direction);
             if (direction[3] != 0.0f) {
                 GLfloat cutoff = 0.0f;

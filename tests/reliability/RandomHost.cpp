@@ -59,6 +59,8 @@ const char* const kInjectable[] = {
     "glActiveTexture",
     "glGetLightfv",
     "glGetFloatv",
+    "glIsEnabled",
+    "glIsTexture",
     "glGetIntegerv",
     "glGetBooleanv",
     "glBlendFunc",
