@@ -49,6 +49,15 @@ class ContextTest : public GlslTest {
         return ok;
     }
 
+    // Another object in place of the fixture's, initialized in the first
+    // context with `service`; what its initialize answered.
+    bool replaceShader(TextureService& service) {
+        state().currentContext = kFirst;
+        shader = std::make_unique<TestShaderObject>();
+        shader->textureService = &service;
+        return shader->initialize(dir->root().c_str());
+    }
+
     std::unique_ptr<TestShaderObject> shader;
     GLhandleARB first = 0;  // initialize's perspective program
     GLhandleARB used = 0;   // the program the last begin made current
@@ -154,11 +163,7 @@ class PerPathService final : public FakeTextureService {
 TEST_F(ContextTest, AMapNameThatIsNoTextureInAnUnsharedViewerFailsItsBegin) {
     PerPathService service;
     service.acceptAll = true;
-    state().currentContext = kFirst;
-    auto object = std::make_unique<TestShaderObject>();
-    object->textureService = &service;
-    ASSERT_TRUE(object->initialize(dir->root().c_str()));
-    shader = std::move(object);
+    ASSERT_TRUE(replaceShader(service));
     unshared(kSecond, 1);
     EXPECT_FALSE(beginIn(kSecond));
     EXPECT_EQ(used, 0u);
@@ -348,11 +353,7 @@ TEST_F(ContextTest, InitializeAgainRebuildsAnUnsharedViewerFromTheNewFolder) {
 
 TEST_F(ContextTest, ASharedViewerRetriesOnlyTheMapsThatFailed) {
     textures.acceptAll = false;
-    state().currentContext = kFirst;
-    auto fresh = std::make_unique<TestShaderObject>();
-    fresh->textureService = &textures;
-    ASSERT_FALSE(fresh->initialize(dir->root().c_str()));
-    shader = std::move(fresh);
+    ASSERT_FALSE(replaceShader(textures));
     const size_t requests = textures.requests.size();
     fakegl::clearCalls();
     EXPECT_FALSE(beginIn(kSecond));

@@ -39,14 +39,6 @@ struct FailedBeginCase {
 };
 TQS_NAMED_CASE(FailedBeginCase)
 
-std::vector<std::string> texEnvUniforms() {
-    std::vector<std::string> all = allStandardUniforms();
-    for (const std::string& u : extraUniforms()) {
-        all.push_back(u);
-    }
-    return all;
-}
-
 class LeafHostTest : public GlslTest {
   protected:
     void SetUp() override {

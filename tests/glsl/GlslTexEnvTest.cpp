@@ -16,14 +16,6 @@ bool programHasSource(GLhandleARB program, const std::string& file) {
            p->second.attachedSources.find("// file: " + file + "\n") != std::string::npos;
 }
 
-std::vector<std::string> texEnvUniforms() {
-    std::vector<std::string> all = allStandardUniforms();
-    for (const std::string& u : extraUniforms()) {
-        all.push_back(u);
-    }
-    return all;
-}
-
 class TexEnvTest : public GlslTest {
   protected:
     void SetUp() override {
