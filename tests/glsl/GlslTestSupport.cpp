@@ -64,6 +64,14 @@ std::vector<std::string> extraUniforms() {
     return {"vec4 specularMaterial", "vec3 zUnitVec", "float specularScale", "float shininess"};
 }
 
+std::vector<std::string> texEnvUniforms() {
+    std::vector<std::string> all = allStandardUniforms();
+    for (const std::string& u : extraUniforms()) {
+        all.push_back(u);
+    }
+    return all;
+}
+
 void writePair(const DataDir& dir, const std::string& vertex, const std::string& fragment,
                const std::vector<std::string>& declarations) {
     dir.writeSource(vertex, sourceText(vertex, declarations));

@@ -47,6 +47,8 @@ std::string sourceText(const std::string& file, const std::vector<std::string>& 
 std::vector<std::string> allStandardUniforms();
 // The four uniforms of GlslTexEnvShader.
 std::vector<std::string> extraUniforms();
+// Both: what the leaf's programs declare.
+std::vector<std::string> texEnvUniforms();
 
 // Writes a vertex and a fragment source; the vertex source declares
 // `declarations`, the fragment source nothing.
