@@ -12,8 +12,8 @@
 // (eglGetProcAddress, interposed by this program), and the programs alive
 // in the shared namespace at the end (glIsProgram over names 1 to 4096).
 //
-//   tqs_bench_quad_view [FRAMES]     default 1000; prints one line per
-//                                    configuration, "quad-view ..." fields
+//   tqs_bench_quad_view [FRAMES [REPETITIONS]]   defaults 1000 and 1; one
+//       "quad-view viewers N cache on|off ..." line per configuration
 #include <EGL/egl.h>
 #include <dlfcn.h>
 #include <sys/wait.h>
@@ -79,7 +79,9 @@ extern "C" __eglMustCastToProperFunctionPointerType eglGetProcAddress(const char
 namespace {
 
 constexpr int kViewSize = 128;
-constexpr double kBudgetSeconds = 240.0;
+// A configuration that thrashes stops early rather than run for an hour;
+// its line says how many frames it drew.
+constexpr double kBudgetSeconds = 60.0;
 
 struct Result {
     int framesDone = 0;
@@ -249,16 +251,69 @@ std::string runInChild(int viewers, bool cache, int frames) {
     return line;
 }
 
+// The fields of a result line, by name; -1 where the line has none.
+double field(const std::string& line, const char* name) {
+    const std::string key = std::string(name) + " ";
+    size_t at = line.find(key);
+    return at == std::string::npos ? -1.0 : std::atof(line.c_str() + at + key.size());
+}
+
+struct Configuration {
+    int viewers;
+    bool cache;
+    std::vector<std::string> lines;  // one per repetition
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::max(2, std::atoi(argv[1])) : 1000;
+    const int repetitions = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1;
+    std::vector<Configuration> configurations;
     for (bool cache : {false, true}) {
         for (int viewers : {2, 4, 8}) {
-            std::printf("quad-view viewers %d cache %s %s\n", viewers, cache ? "on" : "off",
-                        runInChild(viewers, cache, frames).c_str());
-            std::fflush(stdout);
+            configurations.push_back({viewers, cache, {}});
         }
+    }
+    // Repetitions interleave, so that a change of load on a shared machine
+    // reaches every configuration alike.
+    for (int r = 0; r < repetitions; ++r) {
+        for (Configuration& c : configurations) {
+            c.lines.push_back(runInChild(c.viewers, c.cache, frames));
+            std::fprintf(stderr, "quad-view repetition %d viewers %d cache %s: %s\n", r + 1,
+                         c.viewers, c.cache ? "on" : "off", c.lines.back().c_str());
+        }
+    }
+    // Per configuration: the median of the repetitions' median visits; the
+    // most programs built and alive in any repetition; the first failure.
+    for (const Configuration& c : configurations) {
+        std::string failure;
+        std::vector<double> medians;
+        double frames = -1, built = -1, builtFirst = -1, live = -1, beginsFalse = -1;
+        for (const std::string& line : c.lines) {
+            if (line.compare(0, 7, "frames ") != 0) {
+                failure = failure.empty() ? line : failure;
+                continue;
+            }
+            medians.push_back(field(line, "median_visit_us"));
+            frames = frames < 0 ? field(line, "frames") : std::min(frames, field(line, "frames"));
+            builtFirst = std::max(builtFirst, field(line, "built_first_frame"));
+            built = std::max(built, field(line, "built_after_first_frame"));
+            live = std::max(live, field(line, "live_programs"));
+            beginsFalse = std::max(beginsFalse, field(line, "begins_false"));
+        }
+        std::printf("quad-view viewers %d cache %s ", c.viewers, c.cache ? "on" : "off");
+        if (!failure.empty()) {
+            std::printf("%s\n", failure.c_str());
+            continue;
+        }
+        std::sort(medians.begin(), medians.end());
+        std::printf(
+            "frames %.0f median_visit_us %.1f built_first_frame %.0f "
+            "built_after_first_frame %.0f live_programs %.0f begins_false %.0f "
+            "repetitions %zu\n",
+            frames, medians[medians.size() / 2], builtFirst, built, live, beginsFalse,
+            medians.size());
     }
     return 0;
 }
