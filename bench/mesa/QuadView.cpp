@@ -10,9 +10,11 @@
 // measures every visit (median), and it counts the programs the plug-in
 // builds by wrapping glCreateProgramObjectARB where the plug-in resolves it
 // (eglGetProcAddress, interposed by this program), and the programs alive
-// in the shared namespace at the end (glIsProgram over names 1 to 4096).
+// in the shared namespace at the end (glIsProgram over every name up to the
+// highest one created).
 //
-//   tqs_bench_quad_view [FRAMES [REPETITIONS]]   defaults 1000 and 1; one
+//   tqs_bench_quad_view [--plugin=PATH] [FRAMES [REPETITIONS]]
+//       the built plug-in by default, 1000 frames, 1 repetition; one
 //       "quad-view viewers N cache on|off ..." line per configuration
 #include <EGL/egl.h>
 #include <dlfcn.h>
@@ -43,11 +45,18 @@
 namespace {
 
 std::atomic<long> programsCreated{0};
+// The highest program name handed out: the live count looks at every name
+// up to it (names grow while the plug-in rebuilds).
+std::atomic<GLhandleARB> highestProgram{0};
 PFNGLCREATEPROGRAMOBJECTARBPROC realCreateProgram = nullptr;
 
 GLhandleARB APIENTRY countingCreateProgram() {
     programsCreated.fetch_add(1, std::memory_order_relaxed);
-    return realCreateProgram();
+    GLhandleARB name = realCreateProgram();
+    if (name > highestProgram.load()) {
+        highestProgram.store(name);
+    }
+    return name;
 }
 
 using EglGetProcAddress = __eglMustCastToProperFunctionPointerType (*)(const char*);
@@ -101,6 +110,8 @@ host::Camera viewerCamera(int i) {
     return host::makeCamera(i % 2 == 0, 1.0f, d[0], d[1], d[2]);
 }
 
+std::string pluginPath = TQS_BENCH_PLUGIN_PATH;
+
 Result runViewers(int viewers, int frames) {
     Result result;
     std::string error;
@@ -119,7 +130,7 @@ Result runViewers(int viewers, int frames) {
         return result;
     }
     const host::GlFunctions gl = host::loadGlFunctions();
-    auto plugin = host::PluginLibrary::open(TQS_BENCH_PLUGIN_PATH, error);
+    auto plugin = host::PluginLibrary::open(pluginPath, error);
     if (!plugin) {
         result.failure = "cannot load the plug-in: " + error;
         return result;
@@ -180,7 +191,7 @@ Result runViewers(int viewers, int frames) {
     }
     result.builtAfterFirstFrame = programsCreated.load() - result.builtInFirstFrame;
     contexts[0]->makeCurrent();
-    for (GLuint name = 1; name <= 4096; ++name) {
+    for (GLuint name = 1; name <= highestProgram.load(); ++name) {
         result.livePrograms += gl.isProgram != nullptr && gl.isProgram(name) ? 1 : 0;
     }
     if (!visits.empty()) {
@@ -267,8 +278,13 @@ struct Configuration {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int frames = argc > 1 ? std::max(2, std::atoi(argv[1])) : 1000;
-    const int repetitions = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1;
+    int first = 1;
+    if (argc > 1 && std::strncmp(argv[1], "--plugin=", 9) == 0) {
+        pluginPath = argv[1] + 9;
+        first = 2;
+    }
+    const int frames = argc > first ? std::max(2, std::atoi(argv[first])) : 1000;
+    const int repetitions = argc > first + 1 ? std::max(1, std::atoi(argv[first + 1])) : 1;
     std::vector<Configuration> configurations;
     for (bool cache : {false, true}) {
         for (int viewers : {2, 4, 8}) {
