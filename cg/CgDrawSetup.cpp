@@ -26,6 +26,7 @@ bool CgShaderObject::begin(uint32_t color, const float* /*auxMatrix*/, const flo
                            uint32_t /*reservedA*/, BoolByte perspectiveWord, const float* /*box*/,
                            uint32_t /*reservedB*/) {
     const bool perspective = perspectiveWord != 0;
+    pairBoundInBegin = false;
     reportCgError();
     reportGlError();
 
@@ -58,6 +59,7 @@ bool CgShaderObject::begin(uint32_t color, const float* /*auxMatrix*/, const flo
     cgGLEnableProfile(fragmentProfile);
     cgGLBindProgram(vertexProgram);
     cgGLBindProgram(fragmentProgram);
+    pairBoundInBegin = true;
 
     // A missing matrix counts as all zeros rather than a crash.
     if (viewMatrix != nullptr) {
@@ -119,49 +121,45 @@ bool CgShaderObject::end() {
 }
 
 void CgShaderObject::suspend() {
-    if (!programBound) {
-        return;
+    if (programBound) {
+        switchPrograms(false);
     }
-    reportGlError();
-    for (CGprofile profile : {vertexProfile, fragmentProfile}) {
-        if (profile != CG_PROFILE_UNKNOWN) {
-            cgGLDisableProfile(profile);
-        }
-    }
-    for (CGparameter param : {environmentMapParam, diffuseMapParam, normalMapParam}) {
-        if (param != nullptr) {
-            cgGLDisableTextureParameter(param);
-        }
-    }
-    if (common::changesBlendFunction(blendDstFactor)) {
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    }
-    reportGlError();
-    reportCgError();
-    programBound = false;
 }
 
 void CgShaderObject::resume() {
-    if (programBound) {
-        return;
+    if (!programBound) {
+        switchPrograms(true);
     }
+}
+
+// suspend and resume: the profiles and the maps' texture parameters off or
+// on, and the blend function back to the host's or to the material's.
+void CgShaderObject::switchPrograms(bool on) {
     reportGlError();
     for (CGprofile profile : {vertexProfile, fragmentProfile}) {
         if (profile != CG_PROFILE_UNKNOWN) {
-            cgGLEnableProfile(profile);
+            if (on) {
+                cgGLEnableProfile(profile);
+            } else {
+                cgGLDisableProfile(profile);
+            }
         }
     }
     for (CGparameter param : {environmentMapParam, diffuseMapParam, normalMapParam}) {
         if (param != nullptr) {
-            cgGLEnableTextureParameter(param);
+            if (on) {
+                cgGLEnableTextureParameter(param);
+            } else {
+                cgGLDisableTextureParameter(param);
+            }
         }
     }
     if (common::changesBlendFunction(blendDstFactor)) {
-        glBlendFunc(GL_SRC_ALPHA, blendDstFactor);
+        glBlendFunc(GL_SRC_ALPHA, on ? blendDstFactor : GL_ONE_MINUS_SRC_ALPHA);
     }
     reportGlError();
     reportCgError();
-    programBound = true;
+    programBound = on;
 }
 
 void CgShaderObject::setColor(uint32_t color) {

@@ -80,6 +80,13 @@ class CgShaderObject : public ShaderObject {
     bool hasProgramPair() const {
         return pairInitialized && vertexProgram != nullptr && fragmentProgram != nullptr;
     }
+    // The last begin enabled the profiles and bound the pair. A leaf feeds
+    // the programs only then: before the binds the runtime's OpenGL state
+    // is not set up for them, and on a driver without register combiners
+    // a parameter call jumps through a null pointer.
+    bool pairBoundInBegin = false;
+    // suspend (off) and resume (on) of a pair.
+    void switchPrograms(bool on);
 
     // Program files and paths.
     std::string textureDir;

@@ -18,13 +18,15 @@ bool CgTexBumpShader::begin(uint32_t color, const float* auxMatrix, const float*
     reportGlError();
     const bool result =
         CgShaderObject::begin(color, auxMatrix, viewMatrix, reservedA, perspective, box, reservedB);
-    // With no program pair there is nothing to feed: the colour sum would stay
-    // on in the host's state and every parameter call would name no handle.
-    if (!hasProgramPair()) {
+    // When the common setup stopped before its binds (no pair, no register
+    // combiners) there is nothing to feed: the colour sum would stay on in
+    // the host's state, and a parameter call could crash inside the runtime.
+    if (!pairBoundInBegin) {
         return false;
     }
-    // Everything below runs whatever else the common setup answered; its
-    // errors are printed at the end and do not change the result.
+    // Once the pair is bound everything below runs whatever else the common
+    // setup answered (a pending Cg error); its errors are printed at the end
+    // and do not change the result.
     if (colorSumEnabled) {
         glEnable(GL_COLOR_SUM);
     }

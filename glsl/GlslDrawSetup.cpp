@@ -12,99 +12,143 @@ namespace {
 
 // Sends a standard uniform the program uses when its value differs from the
 // one the program holds (with the shadow; always without it).
-void send4(SlotProgram& program, StdUniform u, const GLfloat* v) {
+void send4(SetProgram& program, StdUniform u, const GLfloat* v) {
     const GLint location = program.location(u);
-    if (location >= 0 && program.standardChanges<4>(u, v)) {
+    if (location >= 0 && program.sent.standardChanges<4>(u, v)) {
         arb::glUniform4fvARB(location, 1, v);
     }
 }
 
-void send1(SlotProgram& program, StdUniform u, GLfloat v) {
+void send1(SetProgram& program, StdUniform u, GLfloat v) {
     const GLint location = program.location(u);
-    if (location >= 0 && program.standardChanges<1>(u, &v)) {
+    if (location >= 0 && program.sent.standardChanges<1>(u, &v)) {
         arb::glUniform1fARB(location, v);
     }
 }
 
 }  // namespace
 
-bool GlslShaderObject::resolveContextSlot(platform::ContextHandle current) {
-    if (current == slots[contextSlot].context) {
-        return true;
-    }
-    if (current == slots[0].context) {
-        contextSlot = 0;
-        return true;
-    }
-    ContextSlot& one = slots[1];
-    // A host that alternates between two viewports comes back to slot 1's
-    // context; its programs are still there and up to date.
-    const bool ownsSlotOne = current == one.context && !one.stale;
-    if (ownsSlotOne && one.built) {
-        contextSlot = 1;
-        return true;
-    }
-    contextSlot = 1;
-    if (!glcaps::drainGlErrors() || !platform::pixelFormatAcceptable()) {
-        contextSlot = 0;
+bool GlslShaderObject::resolveContext(platform::ContextHandle current) {
+    if (current == nullptr) {
         return false;
     }
-    bool built = false;
-    try {
-        // Programs that linked are kept: only what failed (a map, the final
-        // check) is tried again, so a map that keeps failing costs no
-        // program pair per draw.
-        built = ownsSlotOne && one.linked ? finishBuild(one) : buildSlotOne(current);
-    } catch (...) {
-        // A failed allocation: the slot is left empty, and the next begin
-        // here builds it from the start.
-        abandonSlot(1);
+    const int entry = contexts.find(current);
+    if (entry >= 0 && contexts[entry].ready) {
+        // A viewer met before: handles compared, no query, unless programs
+        // wait to be deleted in this context.
+        runPendingDeletions(current);
+        setInUse = contexts[entry].set;
+        contextInUse = current;
+        return true;
     }
-    if (!built) {
-        contextSlot = 0;
+    if (entry >= 0 && contexts[entry].set == ContextTable::kNoSet) {
+        return false;
     }
-    return built;
+    bool resolved = false;
+    if (glcaps::drainGlErrors() && platform::pixelFormatAcceptable()) {
+        try {
+            resolved = resolveNewOrFailed(current, entry);
+        } catch (...) {
+            // A failed allocation: the set being built is left empty, and
+            // the next begin here builds it from the start.
+            if (building()) {
+                abandonSet(buildingSet);
+            }
+        }
+    }
+    if (!resolved) {
+        contextInUse = &kNoContextMark;
+        setInUse = 0;
+    }
+    return resolved;
 }
 
-bool GlslShaderObject::buildSlotOne(platform::ContextHandle current) {
-    releasePrograms(slots[1]);
-    slots[1].context = current;
-    return buildPrograms();
+bool GlslShaderObject::resolveNewOrFailed(platform::ContextHandle current, int entry) {
+    runPendingDeletions(current);
+    int s = 0;
+    if (entry >= 0) {
+        // Its last resolution failed: the same set is tried again.
+        s = contexts[entry].set;
+    } else {
+        // A context that shares objects with a set's group sees that set's
+        // programs; one that shares with none gets a set of its own.
+        s = visibleSet();
+        if (s < 0) {
+            if (setCount == kProgramSetCount) {
+                contexts.add(current, ContextTable::kNoSet, false);
+                return false;
+            }
+            s = setCount;
+            entry = contexts.add(current, s, false);
+            ++setCount;
+        } else {
+            entry = contexts.add(current, s, false);
+        }
+    }
+    const bool ready = prepareSet(s);
+    contexts.setReady(entry, ready);
+    if (ready) {
+        contextInUse = current;
+    }
+    return ready;
+}
+
+bool GlslShaderObject::prepareSet(int s) {
+    setInUse = s;
+    ProgramSet& set = sets[s];
+    if (set.stale || !set.linked) {
+        releasePrograms(s);
+        return buildPrograms();
+    }
+    // Programs that linked are kept: only what failed (a map, the final
+    // check) is tried again, so a map that keeps failing costs no program
+    // pair per draw.
+    return set.built || finishBuild(s);
 }
 
 bool GlslShaderObject::begin(uint32_t color, const float*, const float* viewMatrix, uint32_t,
                              BoolByte perspectiveWord, const float*, uint32_t) {
     const bool perspective = perspectiveWord != 0;
-    if (!glcaps::glslEntryPointsLoaded() || initializeAbandoned) {
+    // building(): called back from the texture service during a build.
+    if (!glcaps::glslEntryPointsLoaded() || initializeAbandoned || building()) {
         return false;
     }
-    // The common case, the context of the slot in use, without a call.
+    // The common case, the context in use, with one comparison.
     const platform::ContextHandle current = platform::currentContext();
-    if (current != slots[contextSlot].context && !resolveContextSlot(current)) {
+    if (current != contextInUse && !resolveContext(current)) {
         return false;
     }
     projectionVariant = perspective ? 0 : 1;
-    SlotProgram& inUse = programInUse();
-    // A slot whose build failed (or was never built) has no program: the
+    SetProgram& inUse = programInUse();
+    // A set whose build failed (or was never built) has no program: the
     // host's geometry would be drawn unshaded, so this is no success.
     if (inUse.program == 0) {
         return false;
     }
     arb::glUseProgramObjectARB(inUse.program);
     programBound = true;
-    // After an error the program may not hold what was sent: the next begin
-    // sends everything again.
     if (!glcaps::drainGlErrors()) {
-        inUse.sent.forget();
+        unbindAfterFailure();
         return false;
     }
     uploadLightsAndMaterial(color, viewMatrix);
     if (!glcaps::drainGlErrors()) {
-        inUse.sent.forget();
+        unbindAfterFailure();
         return false;
     }
-    inUse.sent.standardKnown = true;
+    inUse.sent.trustStandard();
     return true;
+}
+
+// The host calls no end after a failed begin and may then make its own
+// program current: ours must not stay current, and no setter may write into
+// whatever program is current then. After the error the program may not hold
+// what was sent either, so the next begin sends everything again.
+void GlslShaderObject::unbindAfterFailure() {
+    arb::glUseProgramObjectARB(0);
+    programBound = false;
+    programInUse().sent.forget();
+    glcaps::drainGlErrors();
 }
 
 bool GlslShaderObject::end() {
@@ -117,7 +161,7 @@ bool GlslShaderObject::end() {
 
 void GlslShaderObject::uploadLightsAndMaterial(uint32_t color, const float* viewMatrix) {
     // The locations of the program in use, read from its one row.
-    SlotProgram& inUse = programInUse();
+    SetProgram& inUse = programInUse();
     auto location = [&inUse](StdUniform u) { return inUse.location(u); };
 
     // A missing matrix counts as all zeros rather than a crash.
@@ -229,7 +273,7 @@ void GlslShaderObject::setDoubleSided(BoolByte onWord) {
     }
     // Off is 0.0 here, unlike the 1.0 of the Cg path.
     const GLfloat value = on ? -1.0f : 0.0f;
-    SlotProgram& inUse = programInUse();
+    SetProgram& inUse = programInUse();
     if (uploadingInBegin) {
         send1(inUse, StdUniform::DoubleSided, value);
         return;
@@ -240,7 +284,7 @@ void GlslShaderObject::setDoubleSided(BoolByte onWord) {
 // The host's own calls on a bound program are checked by nothing of ours:
 // the value is sent whatever the record says, and the record is no longer
 // trusted, so the next begin sends every uniform again.
-void GlslShaderObject::sendOutsideBegin(SlotProgram& program, StdUniform u, const GLfloat* v,
+void GlslShaderObject::sendOutsideBegin(SetProgram& program, StdUniform u, const GLfloat* v,
                                         int n) {
     const GLint location = program.location(u);
     if (location < 0) {
@@ -251,7 +295,7 @@ void GlslShaderObject::sendOutsideBegin(SlotProgram& program, StdUniform u, cons
     } else {
         arb::glUniform4fvARB(location, 1, v);
     }
-    program.sent.standardKnown = false;
+    program.sent.distrustStandard();
 }
 
 void GlslShaderObject::setColor(uint32_t color) {
@@ -275,12 +319,14 @@ void GlslShaderObject::resume() {
     if (programBound || !glcaps::glslEntryPointsLoaded() || !platform::pixelFormatAcceptable()) {
         return;
     }
+    // An error the host left pending is not resume's own.
+    glcaps::drainGlErrors();
     arb::glUseProgramObjectARB(programInUse().program);
     programBound = true;
     bindSamplers(programInUse());
     arb::glActiveTexture(GL_TEXTURE0);
     setBlendForDrawing();
     if (!glcaps::drainGlErrors()) {
-        programInUse().sent.forget();
+        unbindAfterFailure();
     }
 }

@@ -1,4 +1,4 @@
-// initialize and the building of a context slot's two programs.
+// initialize, the building of a program set's two programs and their release.
 #include <cstdio>
 #include <cstring>
 
@@ -56,10 +56,15 @@ struct ShaderPair {
 }  // namespace
 
 bool GlslShaderObject::initialize(const char* directory) {
-    return guardInitialize([&] { return initializeFirstSlot(directory); });
+    // Called back from the texture service in the middle of a build: the
+    // set being built must stay as it is.
+    if (building()) {
+        return false;
+    }
+    return guardInitialize([&] { return initializeSteps(directory); });
 }
 
-bool GlslShaderObject::initializeFirstSlot(const char* directory) {
+bool GlslShaderObject::initializeSteps(const char* directory) {
     // Without a directory or a resolved table there is nothing to build from;
     // refuse before touching anything.
     if (directory == nullptr || !glcaps::glslEntryPointsLoaded()) {
@@ -76,12 +81,26 @@ bool GlslShaderObject::initializeFirstSlot(const char* directory) {
     if (units < kTextureSlotCount) {
         return false;
     }
-    contextSlot = 0;
-    releasePrograms(slots[0]);
-    slots[0].context = platform::currentContext();
-    // The second viewer's programs come from the sources and folders of
-    // before: its next begin builds them again.
-    slots[1].stale = true;
+    const platform::ContextHandle current = platform::currentContext();
+    runPendingDeletions(current);
+    // The set that serves this context already keeps serving it (its maps
+    // are this context's); a context met for the first time takes the first.
+    const int known = contexts.find(current);
+    const int s =
+        known >= 0 && contexts[known].set != ContextTable::kNoSet ? contexts[known].set : 0;
+    releasePrograms(s);
+    // The other sets come from the sources and folders of before: the next
+    // context that uses one builds it again. Which context uses which set is
+    // asked again, once per context.
+    for (int t = 0; t < setCount; ++t) {
+        if (t != s) {
+            sets[t].stale = true;
+        }
+    }
+    contexts.clear();
+    setInUse = s;
+    contextInUse = current;
+    contexts.add(current, s, true);
     textureDir = common::joinPath(directory, "textures");
     shaderDir = common::joinPath(directory, "gl2");
     const bool built = buildPrograms();
@@ -90,26 +109,27 @@ bool GlslShaderObject::initializeFirstSlot(const char* directory) {
 }
 
 bool GlslShaderObject::buildPrograms() {
-    const int s = contextSlot;
-    ContextSlot& slot = slots[s];
-    buildingSlot = s;
-    slot.linked = false;
-    slot.built = false;
-    slot.stale = false;
-    slot.build = ++buildCount;
+    const int s = setInUse;
+    ProgramSet& set = sets[s];
+    buildingSet = s;
+    set.linked = false;
+    set.built = false;
+    set.stale = false;
+    set.build = ++buildCount;
+    set.linkedIn = platform::currentContext();
     // New programs hold none of the values the old ones were sent.
-    for (SlotProgram& p : slot.programs) {
+    for (SetProgram& p : set.programs) {
         p.sent.forget();
     }
-    GLhandleARB& perspective = slot.programs[0].program;
-    GLhandleARB& ortho = slot.programs[1].program;
-    // Programs made here are this call's own: a failed build deletes them
-    // without asking whose they are.
+    GLhandleARB& perspective = set.programs[0].program;
+    GLhandleARB& ortho = set.programs[1].program;
+    // Programs made here are this call's own, in the current context: a
+    // failed build deletes them without asking whose they are.
     if (!buildProgram(perspective, vertexFile, fragmentFile, altVertexFile, altFragmentFile) ||
         !linkProgram(perspective)) {
         deleteIfAny(perspective);
         perspective = 0;
-        buildingSlot = -1;
+        buildingSet = -1;
         return false;
     }
     if (!buildProgram(ortho, orthoVertexFile, orthoFragmentFile, orthoAltVertexFile,
@@ -119,24 +139,28 @@ bool GlslShaderObject::buildPrograms() {
         deleteIfAny(ortho);
         perspective = 0;
         ortho = 0;
-        buildingSlot = -1;
+        buildingSet = -1;
         return false;
     }
-    markOwned(perspective, slot.build);
-    markOwned(ortho, slot.build);
-    lookUpStdUniforms(slot.programs[0]);
-    lookUpStdUniforms(slot.programs[1]);
+    markOwned(perspective, set.build);
+    markOwned(ortho, set.build);
+    lookUpStdUniforms(set.programs[0]);
+    lookUpStdUniforms(set.programs[1]);
     lookUpExtraUniforms();
-    markNeededMaps(slot);
-    slot.linked = true;
-    const bool finished = finishBuild(slot);
-    buildingSlot = -1;
+    markNeededMaps(set);
+    set.linked = true;
+    const bool finished = finishBuild(s);
+    buildingSet = -1;
     return finished;
 }
 
-bool GlslShaderObject::finishBuild(ContextSlot& slot) {
-    slot.built = loadTextures() && glcaps::drainGlErrors();
-    return slot.built;
+bool GlslShaderObject::finishBuild(int s) {
+    const int outer = buildingSet;
+    buildingSet = s;
+    ProgramSet& set = sets[s];
+    set.built = loadTextures() && glcaps::drainGlErrors();
+    buildingSet = outer;
+    return set.built;
 }
 
 void GlslShaderObject::markOwned(GLhandleARB program, uint32_t build) {
@@ -180,16 +204,23 @@ bool GlslShaderObject::marks(GLhandleARB program, uint32_t build) const {
     return false;
 }
 
-void GlslShaderObject::releasePrograms(ContextSlot& slot) {
+void GlslShaderObject::releasePrograms(int s) {
+    ProgramSet& set = sets[s];
+    const platform::ContextHandle current = platform::currentContext();
     bool asked = false;
-    for (SlotProgram& p : slot.programs) {
+    for (const SetProgram& p : set.programs) {
         if (p.program == 0) {
+            continue;
+        }
+        if (set.linkedIn != current) {
+            // The driver workaround of PendingDeletions.h.
+            pendingDeletions.add(p.program, set.build, set.linkedIn);
             continue;
         }
         // A name this object cannot show to be its own (the host destroyed
         // the share group it was made in and the name now means another
         // object) is forgotten: a leak, never a foreign object deleted.
-        if (marks(p.program, slot.build)) {
+        if (marks(p.program, set.build)) {
             arb::glDeleteObjectARB(p.program);
         }
         asked = true;
@@ -199,24 +230,59 @@ void GlslShaderObject::releasePrograms(ContextSlot& slot) {
         // must not fail the build that follows.
         glcaps::drainGlErrors();
     }
-    slot = ContextSlot{};
+    set.forgetPrograms();
 }
 
-void GlslShaderObject::abandonSlot(int s) noexcept {
-    ContextSlot& slot = slots[s];
-    if (buildingSlot == s) {
-        for (SlotProgram& p : slot.programs) {
+void GlslShaderObject::runPendingDeletions(platform::ContextHandle current) {
+    if (!pendingDeletions.anyFor(current)) {
+        return;
+    }
+    pendingDeletions.takeFor(current, [this](const PendingDeletions::Item& item) {
+        if (marks(item.program, item.build)) {
+            arb::glDeleteObjectARB(item.program);
+        }
+    });
+    glcaps::drainGlErrors();
+}
+
+int GlslShaderObject::visibleSet() {
+    int found = -1;
+    bool asked = false;
+    for (int s = 0; s < setCount && found < 0; ++s) {
+        const ProgramSet& set = sets[s];
+        // Both programs live in one share group: one of them tells.
+        const GLhandleARB program =
+            set.programs[0].program != 0 ? set.programs[0].program : set.programs[1].program;
+        if (program == 0) {
+            continue;
+        }
+        asked = true;
+        if (marks(program, set.build)) {
+            found = s;
+        }
+    }
+    if (asked) {
+        // In a context that shares nothing with a set the names are unknown.
+        glcaps::drainGlErrors();
+    }
+    return found;
+}
+
+void GlslShaderObject::abandonSet(int s) noexcept {
+    ProgramSet& set = sets[s];
+    if (buildingSet == s) {
+        for (SetProgram& p : set.programs) {
             deleteIfAny(p.program);
         }
         glcaps::drainGlErrors();
-        slot = ContextSlot{};
+        set.forgetPrograms();
     } else {
-        releasePrograms(slot);
+        releasePrograms(s);
     }
-    buildingSlot = -1;
+    buildingSet = -1;
 }
 
-// Creates the program into the slot's handle and gives it a
+// Creates the program into the set's handle and gives it a
 // compiled and attached shader pair, from the first files or, when those do
 // not read or compile, from the fallback files. Linking is the caller's.
 bool GlslShaderObject::buildProgram(GLhandleARB& program, const std::string& vertex,
@@ -256,20 +322,20 @@ bool GlslShaderObject::compileShader(GLhandleARB shader, const std::string& path
     return objectStatus(shader, GL_OBJECT_COMPILE_STATUS_ARB);
 }
 
-void GlslShaderObject::lookUpStdUniforms(SlotProgram& program) {
+void GlslShaderObject::lookUpStdUniforms(SetProgram& program) {
     for (int u = 0; u < kStdUniformCount; ++u) {
         program.locations[u] = arb::glGetUniformLocationARB(
             program.program, stdUniformName(static_cast<StdUniform>(u)));
     }
 }
 
-// A map is needed once either program of the slot samples it; nothing makes
+// A map is needed once either program of the set samples it; nothing makes
 // it unneeded again.
-void GlslShaderObject::markNeededMaps(const ContextSlot& slot) {
+void GlslShaderObject::markNeededMaps(ProgramSet& set) {
     for (int i = 0; i < kTextureSlotCount; ++i) {
-        if (slot.programs[0].location(kSlotSamplers[i]) >= 0 ||
-            slot.programs[1].location(kSlotSamplers[i]) >= 0) {
-            textureSlots[i].needed = true;
+        if (set.programs[0].location(kSlotSamplers[i]) >= 0 ||
+            set.programs[1].location(kSlotSamplers[i]) >= 0) {
+            set.maps[i].needed = true;
         }
     }
 }

@@ -12,10 +12,10 @@ const char* const kExtraUniformNames[kExtraUniformCount] = {"specularMaterial", 
 // Sends one of the leaf's uniforms when the program uses it and its value
 // differs from the one the program holds.
 template <int N>
-void sendExtra(SlotProgram& program, ExtraUniform u, const GLfloat* value) {
+void sendExtra(SetProgram& program, ExtraUniform u, const GLfloat* value) {
     const int index = static_cast<int>(u);
     const GLint location = program.extraLocations[index];
-    if (location < 0 || !program.extraChanges<N>(index, value)) {
+    if (location < 0 || !program.sent.extraChanges<N>(index, value)) {
         return;
     }
     if constexpr (N == 4) {
@@ -62,6 +62,10 @@ void GlslTexEnvShader::chooseSourceFiles() {
 }
 
 bool GlslTexEnvShader::initialize(const char* directory) {
+    // Called back from the texture service in the middle of a build.
+    if (building()) {
+        return false;
+    }
     return guardInitialize([&] {
         if (directory == nullptr) {
             return false;
@@ -72,7 +76,7 @@ bool GlslTexEnvShader::initialize(const char* directory) {
         chooseSourceFiles();
         materialSubdir = common::pathSuffix(materialName);
         illumSubdir = common::pathSuffix("bumpShaders");
-        if (!initializeFirstSlot(directory)) {
+        if (!initializeSteps(directory)) {
             return false;
         }
         return glcaps::drainGlErrors();
@@ -81,16 +85,20 @@ bool GlslTexEnvShader::initialize(const char* directory) {
 
 bool GlslTexEnvShader::begin(uint32_t color, const float*, const float* viewMatrix, uint32_t,
                              BoolByte perspective, const float*, uint32_t) {
+    // Called back from the texture service in the middle of a build.
+    if (building()) {
+        return false;
+    }
     glcaps::drainGlErrors();
     if (!GlslShaderObject::begin(color, nullptr, viewMatrix, 0, perspective, nullptr, 0)) {
         return false;
     }
     uploadExtraUniforms();
     if (!glcaps::drainGlErrors()) {
-        programInUse().sent.forget();
+        unbindAfterFailure();
         return false;
     }
-    programInUse().sent.extraKnown = true;
+    programInUse().sent.trustExtra();
     return true;
 }
 
@@ -103,7 +111,7 @@ bool GlslTexEnvShader::loadTextures() {
 }
 
 void GlslTexEnvShader::lookUpExtraUniforms() {
-    for (SlotProgram& p : slots[contextSlot].programs) {
+    for (SetProgram& p : setInBuild().programs) {
         for (int u = 0; u < kExtraUniformCount; ++u) {
             p.extraLocations[u] = arb::glGetUniformLocationARB(p.program, kExtraUniformNames[u]);
         }
@@ -111,7 +119,7 @@ void GlslTexEnvShader::lookUpExtraUniforms() {
 }
 
 void GlslTexEnvShader::uploadExtraUniforms() {
-    SlotProgram& inUse = programInUse();
+    SetProgram& inUse = programInUse();
     const float level = useMaterialSpecular ? specularLevel : defaultSpecularLevel;
     const float shine = useMaterialSpecular ? shininessLevel : defaultShininessLevel;
     const GLfloat material[4] = {level, level, level, shine * 128.0f};

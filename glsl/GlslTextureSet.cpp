@@ -45,8 +45,9 @@ void setSamplingParameters(const MapDescription& map) {
 }  // namespace
 
 bool GlslShaderObject::loadTextures() {
+    const TextureSlot* maps = setInBuild().maps;
     for (int i = 0; i < kTextureSlotCount; ++i) {
-        if (!textureSlots[i].needed || textureSlots[i].loaded) {
+        if (!maps[i].needed || maps[i].loaded) {
             continue;
         }
         // Maps before a failed one keep what they loaded; later ones wait for
@@ -63,6 +64,10 @@ bool GlslShaderObject::loadMap(int index) {
     if (textureService == nullptr) {
         return false;
     }
+    // A set of a context that shares nothing with the first: a service that
+    // keeps one texture per path may hand out a name of another context,
+    // which here is no texture at all.
+    const bool checkName = buildingSet > 0;
     const MapDescription& map = kMaps[index];
     const std::string& folder = map.folder == Folder::Material ? materialSubdir : illumSubdir;
     uint32_t name = 0;
@@ -74,6 +79,9 @@ bool GlslShaderObject::loadMap(int index) {
         const std::string path = textureDir + folder + common::pathSuffix(file);
         name = map.cube ? textureService->loadTextureCube(path.c_str(), 0, &target)
                         : textureService->loadTexture2D(path.c_str(), 0, &target);
+        if (name != 0 && checkName && glIsTexture(name) == GL_FALSE) {
+            name = 0;
+        }
         if (name != 0) {
             break;
         }
@@ -82,7 +90,7 @@ bool GlslShaderObject::loadMap(int index) {
         return false;
     }
     setSamplingParameters(map);
-    TextureSlot& slot = textureSlots[index];
+    TextureSlot& slot = setInBuild().maps[index];
     slot.textureName = name;
     slot.textureTarget = target;
     slot.loaded = true;
@@ -93,14 +101,15 @@ bool GlslShaderObject::loadMap(int index) {
 // program never samples another unit's map. The textures are bound at every
 // call (the host may bind others between draws); the samplers' values never
 // change, so with the shadow they are set once per build of the program.
-void GlslShaderObject::bindSamplers(SlotProgram& program) {
-    const bool setSamplers = !kUniformShadow || !program.sent.samplersSet;
+void GlslShaderObject::bindSamplers(SetProgram& program) {
+    const bool setSamplers = program.sent.samplersNeeded();
+    const TextureSlot* maps = sets[setInUse].maps;
     for (int i = 0; i < kTextureSlotCount; ++i) {
         const GLint location = program.location(kSlotSamplers[i]);
         if (location < 0) {
             continue;
         }
-        const TextureSlot& slot = textureSlots[i];
+        const TextureSlot& slot = maps[i];
         if (slot.needed && slot.loaded) {
             arb::glActiveTexture(GL_TEXTURE0 + i);
             glBindTexture(slot.textureTarget, slot.textureName);
@@ -109,5 +118,5 @@ void GlslShaderObject::bindSamplers(SlotProgram& program) {
             arb::glUniform1iARB(location, i);
         }
     }
-    program.sent.samplersSet = true;
+    program.sent.samplersWereSet();
 }

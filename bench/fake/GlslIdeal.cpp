@@ -10,7 +10,7 @@ namespace bench {
 
 const char* makeGlslIdealPlan(GlslTexEnvShader& object, uint32_t color, const float* viewMatrix,
                               GlslIdealPlan& plan) {
-    const SlotProgram& p = object.slots[0].programs[0];  // slot 0, perspective
+    const SetProgram& p = object.sets[0].programs[0];  // slot 0, perspective
     plan.program = p.program;
     plan.eyeDir = p.location(StdUniform::EyeDir);
     for (int i = 0; i < 3; ++i) {
@@ -23,7 +23,7 @@ const char* makeGlslIdealPlan(GlslTexEnvShader& object, uint32_t color, const fl
     plan.matColor = p.location(StdUniform::MatColor);
     for (int i = 0; i < 4; ++i) {
         plan.sampler[i] = p.location(kSlotSamplers[i]);
-        const TextureSlot& slot = object.textureSlots[i];
+        const TextureSlot& slot = object.textureSlots()[i];
         if (!slot.needed || !slot.loaded) {
             return "a map of the demo material is not loaded";
         }

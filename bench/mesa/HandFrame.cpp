@@ -34,7 +34,7 @@ std::string makeHandPlan(GlslTexEnvShader& object, HandPlan& plan) {
         !getUniformfv || !getUniformiv || !getObjectParameteriv) {
         return "an ARB entry point is missing";
     }
-    plan.program = object.slots[0].programs[0].program;
+    plan.program = object.sets[0].programs[0].program;
     GLint count = 0;
     getObjectParameteriv(plan.program, GL_OBJECT_ACTIVE_UNIFORMS_ARB, &count);
     for (GLint i = 0; i < count; ++i) {
@@ -66,7 +66,7 @@ std::string makeHandPlan(GlslTexEnvShader& object, HandPlan& plan) {
         return "the program has no active uniforms";
     }
     for (int i = 0; i < 4; ++i) {
-        const TextureSlot& slot = object.textureSlots[i];
+        const TextureSlot& slot = object.textureSlots()[i];
         plan.textureTarget[i] = slot.loaded ? slot.textureTarget : 0;
         plan.texture[i] = slot.loaded ? slot.textureName : 0;
     }

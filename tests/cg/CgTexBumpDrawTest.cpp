@@ -1,5 +1,7 @@
 // CgTexBumpShader::begin, end, suspend and resume: what reaches the programs
 // and the colour sum around them.
+#include <algorithm>
+
 #include "tests/cg/CgTexBumpFixture.h"
 #include "tests/support/NamedCase.h"
 
@@ -302,14 +304,61 @@ TEST_F(CgTexBumpDrawTest, UncheckedAbsentParameterIsPrintedButKeepsTheResult) {
                        cgGetErrorString(static_cast<CGerror>(cgstandin::kInvalidParameter)) + "\n");
 }
 
-TEST_F(CgTexBumpDrawTest, UploadsRunEvenWhenTheCommonSetupFails) {
+// The leaf feeds the programs exactly when the common setup bound them: also
+// when it answered false for a Cg error raised after its binds, never when it
+// stopped before them (without register combiners a parameter call crashes
+// inside the Cg runtime on such a driver).
+struct CommonFailureCase {
+    const char* name;
+    void (*setup)(CgTexBumpShader&);
+    bool bound;
+};
+TQS_NAMED_CASE(CommonFailureCase)
+
+void withoutRegisterCombiners(CgTexBumpShader&) {
     fakegl::state().extensions = "GL_ARB_multitexture";
-    shader.colorSumEnabled = true;
-    EXPECT_FALSE(draw());
-    EXPECT_EQ(fakegl::countOf("cgGLBindProgram"), 0);
-    EXPECT_TRUE(cgstandin::wasSet("WorldViewProj"));
-    EXPECT_TRUE(fakegl::state().enabled.count(GL_COLOR_SUM));
 }
+// The runtime reports an error after the binds: a lookup on no program,
+// made when the transparency is sent.
+void raiseAtTransparency(const cgstandin::CallRecord& call) {
+    static bool raising = false;
+    if (!raising && call.fn == "cgGLSetParameter4f" && call.subject == "Transparency") {
+        raising = true;
+        cgGetNamedParameter(nullptr, "Transparency");
+        raising = false;
+    }
+}
+void cgErrorAfterTheBinds(CgTexBumpShader&) {
+    cgstandin::setCallObserver(raiseAtTransparency);
+}
+
+class CgTexBumpCommonFailureTest : public CgTexBumpDrawTest,
+                                   public ::testing::WithParamInterface<CommonFailureCase> {};
+
+TEST_P(CgTexBumpCommonFailureTest, FeedsTheProgramsOnlyWhenTheyWereBound) {
+    const CommonFailureCase& c = GetParam();
+    c.setup(shader);
+    shader.colorSumEnabled = true;
+    bool drawn = true;
+    captureStdout([&] { drawn = draw(); });
+    cgstandin::setCallObserver(nullptr);
+    EXPECT_FALSE(drawn);
+    // Counted in the runtime's own log: the observer above replaced the
+    // merge into the OpenGL log.
+    const std::vector<std::string> calls = cgstandin::callNames();
+    auto count = [&calls](const char* fn) { return std::count(calls.begin(), calls.end(), fn); };
+    EXPECT_EQ(count("cgGLBindProgram"), c.bound ? 2 : 0);
+    EXPECT_EQ(cgstandin::wasSet("WorldViewProj"), c.bound);
+    EXPECT_EQ(fakegl::state().enabled.count(GL_COLOR_SUM), c.bound ? 1u : 0u);
+    // The normal, diffuse and environment maps.
+    EXPECT_EQ(count("cgGLSetTextureParameter"), c.bound ? 3 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CgTexBumpCommonFailureTest,
+    ::testing::Values(CommonFailureCase{"NoRegisterCombiners", withoutRegisterCombiners, false},
+                      CommonFailureCase{"CgErrorAfterTheBinds", cgErrorAfterTheBinds, true}),
+    tqs::test::CaseName());
 
 // Before an initialize has compiled a pair there is nothing to feed: begin
 // leaves the host's state as it was (no colour sum) and sets no parameter.

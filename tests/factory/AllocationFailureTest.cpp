@@ -137,6 +137,13 @@ ShaderObject* makeDrawnGlsl(World& w) {
     return object != nullptr && drawIn(*object, kFirst) ? object : nullptr;
 }
 
+// As makeDrawnGlsl, with a second context that shares no objects with the
+// first: its begin builds a program set of its own.
+ShaderObject* makeDrawnGlslBesideAnUnsharedContext(World& w) {
+    fakegl::state().shareGroups[kSecond] = 1;
+    return makeDrawnGlsl(w);
+}
+
 bool runFactory(uint32_t mode, ShaderObject** made) {
     *made = createShaderObject(0, mode);
     return *made != nullptr;
@@ -156,9 +163,9 @@ bool runBeginInSecondContext(World&, ShaderObject* object, ShaderObject**) {
     return ok;
 }
 
-// No half-built slot: nothing of the failed build is alive, begin answers
+// No half-built set: nothing of the failed build is alive, begin answers
 // false in the context of the failed initialize and in a second one (which
-// would otherwise build its own slot from the half-read folder), and the
+// would otherwise draw with a set built from the half-read folder), and the
 // next initialize builds and draws.
 void initializeStartsOver(World& w, ShaderObject* object) {
     EXPECT_EQ(fakegl::liveProgramCount(), 0);
@@ -171,11 +178,12 @@ void initializeStartsOver(World& w, ShaderObject* object) {
     EXPECT_TRUE(drawIn(*object, kSecond));
 }
 
-// Slot 1 is left empty, slot 0 untouched; the next begin there builds it.
-void slotOneStartsOver(World&, ShaderObject* object) {
+// The second set is left empty, the first untouched; the next begin there
+// builds it.
+void unsharedSetStartsOver(World&, ShaderObject* object) {
     const auto& glsl = *static_cast<GlslTexEnvShader*>(object);
-    EXPECT_EQ(glsl.slots[1].programs[0].program, 0u);
-    EXPECT_EQ(glsl.slots[1].programs[1].program, 0u);
+    EXPECT_EQ(glsl.sets[1].programs[0].program, 0u);
+    EXPECT_EQ(glsl.sets[1].programs[1].program, 0u);
     EXPECT_EQ(fakegl::liveProgramCount(), 2);
     EXPECT_TRUE(drawIn(*object, kFirst));
     EXPECT_TRUE(drawIn(*object, kSecond));
@@ -276,8 +284,8 @@ INSTANTIATE_TEST_SUITE_P(
         AllocationCase{"GlslInitialize", 1, makeGlsl, runInitialize, initializeStartsOver},
         AllocationCase{"GlslInitializeAgain", 1, makeInitializedGlsl, runInitialize,
                        initializeStartsOver},
-        AllocationCase{"GlslBeginBuildingSlotOne", 1, makeDrawnGlsl, runBeginInSecondContext,
-                       slotOneStartsOver},
+        AllocationCase{"GlslBeginBuildingAnUnsharedSet", 1, makeDrawnGlslBesideAnUnsharedContext,
+                       runBeginInSecondContext, unsharedSetStartsOver},
         AllocationCase{"CgInitialize", 0, makeCg, runInitialize, cgStartsOver},
         AllocationCase{"CgInitializeAgain", 0, makeDrawnCg, runInitialize, cgStartsOver},
         AllocationCase{"CgIsSupported", 0, makeCg, runIsSupported, supportedAgain}),

@@ -21,13 +21,15 @@ double num(GLhandleARB h) {
 
 ShaderObj* liveShader(GLhandleARB handle) {
     auto it = state().shaders.find(handle);
-    return it == state().shaders.end() || it->second.deleted ? nullptr : &it->second;
+    return it == state().shaders.end() || it->second.deleted || it->second.group != currentGroup()
+               ? nullptr
+               : &it->second;
 }
 
 // A program flagged for deletion lives on while it is current.
 ProgramObj* liveProgram(GLhandleARB handle) {
     auto it = state().programs.find(handle);
-    if (it == state().programs.end()) {
+    if (it == state().programs.end() || it->second.group != currentGroup()) {
         return nullptr;
     }
     if (it->second.deleted && state().currentProgram != handle) {
@@ -50,7 +52,7 @@ bool containsAny(const std::string& text, const std::vector<std::string>& marker
 GLhandleARB APIENTRY createProgramObject() {
     noteCall("glCreateProgramObjectARB");
     GLhandleARB handle = state().nextHandle++;
-    state().programs[handle];
+    state().programs[handle].group = currentGroup();
     return handle;
 }
 
@@ -62,6 +64,7 @@ GLhandleARB APIENTRY createShaderObject(GLenum type) {
     }
     GLhandleARB handle = state().nextHandle++;
     state().shaders[handle].type = type;
+    state().shaders[handle].group = currentGroup();
     return handle;
 }
 
@@ -204,13 +207,14 @@ void APIENTRY deleteObject(GLhandleARB object) {
         return;  // silently ignored, as for every delete
     }
     State& s = state();
+    const int group = currentGroup();
     auto shader = s.shaders.find(object);
-    if (shader != s.shaders.end() && !shader->second.deleted) {
+    if (shader != s.shaders.end() && !shader->second.deleted && shader->second.group == group) {
         shader->second.deleted = true;
         return;
     }
     auto program = s.programs.find(object);
-    if (program != s.programs.end() && !program->second.deleted) {
+    if (program != s.programs.end() && !program->second.deleted && program->second.group == group) {
         program->second.deleted = true;
         return;
     }
@@ -220,7 +224,7 @@ void APIENTRY deleteObject(GLhandleARB object) {
 // A shader flagged for deletion lives on while a live program holds it.
 ShaderObj* attachedOrLiveShader(GLhandleARB handle) {
     auto it = state().shaders.find(handle);
-    if (it == state().shaders.end()) {
+    if (it == state().shaders.end() || it->second.group != currentGroup()) {
         return nullptr;
     }
     if (!it->second.deleted) {

@@ -316,6 +316,16 @@ void GLAPIENTRY glDisable(GLenum cap) {
     setCap(cap, false);
 }
 
+// A name is a texture once it has been bound (or made by a service) in the
+// current share group.
+GLboolean GLAPIENTRY glIsTexture(GLuint texture) {
+    noteCall("glIsTexture", {static_cast<double>(texture)});
+    auto t = state().textures.find(texture);
+    return t != state().textures.end() && t->second.target != 0 && t->second.group == currentGroup()
+               ? GL_TRUE
+               : GL_FALSE;
+}
+
 GLboolean GLAPIENTRY glIsEnabled(GLenum cap) {
     noteCall("glIsEnabled", {static_cast<double>(cap)});
     if (!capabilityKnown(cap)) {
@@ -352,7 +362,11 @@ void GLAPIENTRY glBindTexture(GLenum target, GLuint texture) {
         return;
     }
     if (texture != 0 && !s.bare) {
+        const bool known = s.textures.count(texture) != 0;
         Texture& t = s.textures[texture];  // GL 1.1 creates unknown names on bind
+        if (!known) {
+            t.group = currentGroup();
+        }
         if (t.target != 0 && t.target != target) {
             raise(GL_INVALID_OPERATION);
             return;
@@ -373,7 +387,7 @@ void GLAPIENTRY glGenTextures(GLsizei n, GLuint* textures) {
     }
     for (GLsizei i = 0; i < n; ++i) {
         GLuint name = state().nextTexture++;
-        state().textures[name];
+        state().textures[name].group = currentGroup();
         textures[i] = name;
     }
 }

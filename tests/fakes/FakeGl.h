@@ -51,6 +51,7 @@ struct Light {
 };
 
 struct ShaderObj {
+    int group = 0;  // the share group it was made in
     GLenum type = 0;
     std::string source;  // exactly the bytes handed to glShaderSourceARB
     bool compiled = false;
@@ -58,6 +59,7 @@ struct ShaderObj {
 };
 
 struct ProgramObj {
+    int group = 0;  // the share group it was made in
     std::vector<GLhandleARB> attached;
     std::string attachedSources;  // sources of the attached shaders, in order
     bool linked = false;
@@ -73,6 +75,7 @@ struct ProgramObj {
 };
 
 struct Texture {
+    int group = 0;      // the share group it was made in
     GLenum target = 0;  // first target it was bound to
     std::map<GLenum, GLint> parameters;
 };
@@ -107,6 +110,12 @@ struct State {
     uint32_t pixelFormatFlags =
         platform::kPfdDrawToWindow | platform::kPfdSupportOpenGl | kPfdDoubleBuffer;
     const void* currentContext = reinterpret_cast<const void*>(0x1000);
+    // The share group of each context; a context not listed is in group 0,
+    // so by default every context shares its objects with every other. Names
+    // are unique across groups: a name made in another group is unknown in
+    // the current one (GL_INVALID_VALUE for a program or shader, GL_FALSE
+    // from glIsTexture).
+    std::map<const void*, int> shareGroups;
     const void* currentDrawable = reinterpret_cast<const void*>(0x2000);
     // Sources containing one of these substrings fail to compile / to link.
     std::vector<std::string> compileFailMarkers;
@@ -164,8 +173,11 @@ std::vector<std::string> callNames();
 // Forgets the recorded calls and the call counts (countOf and the nth call
 // of an error injection count from here).
 void clearCalls();
-// Programs created and not deleted.
+// The share group of the current context.
+int currentGroup();
+// Programs created and not deleted (in every group, or in one).
 int liveProgramCount();
+int liveProgramCount(int group);
 // Last value sent to the uniform `name` of program `program` (empty if none).
 std::vector<float> uniformValue(GLhandleARB program, const std::string& name);
 // Currently bound texture of a unit and target.

@@ -80,10 +80,26 @@ void clearCalls() {
     state().callCounts.clear();
 }
 
+int currentGroup() {
+    const State& s = state();
+    auto group = s.shareGroups.find(s.currentContext);
+    return group == s.shareGroups.end() ? 0 : group->second;
+}
+
 int liveProgramCount() {
     int live = 0;
     for (const auto& entry : state().programs) {
         if (!entry.second.deleted) {
+            ++live;
+        }
+    }
+    return live;
+}
+
+int liveProgramCount(int group) {
+    int live = 0;
+    for (const auto& entry : state().programs) {
+        if (!entry.second.deleted && entry.second.group == group) {
             ++live;
         }
     }
@@ -116,6 +132,7 @@ GLuint createBoundTexture(GLenum target) {
     State& s = state();
     GLuint name = s.nextTexture++;
     s.textures[name].target = target;
+    s.textures[name].group = currentGroup();
     s.bindings[s.activeTexture][target] = name;
     return name;
 }

@@ -19,7 +19,7 @@ TEST_F(GlslObjectTest, TexEnvConstructionValues) {
     EXPECT_STREQ(shader.shaderName, "DITexEnvShader");
     EXPECT_EQ(shader.hostArg, 42u);
     EXPECT_EQ(shader.textureService, nullptr);
-    EXPECT_EQ(shader.contextSlot, 0);
+    EXPECT_EQ(shader.setInUse, 0);
     EXPECT_EQ(shader.projectionVariant, 1);
     EXPECT_FALSE(shader.programBound);
     EXPECT_FLOAT_EQ(shader.specularLevel, 0.8f);
@@ -36,13 +36,13 @@ TEST_F(GlslObjectTest, TexEnvConstructionValues) {
     EXPECT_TRUE(shader.hostFlagA());
     EXPECT_FALSE(shader.hostFlagB());
     EXPECT_EQ(shader.materialName, "AlloyMagnesium");
-    for (int s = 0; s < kContextSlotCount; ++s) {
+    for (int s = 0; s < kProgramSetCount; ++s) {
         for (int v = 0; v < kProjectionVariantCount; ++v) {
-            const SlotProgram& p = shader.slots[s].programs[v];
+            const SetProgram& p = shader.sets[s].programs[v];
             EXPECT_EQ(p.program, 0u);
             for (int u = 0; u < kStdUniformCount; ++u) {
                 EXPECT_EQ(p.location(static_cast<StdUniform>(u)), -1)
-                    << stdUniformName(static_cast<StdUniform>(u)) << " slot " << s << " variant "
+                    << stdUniformName(static_cast<StdUniform>(u)) << " set " << s << " variant "
                     << v;
             }
             for (GLint location : p.extraLocations) {
@@ -50,9 +50,11 @@ TEST_F(GlslObjectTest, TexEnvConstructionValues) {
             }
         }
     }
-    for (const TextureSlot& slot : shader.textureSlots) {
-        EXPECT_FALSE(slot.needed);
-        EXPECT_FALSE(slot.loaded);
+    for (const ProgramSet& set : shader.sets) {
+        for (const TextureSlot& slot : set.maps) {
+            EXPECT_FALSE(slot.needed);
+            EXPECT_FALSE(slot.loaded);
+        }
     }
     // Construction filled the process-wide table through the fake's lookup.
     EXPECT_TRUE(glcaps::glslEntryPointsLoaded());

@@ -34,8 +34,8 @@ std::array<GLhandleARB, 4> programsOf(Variant variant, ShaderObject* object) {
         return unshadowed_build::programs(object);
     }
     const auto* glsl = static_cast<GlslTexEnvShader*>(object);
-    return {glsl->slots[0].programs[0].program, glsl->slots[0].programs[1].program,
-            glsl->slots[1].programs[0].program, glsl->slots[1].programs[1].program};
+    return {glsl->sets[0].programs[0].program, glsl->sets[0].programs[1].program,
+            glsl->sets[1].programs[0].program, glsl->sets[1].programs[1].program};
 }
 
 namespace {
@@ -43,7 +43,12 @@ namespace {
 using fakegl::state;
 
 const void* const kFirstContext = reinterpret_cast<const void*>(0x1000);
+// Shares no objects with the first: it draws with a set of its own.
 const void* const kSecondContext = reinterpret_cast<const void*>(0x5000);
+// Viewers sharing the first context's objects, and so its programs.
+const void* const kSharedViewers[3] = {reinterpret_cast<const void*>(0x6000),
+                                       reinterpret_cast<const void*>(0x7000),
+                                       reinterpret_cast<const void*>(0x8000)};
 
 // What one program holds: location -> the bits of each component.
 using Held = std::map<GLint, std::vector<uint32_t>>;
@@ -234,6 +239,26 @@ const std::vector<HostStep>& hostSteps() {
              h.draw();
              state().currentContext = kFirstContext;
          }},
+        {"four shared viewers, each its own view and lights",
+         [](Host& h) {
+             const std::vector<float> views[4] = {viewMatrix(0.48f, -0.6f, 0.64f),
+                                                  viewMatrix(0, 1, 0), viewMatrix(1, 0, 0),
+                                                  viewMatrix(0.577f, 0.577f, 0.577f)};
+             const void* const viewers[4] = {kFirstContext, kSharedViewers[0], kSharedViewers[1],
+                                             kSharedViewers[2]};
+             for (int round = 0; round < 3; ++round) {
+                 for (int v = 0; v < 4; ++v) {
+                     state().currentContext = viewers[v];
+                     h.view = views[v];
+                     state().lights[0].diffuse[0] = 0.2f * static_cast<float>(v);
+                     state().lights[1].enabled = v % 2 == 0;
+                     h.draw(v != 3);
+                     h.draw(v != 3);
+                 }
+             }
+             state().lights[1].enabled = true;
+             state().currentContext = kFirstContext;
+         }},
         {"injected error",
          [](Host& h) {
              fakegl::clearCalls();
@@ -292,6 +317,7 @@ class ShadowEquivalence : public GlslTest {
     // One run of the whole table on a fresh fake; the uniform calls it made.
     std::vector<Snapshot> run(Variant variant, int& uniformCalls) {
         GlslTest::SetUp();
+        state().shareGroups[kSecondContext] = 1;
         writeTexEnvPrograms("Bump", texEnvUniforms());
         setLights();
         ShaderObject* object = makeTexEnv(variant, 3);
@@ -325,7 +351,7 @@ TEST_F(ShadowEquivalence, EveryProgramHoldsTheSameValuesAfterEveryBegin) {
     for (size_t i = 0; i < shadowed.size(); ++i) {
         EXPECT_EQ(shadowed[i], unshadowed[i]) << "snapshot " << i;
     }
-    // The run covers both slots' programs, and the shadow did leave uploads out.
+    // The run covers both sets' programs, and the shadow did leave uploads out.
     ASSERT_FALSE(shadowed.empty());
     const Snapshot& last = shadowed.back();
     EXPECT_FALSE(last.programs[0].empty());

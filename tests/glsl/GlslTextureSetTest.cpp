@@ -67,7 +67,7 @@ TEST_P(MapFiles, TriesFilesInOrderAndSetsParameters) {
     for (const auto& r : textures.requests) {
         EXPECT_EQ(r.flags, 0u);
     }
-    const TextureSlot& slot = shader->textureSlots[c.slot];
+    const TextureSlot& slot = shader->textureSlots()[c.slot];
     ASSERT_TRUE(slot.needed);
     ASSERT_TRUE(slot.loaded);
     const GLenum target = c.cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
@@ -87,7 +87,7 @@ TEST_P(MapFiles, TriesFilesInOrderAndSetsParameters) {
     // No other map was asked for.
     for (int i = 0; i < kTextureSlotCount; ++i) {
         if (i != c.slot) {
-            EXPECT_FALSE(shader->textureSlots[i].needed) << i;
+            EXPECT_FALSE(shader->textureSlots()[i].needed) << i;
         }
     }
 }
@@ -132,14 +132,14 @@ TEST_F(TextureSetTest, MissingCubeMapFailsAfterTheOtherMapsLoaded) {
                           texturePath("illum", "specilluminationmap_ogl.dds"),
                           texturePath("mat", "normalmap.dds")};
     EXPECT_FALSE(initialize());
-    EXPECT_TRUE(shader->textureSlots[0].loaded);
-    EXPECT_TRUE(shader->textureSlots[1].loaded);
-    EXPECT_TRUE(shader->textureSlots[2].loaded);
-    EXPECT_FALSE(shader->textureSlots[3].loaded);
+    EXPECT_TRUE(shader->textureSlots()[0].loaded);
+    EXPECT_TRUE(shader->textureSlots()[1].loaded);
+    EXPECT_TRUE(shader->textureSlots()[2].loaded);
+    EXPECT_FALSE(shader->textureSlots()[3].loaded);
     EXPECT_EQ(textures.requestedPaths().back(), texturePath("mat", "cubemap.dds"));
     EXPECT_EQ(textures.requests.size(), 4u);
     // The programs stay as built.
-    EXPECT_NE(shader->slots[0].programs[0].program, 0u);
+    EXPECT_NE(shader->sets[0].programs[0].program, 0u);
 }
 
 TEST_F(TextureSetTest, FailedMapStopsTheLaterOnes) {
@@ -148,9 +148,9 @@ TEST_F(TextureSetTest, FailedMapStopsTheLaterOnes) {
     textures.available = {texturePath("mat", "diffusemap.dds"), texturePath("mat", "normalmap.dds"),
                           texturePath("mat", "cubemap.dds")};
     EXPECT_FALSE(initialize());
-    EXPECT_TRUE(shader->textureSlots[0].loaded);
-    EXPECT_FALSE(shader->textureSlots[1].loaded);
-    EXPECT_FALSE(shader->textureSlots[2].loaded);
+    EXPECT_TRUE(shader->textureSlots()[0].loaded);
+    EXPECT_FALSE(shader->textureSlots()[1].loaded);
+    EXPECT_FALSE(shader->textureSlots()[2].loaded);
     EXPECT_EQ(textures.requests.size(), 4u);  // diffuse, then the three illumination files
 }
 
@@ -159,8 +159,8 @@ TEST_F(TextureSetTest, UnusedSamplerIsNeverRequested) {
     ASSERT_TRUE(initialize());
     EXPECT_EQ(textures.requestedPaths(),
               std::vector<std::string>{texturePath("mat", "diffusemap.dds")});
-    EXPECT_FALSE(shader->textureSlots[1].needed);
-    EXPECT_FALSE(shader->textureSlots[3].needed);
+    EXPECT_FALSE(shader->textureSlots()[1].needed);
+    EXPECT_FALSE(shader->textureSlots()[3].needed);
 }
 
 TEST_F(TextureSetTest, SamplerOfAFailedMapIsStillSetToItsUnit) {
@@ -169,24 +169,24 @@ TEST_F(TextureSetTest, SamplerOfAFailedMapIsStillSetToItsUnit) {
     textures.available = {texturePath("mat", "diffusemap.dds")};
     EXPECT_FALSE(initialize());
     ASSERT_TRUE(beginPerspective());
-    const GLhandleARB program = shader->slots[0].programs[0].program;
+    const GLhandleARB program = shader->sets[0].programs[0].program;
     EXPECT_EQ(fakegl::uniformValue(program, "illumMap2D"), std::vector<float>{1.0f});
     EXPECT_EQ(fakegl::uniformValue(program, "normalMap2D"), std::vector<float>{2.0f});
     EXPECT_EQ(fakegl::uniformValue(program, "envMapCUBE"), std::vector<float>{3.0f});
     EXPECT_EQ(fakegl::boundTexture(GL_TEXTURE1, GL_TEXTURE_2D), 0u);
     EXPECT_EQ(fakegl::boundTexture(GL_TEXTURE0, GL_TEXTURE_2D),
-              shader->textureSlots[0].textureName);
+              shader->textureSlots()[0].textureName);
 }
 
 TEST_F(TextureSetTest, SamplerOnlyInTheOrthographicProgramMarksItsMap) {
     writePair(*dir, FileNames::vertex, FileNames::fragment, {"vec4 eyeDir"});
     writePair(*dir, FileNames::orthoVertex, FileNames::orthoFragment, {"samplerCube envMapCUBE"});
     ASSERT_TRUE(initialize());
-    EXPECT_TRUE(shader->textureSlots[3].needed);
-    EXPECT_TRUE(shader->textureSlots[3].loaded);
+    EXPECT_TRUE(shader->textureSlots()[3].needed);
+    EXPECT_TRUE(shader->textureSlots()[3].loaded);
     ASSERT_TRUE(beginPerspective(false));
     EXPECT_EQ(fakegl::boundTexture(GL_TEXTURE3, GL_TEXTURE_CUBE_MAP),
-              shader->textureSlots[3].textureName);
+              shader->textureSlots()[3].textureName);
     EXPECT_EQ(state().activeTexture, static_cast<GLenum>(GL_TEXTURE0));
 }
 
@@ -194,10 +194,10 @@ TEST_F(TextureSetTest, BeginBindsEveryLoadedMapToItsUnit) {
     writeTestPrograms(allStandardUniforms());
     ASSERT_TRUE(initialize());
     ASSERT_TRUE(beginPerspective());
-    const GLhandleARB program = shader->slots[0].programs[0].program;
+    const GLhandleARB program = shader->sets[0].programs[0].program;
     const char* samplers[] = {"diffMap2D", "illumMap2D", "normalMap2D", "envMapCUBE"};
     for (int i = 0; i < kTextureSlotCount; ++i) {
-        const TextureSlot& slot = shader->textureSlots[i];
+        const TextureSlot& slot = shader->textureSlots()[i];
         EXPECT_EQ(fakegl::boundTexture(GL_TEXTURE0 + i, slot.textureTarget), slot.textureName) << i;
         EXPECT_EQ(fakegl::uniformValue(program, samplers[i]),
                   std::vector<float>{static_cast<float>(i)});
@@ -209,7 +209,7 @@ TEST_F(TextureSetTest, MissingServiceCountsAsAFailedLoad) {
     writeTestPrograms(allStandardUniforms());
     shader->textureService = nullptr;
     EXPECT_FALSE(initialize());
-    for (const TextureSlot& slot : shader->textureSlots) {
+    for (const TextureSlot& slot : shader->sets[0].maps) {
         EXPECT_TRUE(slot.needed);
         EXPECT_FALSE(slot.loaded);
     }

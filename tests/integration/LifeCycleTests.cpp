@@ -299,8 +299,10 @@ void reinitializeRebuildsTheOtherViewer(Host& host) {
     }
 }
 
-// A slot-1 build whose map the service refuses: the next begin in that
-// viewer loads the map and draws with the programs that already linked.
+// A map the service refuses at initialize: the first begin in a second
+// viewer of the group retries the map with the programs that already linked
+// (none built there), fails while the service refuses, and draws once it
+// gives the map.
 void refusedMapIsRetriedWithoutRelinking(Host& host) {
     auto a = host.newContext(nullptr);
     auto b = host.newContext(a.get());
@@ -311,24 +313,18 @@ void refusedMapIsRetriedWithoutRelinking(Host& host) {
     service.refused = "diffusemap";
     service.watched = "diffusemap";
     ShaderObject* m = host.newMaterial(service);
-    // Slot 0 links but misses the map; its result is the host's to heed.
+    // The programs link but miss the map; the result is the host's to heed.
     EXPECT_FALSE(m->initialize(dataDir().c_str()));
+    const std::set<GLuint> linked = host.livePrograms();
+    EXPECT_EQ(linked.size(), 2u);
 
     b->makeCurrent();
-    const std::set<GLuint> beforeB = host.livePrograms();
     const int refusalsBefore = service.refusals;
     bool began = true;
     host.programOfBegin(*m, true, &began);
     EXPECT_FALSE(began) << "a build whose map failed answered true";
-    EXPECT_GT(service.refusals, refusalsBefore) << "B's build did not ask for the map";
-    const std::set<GLuint> afterFailure = host.livePrograms();
-    std::set<GLuint> pairOfB;
-    for (GLuint name : afterFailure) {
-        if (beforeB.count(name) == 0) {
-            pairOfB.insert(name);
-        }
-    }
-    EXPECT_EQ(pairOfB.size(), 2u) << "the programs that linked are kept";
+    EXPECT_GT(service.refusals, refusalsBefore) << "B's begin did not ask for the map";
+    EXPECT_EQ(host.livePrograms(), linked) << "B built programs of its own";
 
     service.refused.clear();
     for (bool perspective : {true, false}) {
@@ -340,12 +336,12 @@ void refusedMapIsRetriedWithoutRelinking(Host& host) {
         host.gl().activeTexture(GL_TEXTURE0);
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
         m->end();
-        EXPECT_EQ(pairOfB.count(static_cast<GLuint>(program)), 1u) << "B relinked";
+        EXPECT_EQ(linked.count(static_cast<GLuint>(program)), 1u) << "B relinked";
         EXPECT_NE(service.lastGiven, 0u) << "the refused map was not asked for again";
         EXPECT_EQ(static_cast<uint32_t>(bound), service.lastGiven)
             << "unit 0 does not hold the diffuse map";
     }
-    EXPECT_EQ(host.livePrograms(), afterFailure);
+    EXPECT_EQ(host.livePrograms(), linked);
     host.drawOrFail(*m, "B after the retry");
 }
 
@@ -410,8 +406,8 @@ void hostProgramsSurviveARecreatedContext(Host& host) {
 }
 
 // A second viewer comes and goes, each one made before the last one is
-// destroyed (so each has a handle of its own): the programs alive stay
-// those of the two viewers.
+// destroyed (so each has a handle of its own): every viewer draws with the
+// one pair of the group, and nothing else is built.
 void viewersComeAndGo(Host& host) {
     auto a = host.newContext(nullptr);
     ASSERT_TRUE(a);
@@ -435,7 +431,7 @@ void viewersComeAndGo(Host& host) {
         const size_t live = host.livePrograms().size();
         if (round == 0) {
             firstRound = live;
-            EXPECT_EQ(live, 4u) << "two viewers, two programs each";
+            EXPECT_EQ(live, 2u) << "one pair serves the group";
         } else {
             EXPECT_EQ(live, firstRound) << "programs of gone viewers stay alive";
         }

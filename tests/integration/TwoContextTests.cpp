@@ -1,6 +1,6 @@
 // A host with two viewers: two rendering contexts sharing their objects.
-// Each context draws with its own pair of programs, and going back and forth
-// between them reuses those programs instead of building new ones.
+// Both draw with the one pair of programs of their share group, and going
+// back and forth between them builds nothing.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,7 +11,7 @@
 namespace itest {
 namespace {
 
-TEST(TwoContexts, EachDrawsWithItsOwnProgramsAndAlternatingBuildsNone) {
+TEST(TwoContexts, BothDrawWithTheGroupsProgramsAndAlternatingBuildsNone) {
     host::OffscreenContext& first = mainContext();
     std::string error;
     std::unique_ptr<host::OffscreenContext> second =
@@ -52,7 +52,8 @@ TEST(TwoContexts, EachDrawsWithItsOwnProgramsAndAlternatingBuildsNone) {
             liveAfterFirstRound = liveProgramCount();
         }
     }
-    EXPECT_NE(programs[0], programs[1]) << "each context has its own programs";
+    EXPECT_EQ(programs[0], programs[1]) << "the second viewer has programs of its own";
+    EXPECT_EQ(liveAfterFirstRound, 2) << "one pair for the group";
     EXPECT_EQ(liveProgramCount(), liveAfterFirstRound) << "alternating built new programs";
     EXPECT_EQ(service.requests().size(), texturesAfterInitialize)
         << "the maps are loaded once and shared by both contexts";

@@ -82,18 +82,20 @@ void destroy(const HostObject& o) {
     }
 }
 
-// The programs one GLSL object knows of: its slots'.
+// The programs one GLSL object knows of: its sets' and those waiting to be
+// deleted in the context they were linked in.
 int heldPrograms(const GlslShaderObject& glsl) {
-    int held = 0;
-    for (int s = 0; s < kContextSlotCount; ++s) {
-        held += glsl.slots[s].programs[0].program != 0 ? 1 : 0;
-        held += glsl.slots[s].programs[1].program != 0 ? 1 : 0;
+    int held = glsl.pendingDeletions.size();
+    for (int s = 0; s < kProgramSetCount; ++s) {
+        held += glsl.sets[s].programs[0].program != 0 ? 1 : 0;
+        held += glsl.sets[s].programs[1].program != 0 ? 1 : 0;
     }
     return held;
 }
 
-// Two per slot: a slot releases its pair before it is built again.
-constexpr int kMaxProgramsPerGlslObject = 4;
+// Two per set (a set releases its pair before it is built again) and the
+// bounded list of pending deletions.
+constexpr int kMaxProgramsPerGlslObject = 2 * kProgramSetCount + PendingDeletions::kCapacity;
 
 const char* backendName(Backend b) {
     return b == Backend::Cg ? "Cg" : "GLSL";
@@ -465,7 +467,7 @@ std::string RandomHost::checkAfterStep(const HostObject* target, const std::stri
     for (const HostObject& o : objects_) {
         if (o.backend == Backend::Glsl && heldPrograms(*static_cast<const GlslTexEnvShader*>(
                                               o.object)) > kMaxProgramsPerGlslObject) {
-            return "a GLSL object holds more programs than its slots" + where;
+            return "a GLSL object holds more programs than its sets and pending list" + where;
         }
     }
     const int cgObjects = objectCount(Backend::Cg);

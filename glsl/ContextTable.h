@@ -1,0 +1,53 @@
+// The rendering contexts an object has met and the program set serving each.
+// Only its own functions write an entry.
+#pragma once
+
+#include <vector>
+
+#include "platform/WindowSystem.h"
+
+class ContextTable {
+  public:
+    // No set: the context shares with no set's group and every set is taken.
+    static constexpr int kNoSet = -1;
+
+    struct Entry {
+        platform::ContextHandle context;
+        int set;
+        // The last resolution of this context succeeded: begin may use the
+        // set at once. Otherwise the next begin there retries its build.
+        bool ready;
+    };
+
+    // The entry of `context`, or -1. Compares handles only.
+    int find(platform::ContextHandle context) const {
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            if (entries_[i].context == context) {
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
+    }
+    // May throw std::bad_alloc: called inside the callers' allocation guards.
+    int add(platform::ContextHandle context, int set, bool ready) {
+        entries_.push_back(Entry{context, set, ready});
+        return static_cast<int>(entries_.size()) - 1;
+    }
+    void setReady(int entry, bool ready) { entries_[static_cast<size_t>(entry)].ready = ready; }
+    const Entry& operator[](int entry) const { return entries_[static_cast<size_t>(entry)]; }
+    int size() const { return static_cast<int>(entries_.size()); }
+    // Whether any entry is served by `set`.
+    bool uses(int set) const {
+        for (const Entry& e : entries_) {
+            if (e.set == set) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // Forgets every entry; the sets stay as they are.
+    void clear() { entries_.clear(); }
+
+  private:
+    std::vector<Entry> entries_;
+};
