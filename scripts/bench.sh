@@ -308,6 +308,8 @@ LP_NUM_THREADS=$lp_threads "$bin/tqs_bench_quad_view" "$quad_frames" "$quad_repe
             for (c = 1; c <= 3; ++c) {
                 key = n[c] "-off"
                 out = out (c > 1 ? ", " : "") n[c] ": " ((key in ok) ? v[key, name] : "-")
+                # A configuration that ran out of time says after how many frames.
+                if ((key in ok) && v[key, "frames"] < frames) out = out " in " v[key, "frames"] " frames"
             }
             return out
         }
