@@ -9,7 +9,6 @@
 //
 //   tqs_mesa_delete_defect            the whole table
 //   tqs_mesa_delete_defect --verbose  also every child's own messages
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -20,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/mesa/ChildProcess.h"
 #include "glcaps/GlHeaders.h"
 #include "host/OffscreenContext.h"
 
@@ -148,9 +148,7 @@ GLhandleARB buildProgram(const ArbShaders& gl) {
 // The child's progress, one line per step, to the parent.
 int progressFd = -1;
 void step(const char* what) {
-    std::string line = std::string(what) + "\n";
-    ssize_t written = write(progressFd, line.data(), line.size());
-    (void)written;
+    bench::writeAll(progressFd, std::string(what) + "\n");
 }
 
 void draw(const ArbShaders& gl, GLhandleARB program) {
@@ -289,15 +287,8 @@ struct Outcome {
 };
 
 Outcome runInChild(const Case& c, bool verbose) {
-    int fds[2];
-    if (pipe(fds) != 0) {
-        return {"pipe failed", false};
-    }
-    std::fflush(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        progressFd = fds[1];
+    const bench::ChildOutcome child = bench::runInChildProcess([&](int fd) {
+        progressFd = fd;
         if (!verbose) {
             // Mesa's own messages would break up the table.
             if (!std::freopen("/dev/null", "w", stderr)) {
@@ -306,69 +297,42 @@ Outcome runInChild(const Case& c, bool verbose) {
         }
         alarm(60);
         runCase(c);
+    });
+    if (!child.started) {
+        return {"no child process", false};
     }
-    close(fds[1]);
-    std::string progress;
-    char buffer[256];
-    ssize_t n;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) {
-        progress.append(buffer, static_cast<size_t>(n));
-    }
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
     // The last step reached is the one in which the child stopped.
     std::string last;
     size_t from = 0;
-    for (size_t eol; (eol = progress.find('\n', from)) != std::string::npos; from = eol + 1) {
-        last = progress.substr(from, eol - from);
+    for (size_t eol; (eol = child.output.find('\n', from)) != std::string::npos; from = eol + 1) {
+        last = child.output.substr(from, eol - from);
     }
-    if (WIFSIGNALED(status)) {
-        int sig = WTERMSIG(status);
-        return {"crashed (signal " + std::to_string(sig) + ", " + strsignal(sig) + ") in " +
-                    (last.empty() ? "set-up" : last),
+    if (child.signal != 0) {
+        return {"crashed (signal " + std::to_string(child.signal) + ", " + strsignal(child.signal) +
+                    ") in " + (last.empty() ? "set-up" : last),
                 true};
     }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && last == "done") {
+    if (child.exitStatus == 0 && last == "done") {
         return {"survived", false};
     }
-    return {"failed to run (status " + std::to_string(WEXITSTATUS(status)) + ") after " + last,
-            false};
+    return {"failed to run (status " + std::to_string(child.exitStatus) + ") after " + last, false};
 }
 
 // GL_RENDERER and GL_VERSION, asked in a child so that the parent never
 // starts the driver.
 std::string driverLine() {
-    int fds[2];
-    if (pipe(fds) != 0) {
-        return "unknown driver";
-    }
-    std::fflush(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        std::string error;
-        auto context = host::OffscreenContext::create(16, 16, nullptr, error);
-        std::string line = "unknown driver: " + error;
-        if (context && context->makeCurrent()) {
-            line = std::string("GL_RENDERER ") +
-                   reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", GL_VERSION " +
-                   reinterpret_cast<const char*>(glGetString(GL_VERSION));
-        }
-        ssize_t written = write(fds[1], line.data(), line.size());
-        (void)written;
-        std::_Exit(0);
-    }
-    close(fds[1]);
-    std::string line;
-    char buffer[256];
-    ssize_t n;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) {
-        line.append(buffer, static_cast<size_t>(n));
-    }
-    close(fds[0]);
-    waitpid(pid, nullptr, 0);
-    return line;
+    return bench::runInChildProcess([](int fd) {
+               std::string error;
+               auto context = host::OffscreenContext::create(16, 16, nullptr, error);
+               std::string line = "unknown driver: " + error;
+               if (context && context->makeCurrent()) {
+                   line = std::string("GL_RENDERER ") +
+                          reinterpret_cast<const char*>(glGetString(GL_RENDERER)) +
+                          ", GL_VERSION " + reinterpret_cast<const char*>(glGetString(GL_VERSION));
+               }
+               bench::writeAll(fd, line);
+           })
+        .output;
 }
 
 }  // namespace

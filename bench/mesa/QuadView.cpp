@@ -18,8 +18,6 @@
 //       "quad-view viewers N cache on|off ..." line per configuration
 #include <EGL/egl.h>
 #include <dlfcn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -31,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/mesa/ChildProcess.h"
 #include "glcaps/GlHeaders.h"
 #include "host/Camera.h"
 #include "host/GlFunctions.h"
@@ -203,18 +202,11 @@ Result runViewers(int viewers, int frames) {
 
 // One configuration in a child process; its result line, or why it has none.
 std::string runInChild(int viewers, bool cache, int frames) {
-    int fds[2];
-    if (pipe(fds) != 0) {
-        return "failed (pipe)";
-    }
     char cacheDir[] = "/tmp/tqs-quad-view-cache.XXXXXX";
     if (cache && mkdtemp(cacheDir) == nullptr) {
         return "failed (no cache directory)";
     }
-    std::fflush(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
+    const bench::ChildOutcome child = bench::runInChildProcess([&](int fd) {
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
         setenv("MESA_SHADER_CACHE_DISABLE", cache ? "false" : "true", 1);
         setenv("MESA_GLSL_CACHE_DISABLE", cache ? "false" : "true", 1);
@@ -233,33 +225,24 @@ std::string runInChild(int viewers, bool cache, int frames) {
                           r.framesDone, r.medianVisitUs, r.builtInFirstFrame,
                           r.builtAfterFirstFrame, r.livePrograms, r.beginsFalse);
         }
-        ssize_t written = write(fds[1], line, std::strlen(line));
-        (void)written;
-        std::_Exit(0);
-    }
-    close(fds[1]);
-    std::string line;
-    char buffer[512];
-    ssize_t n;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) {
-        line.append(buffer, static_cast<size_t>(n));
-    }
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
+        bench::writeAll(fd, line);
+    });
     if (cache) {
         std::string remove = std::string("rm -rf '") + cacheDir + "'";
         if (std::system(remove.c_str()) != 0) {
             std::fprintf(stderr, "could not remove %s\n", cacheDir);
         }
     }
-    if (WIFSIGNALED(status)) {
-        return "crashed (signal " + std::to_string(WTERMSIG(status)) + ")";
+    if (!child.started) {
+        return "failed (no child process)";
     }
-    if (line.empty()) {
-        return "failed (status " + std::to_string(WEXITSTATUS(status)) + ", no result)";
+    if (child.signal != 0) {
+        return "crashed (signal " + std::to_string(child.signal) + ")";
     }
-    return line;
+    if (child.output.empty()) {
+        return "failed (status " + std::to_string(child.exitStatus) + ", no result)";
+    }
+    return child.output;
 }
 
 // The fields of a result line, by name; -1 where the line has none.
