@@ -10,14 +10,18 @@
 # instruction counts. Then the host side's start-up (the first initialize,
 # here and on BASELINE_COMMIT, and tqs-preview end to end) and, where Wine
 # and MinGW-w64 are installed (scripts/install-deps.sh all), the DLL under
-# Wine next to the minimal sequence. JOBS (default: all CPUs) sets the
-# build's parallel jobs.
+# Wine next to the minimal sequence. Last the quad view (the built plug-in in
+# 2, 4 and 8 viewers sharing objects, QUAD_FRAMES frames, default 1000,
+# QUAD_REPETITIONS runs of each, default 3) and the driver's table of program
+# deletions across contexts. JOBS (default: all CPUs) sets the build's
+# parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc)}
 repetitions=${REPETITIONS:-5}
 lp_threads=${LP_NUM_THREADS:-4}
-targets=(tqs_bench_fake tqs_bench_pairs tqs_bench_mesa tqs_bench_mesa_pairs tqs_bench_first_initialize tqs-preview)
+targets=(tqs_bench_fake tqs_bench_pairs tqs_bench_mesa tqs_bench_mesa_pairs tqs_bench_first_initialize tqs-preview
+         tqs_bench_quad_view tqs_mesa_delete_defect)
 
 # Google Benchmark, Mesa and valgrind, when missing.
 scripts/install-deps.sh native
@@ -258,4 +262,73 @@ fi
     echo "| item | measurement | now | before | ratio | target | result |"
     echo "|---|---|---|---|---|---|---|"
     cat "$host_rows"
+} | tee -a "$out/table.md"
+
+# --- the quad view and the driver's deletion table -------------------------------
+# Each configuration runs in a child process (a crash is a result, not the
+# end of the run); Mesa's shader cache off and on in the one run.
+quad_frames=${QUAD_FRAMES:-1000}
+quad_repetitions=${QUAD_REPETITIONS:-3}
+echo "== the quad view on Mesa, $quad_frames frames, $quad_repetitions repetitions" >&2
+LP_NUM_THREADS=$lp_threads "$bin/tqs_bench_quad_view" "$quad_frames" "$quad_repetitions" \
+    >"$out/quad-view.txt" 2>"$out/quad-view.log" || true
+{
+    echo
+    echo "| item | measurement | four (or eight) viewers | two viewers | ratio | target | result |"
+    echo "|---|---|---|---|---|---|---|"
+    awk -v frames="$quad_frames" '
+        $1 == "quad-view" {
+            key = $3 "-" $5
+            if ($6 == "frames") {
+                for (i = 6; i < NF; i += 2) v[key, $i] = $(i + 1)
+                ok[key] = 1
+            } else {
+                line = $0; sub(/^quad-view viewers [0-9]+ cache o[nf]+ /, "", line)
+                failed[key] = line
+            }
+        }
+        function visit(key) {
+            if (key in ok) return sprintf("%.2f ms", v[key, "median_visit_us"] / 1000)
+            return (key in failed) ? failed[key] : "not measured"
+        }
+        function ratio(many, cache, target, what,    a, b, r) {
+            a = many "-" cache; b = "2-" cache
+            if (!(a in ok) || !(b in ok)) {
+                printf "| 7 | %s | %s | %s | - | %s | not met |\n", what, visit(a), visit(b), target == "" ? "none" : "<= " target
+                return
+            }
+            r = v[a, "median_visit_us"] / v[b, "median_visit_us"]
+            printf "| 7 | %s | %s | %s | %.2f | %s | %s |\n", what, visit(a), visit(b), r,
+                target == "" ? "none" : "<= " target,
+                target == "" ? "-" : (r <= target + 0 ? "met" : sprintf("missed by %.0f%%", (r / target - 1) * 100))
+        }
+        function counts(name,    c, out, n, key) {
+            out = ""
+            split("2 4 8", n, " ")
+            for (c = 1; c <= 3; ++c) {
+                key = n[c] "-off"
+                out = out (c > 1 ? ", " : "") n[c] ": " ((key in ok) ? v[key, name] : "-")
+                # A configuration that ran out of time says after how many frames.
+                if ((key in ok) && v[key, "frames"] < frames) out = out " in " v[key, "frames"] " frames"
+            }
+            return out
+        }
+        END {
+            ratio(4, "off", "1.1", "quad view on Mesa, median visit (make current, clear, lights, two parts, glFinish) after the first frame, shared viewers, shader cache off")
+            ratio(4, "on", "", "the same, shader cache on")
+            ratio(8, "off", "", "eight shared viewers next to two, shader cache off")
+            printf "| 7 | programs built after the first frame over %d frames (viewers: count), cache off | %s | - | - | 0 | %s |\n",
+                frames, counts("built_after_first_frame"),
+                (v["2-off", "built_after_first_frame"] + v["4-off", "built_after_first_frame"] + v["8-off", "built_after_first_frame"] == 0 && ("2-off" in ok) && ("4-off" in ok) && ("8-off" in ok)) ? "met" : "not met"
+            printf "| 7 | live programs at the end (viewers: count), cache off | %s | - | - | <= 4 (a pair, one pending pair) | %s |\n",
+                counts("live_programs"),
+                (("2-off" in ok) && ("4-off" in ok) && ("8-off" in ok) && v["2-off", "live_programs"] <= 4 && v["4-off", "live_programs"] <= 4 && v["8-off", "live_programs"] <= 4) ? "met" : "not met"
+        }' "$out/quad-view.txt"
+} | tee -a "$out/table.md"
+
+echo "== the driver: programs deleted while another context of the group is current" >&2
+"$bin/tqs_mesa_delete_defect" >"$out/delete-defect.md" 2>&1 || true
+{
+    echo
+    cat "$out/delete-defect.md"
 } | tee -a "$out/table.md"
