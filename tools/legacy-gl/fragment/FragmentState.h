@@ -5,7 +5,6 @@
 // so the layer stores calls without converting them.
 #pragma once
 
-#define GL_GLEXT_PROTOTYPES 0
 #include <GL/gl.h>
 #include <GL/glext.h>
 
