@@ -144,19 +144,6 @@ CombinerPortion& rgb(FragmentState& s, int stage) {
 CombinerPortion& alpha(FragmentState& s, int stage) {
     return s.combiners.stages[stage].alpha;
 }
-legacygl::FinalCombiner& fin(FragmentState& s) {
-    return s.combiners.finalCombiner;
-}
-void finalInputs(FragmentState& s, legacygl::CombinerInput a, legacygl::CombinerInput b,
-                 legacygl::CombinerInput c, legacygl::CombinerInput d, legacygl::CombinerInput g) {
-    auto& v = fin(s).variables;
-    v[0] = a;
-    v[1] = b;
-    v[2] = c;
-    v[3] = d;
-    v[6] = g;
-}
-
 const SetupCase kSetups[] = {
     // Initial state: SPARE0 = primary * 1; final: 1 * (SPARE0 + secondary 0).
     {"initial_state_passes_primary",

@@ -159,10 +159,11 @@ unsigned makeTexture1D(int unit, const std::vector<std::array<unsigned char, 4>>
 }
 
 unsigned makeTexture2D(int unit, int width, int height,
-                       const std::vector<std::array<unsigned char, 4>>& texels) {
+                       const std::vector<std::array<unsigned char, 4>>& texels,
+                       GLenum internalFormat) {
     const unsigned name = makeTexture(unit, GL_TEXTURE_2D);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 texels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), width, height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, texels.data());
     return name;
 }
 

@@ -40,7 +40,8 @@ Pixel drawQuad(const legacygl::FragmentState& state, const QuadInputs& in, std::
 // NEAREST-filtered textures of RGBA8 texels (bytes), bound to `unit`.
 unsigned makeTexture1D(int unit, const std::vector<std::array<unsigned char, 4>>& texels);
 unsigned makeTexture2D(int unit, int width, int height,
-                       const std::vector<std::array<unsigned char, 4>>& texels);
+                       const std::vector<std::array<unsigned char, 4>>& texels,
+                       GLenum internalFormat = GL_RGBA8);
 unsigned makeTextureRect(int unit, int width, int height,
                          const std::vector<std::array<unsigned char, 4>>& texels);
 // Signed texels (-127 to 127) in an RGBA8_SNORM 2D texture.

@@ -63,6 +63,20 @@ inline void signedView(legacygl::FragmentState& s, int stage) {
     s.combiners.numGeneralCombiners = stage + 1;
 }
 
+inline legacygl::FinalCombiner& fin(legacygl::FragmentState& s) {
+    return s.combiners.finalCombiner;
+}
+inline void finalInputs(legacygl::FragmentState& s, legacygl::CombinerInput a,
+                        legacygl::CombinerInput b, legacygl::CombinerInput c,
+                        legacygl::CombinerInput d, legacygl::CombinerInput g) {
+    auto& v = fin(s).variables;
+    v[0] = a;
+    v[1] = b;
+    v[2] = c;
+    v[3] = d;
+    v[6] = g;
+}
+
 using Expected = std::array<double, 4>;  // 0 to 255, worked out by hand
 
 // Within one level of the 8-bit framebuffer per channel.
