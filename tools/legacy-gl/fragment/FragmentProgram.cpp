@@ -92,6 +92,7 @@ bool isKnownOperation(GLenum op) {
         case GL_TEXTURE_2D:
         case GL_TEXTURE_RECTANGLE_NV:
         case GL_TEXTURE_CUBE_MAP:
+        case GL_TEXTURE_3D:
         case GL_PASS_THROUGH_NV:
         case GL_CULL_FRAGMENT_NV:
         case GL_OFFSET_TEXTURE_2D_NV:
@@ -105,6 +106,7 @@ bool isKnownOperation(GLenum op) {
         case GL_DOT_PRODUCT_TEXTURE_2D_NV:
         case GL_DOT_PRODUCT_TEXTURE_RECTANGLE_NV:
         case GL_DOT_PRODUCT_TEXTURE_CUBE_MAP_NV:
+        case GL_DOT_PRODUCT_TEXTURE_3D_NV:
         case GL_DOT_PRODUCT_DIFFUSE_CUBE_MAP_NV:
         case GL_DOT_PRODUCT_REFLECT_CUBE_MAP_NV:
         case GL_DOT_PRODUCT_CONST_EYE_REFLECT_CUBE_MAP_NV:
@@ -132,8 +134,8 @@ bool isDependent(GLenum op) {
 bool isDotProduct(GLenum op) {
     return op == GL_DOT_PRODUCT_NV || op == GL_DOT_PRODUCT_DEPTH_REPLACE_NV ||
            op == GL_DOT_PRODUCT_TEXTURE_2D_NV || op == GL_DOT_PRODUCT_TEXTURE_RECTANGLE_NV ||
-           op == GL_DOT_PRODUCT_TEXTURE_CUBE_MAP_NV || op == GL_DOT_PRODUCT_DIFFUSE_CUBE_MAP_NV ||
-           op == GL_DOT_PRODUCT_REFLECT_CUBE_MAP_NV ||
+           op == GL_DOT_PRODUCT_TEXTURE_CUBE_MAP_NV || op == GL_DOT_PRODUCT_TEXTURE_3D_NV ||
+           op == GL_DOT_PRODUCT_DIFFUSE_CUBE_MAP_NV || op == GL_DOT_PRODUCT_REFLECT_CUBE_MAP_NV ||
            op == GL_DOT_PRODUCT_CONST_EYE_REFLECT_CUBE_MAP_NV;
 }
 
@@ -200,6 +202,7 @@ class Consistency {
                 }
                 return isConsistentDot(i - 1);
             case GL_DOT_PRODUCT_TEXTURE_CUBE_MAP_NV:
+            case GL_DOT_PRODUCT_TEXTURE_3D_NV:
                 return isConsistentDot(i - 1) && isConsistentDot(i - 2);
             case GL_DOT_PRODUCT_REFLECT_CUBE_MAP_NV:
             case GL_DOT_PRODUCT_CONST_EYE_REFLECT_CUBE_MAP_NV: {
@@ -420,6 +423,9 @@ class Writer {
             case GL_TEXTURE_CUBE_MAP:
                 fetch(i, coordOf(i), "CUBE", false);
                 break;
+            case GL_TEXTURE_3D:
+                fetch(i, coordOf(i), "3D", true);
+                break;
             case GL_PASS_THROUGH_NV:
                 line("MOV_SAT " + shd(i) + ", " + coordOf(i));
                 line("MOV " + tex(i) + ", " + shd(i));
@@ -456,10 +462,11 @@ class Writer {
                 fetch(i, "coord", op == GL_DOT_PRODUCT_TEXTURE_2D_NV ? "2D" : "RECT", false);
                 break;
             case GL_DOT_PRODUCT_TEXTURE_CUBE_MAP_NV:
+            case GL_DOT_PRODUCT_TEXTURE_3D_NV:
                 line("MOV coord.x, " + dotOf(i - 2));
                 line("MOV coord.y, " + dotOf(i - 1));
                 line("MOV coord.z, " + dotOf(i));
-                fetch(i, "coord", "CUBE", false);
+                fetch(i, "coord", op == GL_DOT_PRODUCT_TEXTURE_3D_NV ? "3D" : "CUBE", false);
                 break;
             case GL_DOT_PRODUCT_REFLECT_CUBE_MAP_NV:
             case GL_DOT_PRODUCT_CONST_EYE_REFLECT_CUBE_MAP_NV:

@@ -175,6 +175,12 @@ unsigned makeTextureRect(int unit, int width, int height,
     return name;
 }
 
+unsigned makeTexture3D(int unit, const std::vector<std::array<unsigned char, 4>>& texels) {
+    const unsigned name = makeTexture(unit, GL_TEXTURE_3D);
+    glTexImage3D(GL_TEXTURE_3D, 0, GL_RGBA8, 2, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    return name;
+}
+
 unsigned makeSignedTexture2D(int unit, int width, int height,
                              const std::vector<std::array<signed char, 4>>& texels) {
     const unsigned name = makeTexture(unit, GL_TEXTURE_2D);

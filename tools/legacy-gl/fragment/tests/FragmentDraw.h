@@ -44,6 +44,8 @@ unsigned makeTexture2D(int unit, int width, int height,
                        GLenum internalFormat = GL_RGBA8);
 unsigned makeTextureRect(int unit, int width, int height,
                          const std::vector<std::array<unsigned char, 4>>& texels);
+// A 2x2x2 texture; texel (s, t, r) at index s + 2t + 4r.
+unsigned makeTexture3D(int unit, const std::vector<std::array<unsigned char, 4>>& texels);
 // Signed texels (-127 to 127) in an RGBA8_SNORM 2D texture.
 unsigned makeSignedTexture2D(int unit, int width, int height,
                              const std::vector<std::array<signed char, 4>>& texels);

@@ -19,6 +19,13 @@ const std::vector<Texel> kQuadTexels = {
 constexpr Expected kRow0Col0 = {10, 20, 30, 40};
 constexpr Expected kRow0Col1 = {50, 60, 70, 80};
 constexpr Expected kRow1Col0 = {90, 100, 110, 120};
+constexpr Expected kRow1Col1 = {130, 140, 150, 160};
+
+// A 2x2x2 texture whose texel at index s + 2t + 4r holds 30 times that
+// index in every byte.
+const std::vector<Texel> k3dTexels = {
+    {0, 0, 0, 0},         {30, 30, 30, 30},     {60, 60, 60, 60},     {90, 90, 90, 90},
+    {120, 120, 120, 120}, {150, 150, 150, 150}, {180, 180, 180, 180}, {210, 210, 210, 210}};
 
 // Cube faces +X, -X, +Y, -Y, +Z, -Z.
 const std::array<Texel, 6> kFaces = {{{255, 0, 0, 255},
@@ -264,6 +271,40 @@ const ShaderCase kShaders[] = {
          show(s, GL_TEXTURE2);
      },
      kRow1Col0, kDrawn},
+    // Unsigned HILO (hi, lo) = (1, 0) in red and green: dot = s*hi + t*lo +
+    // r. dotP = 0.25 + 0 + 0.5 = 0.75, dotC = 0 + 0 + 0.25: row 0, column 1
+    // (without the r term dotP would be 0.25: column 0).
+    {"dot_product_unsigned_hilo",
+     [](FragmentState& s, QuadInputs& in) {
+         makeTexture2D(0, 1, 1, {{255, 0, 0, 0}}, GL_RG8);
+         unit(s, 0).operation = GL_TEXTURE_2D;
+         unit(s, 0).textureFormat = GL_HILO16_NV;
+         dotProduct(s, 1);
+         dotProduct(s, 2);
+         makeTexture2D(2, 2, 2, kQuadTexels);
+         unit(s, 2).operation = GL_DOT_PRODUCT_TEXTURE_2D_NV;
+         in.texcoords[1] = {0.25f, 0.9f, 0.5f, 1};
+         in.texcoords[2] = {0, 0, 0.25f, 1};
+         show(s, GL_TEXTURE2);
+     },
+     kRow0Col1, kDrawn},
+    // Signed HILO (76/127, 0) = (0.598, 0): the third component is
+    // sqrt(1 - 0.598^2) = 0.801. dotP = 0.8 * 0.801 = 0.641, dotC = 0.598:
+    // row 1, column 1 (without the square root dotP would be 0: column 0).
+    {"dot_product_signed_hilo",
+     [](FragmentState& s, QuadInputs& in) {
+         makeSignedTexture2D(0, 1, 1, {{76, 0, 0, 0}});
+         unit(s, 0).operation = GL_TEXTURE_2D;
+         unit(s, 0).textureFormat = GL_SIGNED_HILO16_NV;
+         dotProduct(s, 1);
+         dotProduct(s, 2);
+         makeTexture2D(2, 2, 2, kQuadTexels);
+         unit(s, 2).operation = GL_DOT_PRODUCT_TEXTURE_2D_NV;
+         in.texcoords[1] = {0, 0, 0.8f, 1};
+         in.texcoords[2] = {1, 0, 0, 1};
+         show(s, GL_TEXTURE2);
+     },
+     kRow1Col1, kDrawn},
     // Unmapped (1, 0, 1): (dotPP, dotP, dotC) = (0.5, -0.9, 0): -Y.
     {"dot_product_texture_cube_map",
      [](FragmentState& s, QuadInputs& in) {
@@ -279,6 +320,33 @@ const ShaderCase kShaders[] = {
          show(s, GL_TEXTURE3);
      },
      kMinusY, kDrawn},
+    // (0.5, 1.5, 0.5) / q 2 = (0.25, 0.75, 0.25): texel s 0, t 1, r 0.
+    {"texture_3d_divides_by_q",
+     [](FragmentState& s, QuadInputs& in) {
+         makeTexture3D(1, k3dTexels);
+         unit(s, 1).operation = GL_TEXTURE_3D;
+         in.texcoords[1] = {0.5f, 1.5f, 0.5f, 2};
+         show(s, GL_TEXTURE1);
+     },
+     {2, 2, 2, 2},
+     kDrawn},
+    // Unmapped (1, 0, 1): (dotPP, dotP, dotC) = (0.75, 0.25, 0.75): texel
+    // s 1, t 0, r 1.
+    {"dot_product_texture_3d",
+     [](FragmentState& s, QuadInputs& in) {
+         normalInUnit0(s);
+         dotProduct(s, 1);
+         dotProduct(s, 2);
+         dotProduct(s, 3);
+         makeTexture3D(3, k3dTexels);
+         unit(s, 3).operation = GL_DOT_PRODUCT_TEXTURE_3D_NV;
+         in.texcoords[1] = {0.75f, 0, 0, 1};
+         in.texcoords[2] = {0, 0, 0.25f, 1};
+         in.texcoords[3] = {0.5f, 0, 0.25f, 1};
+         show(s, GL_TEXTURE3);
+     },
+     {5, 5, 5, 5},
+     kDrawn},
     // N = (0, 0, 1), E = (q1, q2, q3) = (0, 2, 0.5): R = 2 (N.E)/(N.N) N - E
     // = (0, 0, 1) - (0, 2, 0.5) = (0, -2, 0.5): -Y (N alone would be +Z).
     {"dot_product_reflect_cube_map",
