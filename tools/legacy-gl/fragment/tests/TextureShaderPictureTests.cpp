@@ -328,7 +328,7 @@ const ShaderCase kShaders[] = {
          in.texcoords[1] = {0.5f, 1.5f, 0.5f, 2};
          show(s, GL_TEXTURE1);
      },
-     {2, 2, 2, 2},
+     {60, 60, 60, 60},
      kDrawn},
     // Unmapped (1, 0, 1): (dotPP, dotP, dotC) = (0.75, 0.25, 0.75): texel
     // s 1, t 0, r 1.
@@ -345,7 +345,7 @@ const ShaderCase kShaders[] = {
          in.texcoords[3] = {0.5f, 0, 0.25f, 1};
          show(s, GL_TEXTURE3);
      },
-     {5, 5, 5, 5},
+     {150, 150, 150, 150},
      kDrawn},
     // N = (0, 0, 1), E = (q1, q2, q3) = (0, 2, 0.5): R = 2 (N.E)/(N.N) N - E
     // = (0, 0, 1) - (0, 2, 0.5) = (0, -2, 0.5): -Y (N alone would be +Z).
