@@ -641,30 +641,32 @@ class Writer {
     }
 
     // Bias, scale and the clamp to [-1, 1] of one portion's three outputs.
-    void writeOutputRange(const CombinerPortion& portion, const std::string& mask) {
-        for (const char* out : {"ab", "cd", "sum"}) {
-            const std::string o = out;
+    void writeOutputRange(const CombinerPortion& portion, const char* mask) {
+        for (const char* o : {"ab", "cd", "sum"}) {
             if (portion.bias == GL_BIAS_BY_NEGATIVE_ONE_HALF_NV)
-                line("SUB " + o + mask + ", " + o + ", k.w");
+                out_ << "SUB " << o << mask << ", " << o << ", k.w;\n";
+            const char* factor = nullptr;
             switch (portion.scale) {
                 case GL_SCALE_BY_TWO_NV:
-                    line("MUL " + o + mask + ", " + o + ", k.z");
+                    factor = "k.z";
                     break;
                 case GL_SCALE_BY_FOUR_NV:
-                    line("MUL " + o + mask + ", " + o + ", k2.x");
+                    factor = "k2.x";
                     break;
                 case GL_SCALE_BY_ONE_HALF_NV:
-                    line("MUL " + o + mask + ", " + o + ", k.w");
+                    factor = "k.w";
                     break;
                 default:
                     break;
             }
-            line("MIN " + o + mask + ", " + o + ", k.y");
-            line("MAX " + o + mask + ", " + o + ", -k.y");
+            if (factor != nullptr)
+                out_ << "MUL " << o << mask << ", " << o << ", " << factor << ";\n";
+            out_ << "MIN " << o << mask << ", " << o << ", k.y;\n";
+            out_ << "MAX " << o << mask << ", " << o << ", -k.y;\n";
         }
     }
 
-    void writeOutputs(const CombinerPortion& portion, const std::string& mask) {
+    void writeOutputs(const CombinerPortion& portion, const char* mask) {
         const std::pair<GLenum, const char*> outputs[] = {
             {portion.abOutput, "ab"}, {portion.cdOutput, "cd"}, {portion.sumOutput, "sum"}};
         for (const auto& [reg, value] : outputs) {
@@ -674,7 +676,7 @@ class Writer {
             // Only read/write registers take outputs.
             if (name == "zero" || name == "fog" || name.rfind("L[", 0) == 0)
                 continue;
-            line("MOV " + name + mask + ", " + value);
+            out_ << "MOV " << name << mask << ", " << value << ";\n";
         }
     }
 
