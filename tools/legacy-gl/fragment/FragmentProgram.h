@@ -14,6 +14,25 @@
 //   local[20+3u]             unit u constant eye vector (x, y, z, 0)
 //
 // Fog colour and parameters come from state.fog.
+//
+// Covered: every general and final combiner input, mapping, usage, scale,
+// bias, dot product, mux and output register, per-stage constants, the colour
+// sum clamp, the FOG register for each fog mode; the texture-shader
+// operations of NV_texture_shader and the two 3D ones of NV_texture_shader2,
+// with the stage consistency rules (an inconsistent stage works as NONE).
+// Not reproduced:
+//   - precision: all arithmetic is floating point, not 9-bit fixed point;
+//     values are clamped where the register file holds them ([-1, 1] after
+//     each general combiner, [0, 1] for constants and where the final
+//     combiner maps its inputs);
+//   - a dependent fetch's level of detail is the one the ARB program's TEX
+//     derives from the computed coordinates;
+//   - NV_texture_shader3's operations and remapping modes (inconsistent,
+//     so NONE), DSDT_MAG_VIB's vibrance, HILO/DSDT border values and the
+//     HI/LO/DS/DT/MAG scale and bias of pixel transfer (the layer's texture
+//     storage);
+//   - texture shaders without register combiners (the texture environment
+//     after the shader stages): the text is empty whenever combiners are off.
 #pragma once
 
 #include "tools/legacy-gl/fragment/FragmentState.h"

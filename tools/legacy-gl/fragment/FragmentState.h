@@ -100,10 +100,17 @@ struct TextureShaderUnit {
     // highest precedence first as glEnable gives it. It is what TEXTUREi
     // reads while texture shaders are disabled.
     GLenum enabledTarget = GL_NONE;
-    // Whether the texture the operation samples is complete and of a format
-    // the operation accepts; the layer judges this from its texture objects.
-    // The stage's consistency also depends on the other stages
-    // (shaderStageConsistent in FragmentProgram.h).
+    // The internal format of the texture the operation samples, as the
+    // application named it (GL_RGBA8, GL_SIGNED_RGBA_NV, GL_HILO16_NV,
+    // GL_DSDT8_MAG8_NV ...): it decides the stage's result type, which the
+    // dot products and the stages that read this one depend on. The layer
+    // stores NV's formats as ARB formats the program reads the same way:
+    // signed ones as snorm, HILO as (hi, lo) in red and green, DSDT as
+    // (ds, dt, mag, intensity) in red, green, blue, alpha.
+    GLenum textureFormat = GL_RGBA8;
+    // Whether that texture is complete; the stage's consistency also
+    // depends on the other stages (shaderStageConsistent in
+    // FragmentProgram.h).
     bool textureConsistent = true;
 };
 
