@@ -453,6 +453,29 @@ TEST_P(CombinerRefused, RaisesTheExtensionsErrorAndKeepsTheState) {
 INSTANTIATE_TEST_SUITE_P(Combiners, CombinerRefused, testing::ValuesIn(kRefused),
                          tqs::test::CaseName());
 
+// A display list draws with the combiner state current at glCallList.
+TEST_F(CombinerTest, CallListDrawsWithTheStateAtTheCall) {
+    const GLuint list = glGenLists(1);
+    glNewList(list, GL_COMPILE);
+    glBegin(GL_QUADS);
+    glColor4f(0.2f, 0.4f, 0.6f, 0.8f);
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (const auto& xy : corners) {
+        glVertex2f(xy[0], xy[1]);
+    }
+    glEnd();
+    glEndList();
+    // 1 - P = (0.8, 0.6, 0.4), set after the list was made
+    rgbIn(0, kA, GL_PRIMARY_COLOR_NV, kInv);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glCallList(list);
+    const Pixel p = centre();
+    EXPECT_NEAR(p.r, 204, 1);
+    EXPECT_NEAR(p.g, 153, 1);
+    EXPECT_NEAR(p.b, 102, 1);
+    glDeleteLists(list, 1);
+}
+
 TEST(CombinerState, StartsAsTheExtensionDefines) {
     std::string why;
     ASSERT_TRUE(layerActive(why)) << why;
