@@ -350,6 +350,111 @@ TEST_F(NvVertexProgram, TrackedMatricesReachTheirParameters) {
     nv().trackMatrix(GL_VERTEX_PROGRAM_NV, 4, GL_NONE, GL_IDENTITY_NV);
 }
 
+// --- NV attribute calls: each reaches the register its index names ---
+
+template <typename Fn>
+Fn nvProc(const char* name) {
+    return proc<Fn>(name);
+}
+
+struct AttributeCase {
+    const char* name;
+    const char* body;  // reads the attribute into o[COL0]
+    void (*send)();    // sets the attribute's current value
+    std::array<int, 3> rgb;
+};
+TQS_NAMED_CASE(AttributeCase)
+
+const AttributeCase kAttributes[] = {
+    {"colour_as_attribute_3",
+     "MOV o[COL0], v[COL0];",
+     [] { nvProc<PFNGLVERTEXATTRIB4FNVPROC>("glVertexAttrib4fNV")(3, 0.2f, 0.4f, 0.6f, 1); },
+     {51, 102, 153}},
+    // unsigned bytes are normalised: 51 / 255 = 0.2
+    {"generic_1_from_unsigned_bytes",
+     "MOV o[COL0], v[1];",
+     [] { nvProc<PFNGLVERTEXATTRIB4UBNVPROC>("glVertexAttrib4ubNV")(1, 51, 102, 153, 255); },
+     {51, 102, 153}},
+    {"normal_as_attribute_2",
+     "MOV o[COL0], v[NRML];",
+     [] { nvProc<PFNGLVERTEXATTRIB3FNVPROC>("glVertexAttrib3fNV")(2, 0.6f, 0.4f, 0.2f); },
+     {153, 102, 51}},
+    // two components: z = 0, w = 1
+    {"texcoord_1_as_attribute_9",
+     "MOV o[COL0], v[TEX1];",
+     [] { nvProc<PFNGLVERTEXATTRIB2FNVPROC>("glVertexAttrib2fNV")(9, 0.2f, 0.4f); },
+     {51, 102, 0}},
+    // one short, not normalised: (1, 0, 0, 1)
+    {"generic_6_from_one_short",
+     "MOV o[COL0], v[6];",
+     [] { nvProc<PFNGLVERTEXATTRIB1SNVPROC>("glVertexAttrib1sNV")(6, 1); },
+     {255, 0, 0}},
+    // attributes 3 and 4 in one call: (0.2, 0.2, 0.2) + (0, 0.2, 0.4)
+    {"plural_form_sets_consecutive_attributes",
+     "MOV R0, v[3]; ADD o[COL0], R0, v[4];",
+     [] {
+         const float v[8] = {0.2f, 0.2f, 0.2f, 1, 0, 0.2f, 0.4f, 0};
+         nvProc<PFNGLVERTEXATTRIBS4FVNVPROC>("glVertexAttribs4fvNV")(3, 2, v);
+     },
+     {51, 102, 153}},
+};
+
+class NvAttribute : public NvVertexProgram, public testing::WithParamInterface<AttributeCase> {};
+
+TEST_P(NvAttribute, ReachesTheRegisterItsIndexNames) {
+    GLuint id = 0;
+    const std::string text =
+        std::string("!!VP1.1\nMOV o[HPOS], v[OPOS];\n") + GetParam().body + "\nEND\n";
+    ASSERT_EQ(load(text, id), static_cast<GLenum>(GL_NO_ERROR)) << text;
+    nv().bindProgram(GL_VERTEX_PROGRAM_NV, id);
+    glEnable(GL_VERTEX_PROGRAM_NV);
+    glClear(GL_COLOR_BUFFER_BIT);
+    auto vertex = nvProc<PFNGLVERTEXATTRIB2FNVPROC>("glVertexAttrib2fNV");
+    glBegin(GL_QUADS);
+    GetParam().send();
+    // attribute 0 provokes each vertex, as glVertex does
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (const auto& xy : corners) {
+        vertex(0, xy[0], xy[1]);
+    }
+    glEnd();
+    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const Pixel p = centre();
+    EXPECT_NEAR(p.r, GetParam().rgb[0], 1);
+    EXPECT_NEAR(p.g, GetParam().rgb[1], 1);
+    EXPECT_NEAR(p.b, GetParam().rgb[2], 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(VP11, NvAttribute, testing::ValuesIn(kAttributes), tqs::test::CaseName());
+
+TEST_F(NvVertexProgram, AttributeArraysFeedTheAliasedRegisters) {
+    GLuint id = 0;
+    ASSERT_EQ(load("!!VP1.1\nMOV o[HPOS], v[OPOS];\nMOV o[COL0], v[COL0];\nEND", id),
+              static_cast<GLenum>(GL_NO_ERROR));
+    nv().bindProgram(GL_VERTEX_PROGRAM_NV, id);
+    glEnable(GL_VERTEX_PROGRAM_NV);
+    auto pointer = nvProc<PFNGLVERTEXATTRIBPOINTERNVPROC>("glVertexAttribPointerNV");
+    const float positions[8] = {-1, -1, 1, -1, 1, 1, -1, 1};
+    const unsigned char colours[16] = {51, 102, 153, 255, 51, 102, 153, 255,
+                                       51, 102, 153, 255, 51, 102, 153, 255};
+    pointer(0, 2, GL_FLOAT, 0, positions);
+    pointer(3, 4, GL_UNSIGNED_BYTE, 0, colours);
+    glEnableClientState(GL_VERTEX_ATTRIB_ARRAY0_NV);
+    glEnableClientState(GL_VERTEX_ATTRIB_ARRAY3_NV);
+    EXPECT_TRUE(glIsEnabled(GL_VERTEX_ATTRIB_ARRAY3_NV));
+    EXPECT_TRUE(glIsEnabled(GL_COLOR_ARRAY)) << "array 3 is the colour array";
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    glDisableClientState(GL_VERTEX_ATTRIB_ARRAY0_NV);
+    glDisableClientState(GL_VERTEX_ATTRIB_ARRAY3_NV);
+    EXPECT_FALSE(glIsEnabled(GL_VERTEX_ATTRIB_ARRAY3_NV));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const Pixel p = centre();
+    EXPECT_NEAR(p.r, 51, 1);
+    EXPECT_NEAR(p.g, 102, 1);
+    EXPECT_NEAR(p.b, 153, 1);
+}
+
 // --- the same Cg source through cgc for vp20 and for arbvp1 ---
 
 std::string runCgc(const std::string& source, const char* profile) {

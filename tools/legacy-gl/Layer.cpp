@@ -501,6 +501,10 @@ GLboolean GLAPIENTRY glIsEnabled(GLenum cap) {
     if (bool* enable = layerEnable(current(), cap)) {
         return *enable ? GL_TRUE : GL_FALSE;
     }
+    GLboolean array = GL_FALSE;
+    if (nvArrayEnabled(cap, array)) {
+        return array;
+    }
     return REAL(glIsEnabled, cap);
 }
 

@@ -64,4 +64,8 @@ void afterDraw();
 // complete, fog.
 void refreshFromGl(FragmentState& state);
 
+// glIsEnabled of VERTEX_ATTRIB_ARRAYi_NV, answered from the array it
+// aliases; false for any other name.
+bool nvArrayEnabled(GLenum array, GLboolean& enabled);
+
 }  // namespace legacygl
