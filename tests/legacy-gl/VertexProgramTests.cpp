@@ -530,13 +530,15 @@ std::vector<std::pair<int, std::array<float, 4>>> constantsOf(const std::string&
 
 struct CgProgramCase {
     const char* name;
-    const char* source;
+    const char* source;  // or null for the shipped program of that name
 };
 TQS_NAMED_CASE(CgProgramCase)
 
-// Uniform values, by name: M a rotation and scale, the rest small vectors.
-std::array<float, 4> uniformRow(const std::string& name, int row) {
-    if (name == "M") {
+// Uniform values: every matrix a rotation and scale, L a unit light
+// vector, the rest small vectors that differ by name and row.
+std::array<float, 4> uniformRow(const Uniform& u, int row) {
+    const std::string& name = u.name;
+    if (u.rows == 4) {
         const float m[4][4] = {{0.8f, -0.3f, 0.0f, 0.05f},
                                {0.3f, 0.8f, 0.0f, -0.1f},
                                {0.0f, 0.0f, 0.5f, 0.0f},
@@ -573,7 +575,26 @@ const CgProgramCase kCgPrograms[] = {
      "  o.col1 = float4(frac(s * 3), floor(s * 4) / 4, abs(n.z - L.z), 1);\n"
      "  return o;\n"
      "}\n"},
+    // The material's own vertex programs: their colour outputs show.
+    {"kv_Bumpv", nullptr},
+    {"kv_ortho_Bumpv", nullptr},
 };
+
+std::string sourceOf(const CgProgramCase& c) {
+    if (c.source != nullptr) {
+        return c.source;
+    }
+    std::ifstream file(std::string(LEGACY_GL_TEST_CG_SOURCE_DIR) + "/" + c.name + ".cg");
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Texture coordinate 1, the shipped programs' tangent.
+void multiTexCoord1(float s, float t, float r, float q) {
+    static const auto fn = proc<PFNGLMULTITEXCOORD4FARBPROC>("glMultiTexCoord4f");
+    fn(GL_TEXTURE1, s, t, r, q);
+}
 
 class CgVertexProgram : public NvVertexProgram, public testing::WithParamInterface<CgProgramCase> {
   protected:
@@ -592,6 +613,8 @@ class CgVertexProgram : public NvVertexProgram, public testing::WithParamInterfa
                     const float v = static_cast<float>(ij[1]) / n;
                     glColor4f(u, v, 1.0f - u * v, 1.0f);
                     glNormal3f(u - 0.5f, v - 0.5f, 0.6f);
+                    glTexCoord2f(u, v);
+                    multiTexCoord1(0.8f, 0.6f * v, 0.1f, 1.0f);
                     glVertex4f(2 * u - 1, 2 * v - 1, 0.0f, 1.0f);
                 }
             }
@@ -601,8 +624,10 @@ class CgVertexProgram : public NvVertexProgram, public testing::WithParamInterfa
 };
 
 TEST_P(CgVertexProgram, Vp20DrawsPixelForPixelWhatArbvp1Draws) {
-    const std::string vp20 = runCgc(GetParam().source, "vp20");
-    const std::string arbvp1 = runCgc(GetParam().source, "arbvp1");
+    const std::string source = sourceOf(GetParam());
+    ASSERT_FALSE(source.empty()) << GetParam().name;
+    const std::string vp20 = runCgc(source, "vp20");
+    const std::string arbvp1 = runCgc(source, "arbvp1");
     ASSERT_EQ(vp20.compare(0, 7, "!!VP1.1"), 0) << vp20;
     ASSERT_EQ(arbvp1.compare(0, 10, "!!ARBvp1.0"), 0) << arbvp1;
     glEnable(GL_COLOR_SUM);
@@ -611,7 +636,7 @@ TEST_P(CgVertexProgram, Vp20DrawsPixelForPixelWhatArbvp1Draws) {
     ASSERT_EQ(load(vp20, id), static_cast<GLenum>(GL_NO_ERROR)) << vp20;
     for (const Uniform& u : uniformsOf(vp20)) {
         for (int r = 0; r < u.rows; ++r) {
-            nv().parameter(GL_VERTEX_PROGRAM_NV, u.index + r, uniformRow(u.name, r).data());
+            nv().parameter(GL_VERTEX_PROGRAM_NV, u.index + r, uniformRow(u, r).data());
         }
     }
     for (const auto& [index, value] : constantsOf(vp20)) {
@@ -635,7 +660,7 @@ TEST_P(CgVertexProgram, Vp20DrawsPixelForPixelWhatArbvp1Draws) {
     // arbvp1 keeps uniform c[i] in program.local[i].
     for (const Uniform& u : uniformsOf(arbvp1)) {
         for (int r = 0; r < u.rows; ++r) {
-            local(GL_VERTEX_PROGRAM_ARB, u.index + r, uniformRow(u.name, r).data());
+            local(GL_VERTEX_PROGRAM_ARB, u.index + r, uniformRow(u, r).data());
         }
     }
     drawGrid();
