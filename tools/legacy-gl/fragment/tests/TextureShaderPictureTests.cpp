@@ -78,6 +78,13 @@ void dotProduct(FragmentState& s, int i, GLenum mapping = GL_UNSIGNED_IDENTITY_N
     unit(s, i).rgbaUnsignedDotProductMapping = mapping;
 }
 
+// Unit 0's texel, then unmapped dot products in units 1 to `last`.
+void dotChain(FragmentState& s, int last) {
+    normalInUnit0(s);
+    for (int i = 1; i <= last; ++i)
+        dotProduct(s, i);
+}
+
 const ShaderCase kShaders[] = {
     // (0.5, 1.5) / q 2 = (0.25, 0.75): row 1, column 0.
     {"texture_2d_divides_by_q",
@@ -245,9 +252,7 @@ const ShaderCase kShaders[] = {
     // Unmapped (1, 0, 1): dotC = 0.25: (0.25, 0.25) is row 0, column 0.
     {"dot_product_texture_2d_unmapped",
      [](FragmentState& s, QuadInputs& in) {
-         normalInUnit0(s);
-         dotProduct(s, 1);
-         dotProduct(s, 2);
+         dotChain(s, 2);
          makeTexture2D(2, 2, 2, kQuadTexels);
          unit(s, 2).operation = GL_DOT_PRODUCT_TEXTURE_2D_NV;
          in.texcoords[1] = {0.25f, 0, 0, 1};
@@ -308,10 +313,7 @@ const ShaderCase kShaders[] = {
     // Unmapped (1, 0, 1): (dotPP, dotP, dotC) = (0.5, -0.9, 0): -Y.
     {"dot_product_texture_cube_map",
      [](FragmentState& s, QuadInputs& in) {
-         normalInUnit0(s);
-         dotProduct(s, 1);
-         dotProduct(s, 2);
-         dotProduct(s, 3);
+         dotChain(s, 3);
          makeCubeMap(3, kFaces);
          unit(s, 3).operation = GL_DOT_PRODUCT_TEXTURE_CUBE_MAP_NV;
          in.texcoords[1] = {0.5f, 0, 0, 1};
@@ -334,10 +336,7 @@ const ShaderCase kShaders[] = {
     // s 1, t 0, r 1.
     {"dot_product_texture_3d",
      [](FragmentState& s, QuadInputs& in) {
-         normalInUnit0(s);
-         dotProduct(s, 1);
-         dotProduct(s, 2);
-         dotProduct(s, 3);
+         dotChain(s, 3);
          makeTexture3D(3, k3dTexels);
          unit(s, 3).operation = GL_DOT_PRODUCT_TEXTURE_3D_NV;
          in.texcoords[1] = {0.75f, 0, 0, 1};
@@ -351,10 +350,7 @@ const ShaderCase kShaders[] = {
     // = (0, 0, 1) - (0, 2, 0.5) = (0, -2, 0.5): -Y (N alone would be +Z).
     {"dot_product_reflect_cube_map",
      [](FragmentState& s, QuadInputs& in) {
-         normalInUnit0(s);
-         dotProduct(s, 1);
-         dotProduct(s, 2);
-         dotProduct(s, 3);
+         dotChain(s, 3);
          makeCubeMap(3, kFaces);
          unit(s, 3).operation = GL_DOT_PRODUCT_REFLECT_CUBE_MAP_NV;
          in.texcoords[1] = {0, 0, 0, 0};
@@ -367,10 +363,7 @@ const ShaderCase kShaders[] = {
     // (0.5, 0, 1) = (-0.5, 0, 1): +Z (without the factor 2 it would be -X).
     {"dot_product_const_eye_reflect_cube_map",
      [](FragmentState& s, QuadInputs& in) {
-         normalInUnit0(s);
-         dotProduct(s, 1);
-         dotProduct(s, 2);
-         dotProduct(s, 3);
+         dotChain(s, 3);
          makeCubeMap(3, kFaces);
          unit(s, 3).operation = GL_DOT_PRODUCT_CONST_EYE_REFLECT_CUBE_MAP_NV;
          unit(s, 3).constEye = {0.5f, 0, 1};
@@ -384,10 +377,7 @@ const ShaderCase kShaders[] = {
     // the reflect stage after it is what makes it consistent.
     {"dot_product_diffuse_cube_map",
      [](FragmentState& s, QuadInputs& in) {
-         normalInUnit0(s);
-         dotProduct(s, 1);
-         dotProduct(s, 2);
-         dotProduct(s, 3);
+         dotChain(s, 3);
          makeCubeMap(2, kFaces);
          makeCubeMap(3, kFaces);
          unit(s, 2).operation = GL_DOT_PRODUCT_DIFFUSE_CUBE_MAP_NV;
@@ -401,9 +391,7 @@ const ShaderCase kShaders[] = {
     // Without the reflect stage after it the diffuse stage is NONE.
     {"dot_product_diffuse_alone_is_none",
      [](FragmentState& s, QuadInputs& in) {
-         normalInUnit0(s);
-         dotProduct(s, 1);
-         dotProduct(s, 2);
+         dotChain(s, 2);
          makeCubeMap(2, kFaces);
          unit(s, 2).operation = GL_DOT_PRODUCT_DIFFUSE_CUBE_MAP_NV;
          in.texcoords[1] = {0.5f, 0, 0, 1};
@@ -414,9 +402,7 @@ const ShaderCase kShaders[] = {
     // depth = dotP / dotC = ((0.125, 0, 0).N) / ((0, 0, 0.5).N) = 0.25.
     {"dot_product_depth_replace",
      [](FragmentState& s, QuadInputs& in) {
-         normalInUnit0(s);
-         dotProduct(s, 1);
-         dotProduct(s, 2);
+         dotChain(s, 2);
          unit(s, 2).operation = GL_DOT_PRODUCT_DEPTH_REPLACE_NV;
          in.texcoords[1] = {0.125f, 0, 0, 1};
          in.texcoords[2] = {0, 0, 0.5f, 1};
@@ -426,9 +412,7 @@ const ShaderCase kShaders[] = {
     // 0.75 / 0.5 = 1.5 lies beyond the far depth 1: the fragment is rejected.
     {"dot_product_depth_replace_rejects_outside_range",
      [](FragmentState& s, QuadInputs& in) {
-         normalInUnit0(s);
-         dotProduct(s, 1);
-         dotProduct(s, 2);
+         dotChain(s, 2);
          unit(s, 2).operation = GL_DOT_PRODUCT_DEPTH_REPLACE_NV;
          in.texcoords[1] = {0.75f, 0, 0, 1};
          in.texcoords[2] = {0, 0, 0.5f, 1};
