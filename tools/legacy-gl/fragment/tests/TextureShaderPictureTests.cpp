@@ -188,6 +188,33 @@ const ShaderCase kShaders[] = {
          show(s, GL_TEXTURE1);
      },
      kRow1Col0, kDrawn},
+    // Rectangle texel coordinates (0.6, 1.2) + (ds, dt) = (1.104, 0.948):
+    // row 0, column 1 (unperturbed: row 1, column 0).
+    {"offset_texture_rectangle",
+     [](FragmentState& s, QuadInputs& in) {
+         makeSignedTexture2D(0, 1, 1, {{64, -32, 0, 0}});
+         unit(s, 0).operation = GL_TEXTURE_2D;
+         unit(s, 0).textureFormat = GL_DSDT8_NV;
+         makeTextureRect(1, 2, 2, kQuadTexels);
+         unit(s, 1).operation = GL_OFFSET_TEXTURE_RECTANGLE_NV;
+         in.texcoords[1] = {0.6f, 1.2f, 0, 1};
+         show(s, GL_TEXTURE1);
+     },
+     kRow0Col1, kDrawn},
+    // As above, scaled by clamp(1 * mag 0.504 + 0) = 0.504: (25.2, 30.2,
+    // 35.3), alpha 80.
+    {"offset_texture_rectangle_scale",
+     [](FragmentState& s, QuadInputs& in) {
+         makeSignedTexture2D(0, 1, 1, {{64, -32, 64, 0}});
+         unit(s, 0).operation = GL_TEXTURE_2D;
+         unit(s, 0).textureFormat = GL_DSDT8_MAG8_NV;
+         makeTextureRect(1, 2, 2, kQuadTexels);
+         unit(s, 1).operation = GL_OFFSET_TEXTURE_RECTANGLE_SCALE_NV;
+         in.texcoords[1] = {0.6f, 1.2f, 0, 1};
+         show(s, GL_TEXTURE1);
+     },
+     {25.2, 30.24, 35.28, 80},
+     kDrawn},
     // A DSDT texel is no colour: its own unit's register is zero.
     {"dsdt_texel_register_zero",
      [](FragmentState& s, QuadInputs&) {
@@ -233,6 +260,18 @@ const ShaderCase kShaders[] = {
          makeTexture2D(1, 2, 2, kQuadTexels);
          unit(s, 1).operation = GL_DEPENDENT_GB_TEXTURE_2D_NV;
          show(s, GL_TEXTURE1);
+     },
+     kRow0Col1, kDrawn},
+    // Unmapped (1, 0, 1): rectangle texel coordinates (dotP, dotC) =
+    // (1.5, 0.5): row 0, column 1.
+    {"dot_product_texture_rectangle",
+     [](FragmentState& s, QuadInputs& in) {
+         dotChain(s, 2);
+         makeTextureRect(2, 2, 2, kQuadTexels);
+         unit(s, 2).operation = GL_DOT_PRODUCT_TEXTURE_RECTANGLE_NV;
+         in.texcoords[1] = {1.5f, 0, 0, 1};
+         in.texcoords[2] = {0, 0, 0.5f, 1};
+         show(s, GL_TEXTURE2);
      },
      kRow0Col1, kDrawn},
     // Expanded (1, -1, 1): dotP = (0.25, 0, 0).N = 0.25, dotC =
@@ -450,6 +489,17 @@ const ShaderCase kShaders[] = {
          show(s, GL_TEXTURE0);
      },
      kRow0Col1, kDrawn},
+    // Texture shaders off: a cube map enabled on unit 1, direction
+    // (0.2, -0.9, 0.3): -Y.
+    {"conventional_cube_map",
+     [](FragmentState& s, QuadInputs& in) {
+         s.textureShader.enabled = false;
+         makeCubeMap(1, kFaces);
+         unit(s, 1).enabledTarget = GL_TEXTURE_CUBE_MAP;
+         in.texcoords[1] = {0.2f, -0.9f, 0.3f, 1};
+         show(s, GL_TEXTURE1);
+     },
+     kMinusY, kDrawn},
     // SPARE0 alpha starts as texture 0's alpha when unit 0 textures: the
     // general stage writes only RGB, G reads SPARE0 alpha = 120.
     {"spare0_alpha_starts_as_texture0_alpha",
