@@ -479,6 +479,48 @@ const ShaderCase kShaders[] = {
      },
      {255, 255, 255, 102},
      kDrawn},
+    // The shape fp20 programs take: a normal in unit 0, a dot product, a
+    // dependent illumination fetch, a pass-through colour, two combiners.
+    // Expanded N = (1, -1, 1): dotP = (0.25, 0, 0.5).N = 0.75, dotC =
+    // (0, -0.75, 0).N = 0.75: TEXTURE2 = row 1, column 1 = (130, 140, 150,
+    // 160)/255. TEXTURE3 = (0.5, 0.25, 1, 1).
+    // Stage 0: SPARE0 = expand(TEXTURE3).expand(c0) = (0, -0.5, 1).(0, 0,
+    // 0.5) = 0.5; alpha TEXTURE2 alpha = 160/255.
+    // Stage 1: (SPARE0 * TEXTURE2 + primary 0.2) * 2 = TEXTURE2 + 0.4, i.e.
+    // 130 + 102, 140 + 102, 150 + 102; alpha SPARE0 alpha * c1 alpha 0.5 =
+    // 80/255. The final combiner passes SPARE0 (secondary 0).
+    {"fp20_shaped_set_up",
+     [](FragmentState& s, QuadInputs& in) {
+         normalInUnit0(s);
+         dotProduct(s, 1, GL_EXPAND_NORMAL_NV);
+         dotProduct(s, 2, GL_EXPAND_NORMAL_NV);
+         makeTexture2D(2, 2, 2, kQuadTexels);
+         unit(s, 2).operation = GL_DOT_PRODUCT_TEXTURE_2D_NV;
+         unit(s, 3).operation = GL_PASS_THROUGH_NV;
+         in.texcoords[1] = {0.25f, 0, 0.5f, 1};
+         in.texcoords[2] = {0, -0.75f, 0, 1};
+         in.texcoords[3] = {0.5f, 0.25f, 1, 1};
+         in.primary = {0.2f, 0.2f, 0.2f, 1};
+         s.combiners.constantColor0 = {0.5f, 0.5f, 0.75f, 0.5f};
+         s.combiners.constantColor1 = {0, 0, 0, 0.5f};
+         auto& s0 = s.combiners.stages[0];
+         setInputs(s0.rgb, reg(GL_TEXTURE3, GL_EXPAND_NORMAL_NV),
+                   reg(GL_CONSTANT_COLOR0_NV, GL_EXPAND_NORMAL_NV), none(), none());
+         s0.rgb.abDotProduct = true;
+         s0.rgb.abOutput = GL_SPARE0_NV;
+         s0.rgb.sumOutput = GL_DISCARD_NV;
+         setInputs(s0.alpha, reg(GL_TEXTURE2, GL_UNSIGNED_IDENTITY_NV, GL_ALPHA), one(GL_ALPHA),
+                   none(GL_ALPHA), none(GL_ALPHA));
+         auto& s1 = s.combiners.stages[1];
+         setInputs(s1.rgb, reg(GL_SPARE0_NV), reg(GL_TEXTURE2), reg(GL_PRIMARY_COLOR_NV), one());
+         s1.rgb.scale = GL_SCALE_BY_TWO_NV;
+         setInputs(s1.alpha, reg(GL_SPARE0_NV, GL_UNSIGNED_IDENTITY_NV, GL_ALPHA),
+                   reg(GL_CONSTANT_COLOR1_NV, GL_UNSIGNED_IDENTITY_NV, GL_ALPHA), none(GL_ALPHA),
+                   none(GL_ALPHA));
+         s.combiners.numGeneralCombiners = 2;
+     },
+     {232, 242, 252, 80},
+     kDrawn},
     // Texture shaders off: unit 0's enabled 2D target, sampled with s/q, t/q.
     {"conventional_texture_2d",
      [](FragmentState& s, QuadInputs& in) {
