@@ -675,6 +675,9 @@ void (*glXGetProcAddress(const GLubyte* procname))() {
 // --- GLX answered while an EGL context is current ---
 
 GLXContext glXGetCurrentContext() {
+    if (logging()) {
+        logCall("glXGetCurrentContext()");
+    }
     EGLContext egl = realEglCurrentContext();
     if (egl != EGL_NO_CONTEXT) {
         return static_cast<GLXContext>(egl);
