@@ -1,0 +1,709 @@
+// The layer's core: the extension string, enables, queries, errors, the draw
+// entry points, GetProcAddress and the GLX answers under EGL. Everything it
+// does not define falls through to the system's libGL.
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "tools/legacy-gl/CgGlPatch.h"
+#include "tools/legacy-gl/Real.h"
+#include "tools/legacy-gl/State.h"
+#include "tools/legacy-gl/fragment/FragmentProgram.h"
+
+namespace legacygl {
+namespace {
+
+constexpr const char* kAddedExtensions[] = {
+    "GL_NV_vertex_program",      "GL_NV_vertex_program1_1", "GL_NV_register_combiners",
+    "GL_NV_register_combiners2", "GL_NV_texture_shader",
+};
+constexpr int kAddedExtensionCount = sizeof kAddedExtensions / sizeof kAddedExtensions[0];
+
+void* contextKey() {
+    EGLContext egl = realEglCurrentContext();
+    if (egl != EGL_NO_CONTEXT) {
+        return egl;
+    }
+    return REAL(glXGetCurrentContext);
+}
+
+bool isTextureTarget(GLenum cap) {
+    return cap == GL_TEXTURE_1D || cap == GL_TEXTURE_2D || cap == GL_TEXTURE_3D ||
+           cap == GL_TEXTURE_CUBE_MAP || cap == GL_TEXTURE_RECTANGLE;
+}
+
+// The layer's own enables, or null for one the driver keeps.
+bool* layerEnable(ContextState& s, GLenum cap) {
+    switch (cap) {
+        case GL_REGISTER_COMBINERS_NV:
+            return &s.fragment.combiners.enabled;
+        case GL_PER_STAGE_CONSTANTS_NV:
+            return &s.fragment.combiners.perStageConstants;
+        case GL_TEXTURE_SHADER_NV:
+            return &s.fragment.textureShader.enabled;
+        default:
+            return nullptr;
+    }
+}
+
+// Runs fn with texture unit `unit` active, the active unit restored after.
+template <typename Fn>
+void onUnit(GLuint unit, Fn fn) {
+    GLint active = GL_TEXTURE0;
+    REAL(glGetIntegerv, GL_ACTIVE_TEXTURE, &active);
+    REAL(glActiveTexture, GL_TEXTURE0 + unit);
+    fn();
+    REAL(glActiveTexture, static_cast<GLenum>(active));
+}
+
+// Matrix tracking: the tracked matrix, transformed, into four parameters.
+void readMatrix(GLenum which, float m[16]) {
+    switch (which) {
+        case GL_MODELVIEW:
+            REAL(glGetFloatv, GL_MODELVIEW_MATRIX, m);
+            return;
+        case GL_PROJECTION:
+            REAL(glGetFloatv, GL_PROJECTION_MATRIX, m);
+            return;
+        case GL_TEXTURE:
+            REAL(glGetFloatv, GL_TEXTURE_MATRIX, m);
+            return;
+        default:
+            break;
+    }
+    if (which == GL_MODELVIEW_PROJECTION_NV) {
+        float mv[16];
+        float p[16];
+        REAL(glGetFloatv, GL_MODELVIEW_MATRIX, mv);
+        REAL(glGetFloatv, GL_PROJECTION_MATRIX, p);
+        for (int c = 0; c < 4; ++c) {
+            for (int r = 0; r < 4; ++r) {
+                float sum = 0.0f;
+                for (int k = 0; k < 4; ++k) {
+                    sum += p[k * 4 + r] * mv[c * 4 + k];
+                }
+                m[c * 4 + r] = sum;
+            }
+        }
+        return;
+    }
+    // GL_MATRIXi_NV: the ARB program matrices of the same index.
+    GLint mode = GL_MODELVIEW;
+    REAL(glGetIntegerv, GL_MATRIX_MODE, &mode);
+    REAL(glMatrixMode, GL_MATRIX0_ARB + (which - GL_MATRIX0_NV));
+    REAL(glGetFloatv, GL_CURRENT_MATRIX_ARB, m);
+    REAL(glMatrixMode, static_cast<GLenum>(mode));
+}
+
+// Inverse by cofactors; a singular matrix gives zeros, as no value is right.
+void invert(const float m[16], float out[16]) {
+    double inv[16];
+    inv[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] +
+             m[9] * m[7] * m[14] + m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
+    inv[4] = -m[4] * m[10] * m[15] + m[4] * m[11] * m[14] + m[8] * m[6] * m[15] -
+             m[8] * m[7] * m[14] - m[12] * m[6] * m[11] + m[12] * m[7] * m[10];
+    inv[8] = m[4] * m[9] * m[15] - m[4] * m[11] * m[13] - m[8] * m[5] * m[15] +
+             m[8] * m[7] * m[13] + m[12] * m[5] * m[11] - m[12] * m[7] * m[9];
+    inv[12] = -m[4] * m[9] * m[14] + m[4] * m[10] * m[13] + m[8] * m[5] * m[14] -
+              m[8] * m[6] * m[13] - m[12] * m[5] * m[10] + m[12] * m[6] * m[9];
+    inv[1] = -m[1] * m[10] * m[15] + m[1] * m[11] * m[14] + m[9] * m[2] * m[15] -
+             m[9] * m[3] * m[14] - m[13] * m[2] * m[11] + m[13] * m[3] * m[10];
+    inv[5] = m[0] * m[10] * m[15] - m[0] * m[11] * m[14] - m[8] * m[2] * m[15] +
+             m[8] * m[3] * m[14] + m[12] * m[2] * m[11] - m[12] * m[3] * m[10];
+    inv[9] = -m[0] * m[9] * m[15] + m[0] * m[11] * m[13] + m[8] * m[1] * m[15] -
+             m[8] * m[3] * m[13] - m[12] * m[1] * m[11] + m[12] * m[3] * m[9];
+    inv[13] = m[0] * m[9] * m[14] - m[0] * m[10] * m[13] - m[8] * m[1] * m[14] +
+              m[8] * m[2] * m[13] + m[12] * m[1] * m[10] - m[12] * m[2] * m[9];
+    inv[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] + m[5] * m[3] * m[14] +
+             m[13] * m[2] * m[7] - m[13] * m[3] * m[6];
+    inv[6] = -m[0] * m[6] * m[15] + m[0] * m[7] * m[14] + m[4] * m[2] * m[15] -
+             m[4] * m[3] * m[14] - m[12] * m[2] * m[7] + m[12] * m[3] * m[6];
+    inv[10] = m[0] * m[5] * m[15] - m[0] * m[7] * m[13] - m[4] * m[1] * m[15] +
+              m[4] * m[3] * m[13] + m[12] * m[1] * m[7] - m[12] * m[3] * m[5];
+    inv[14] = -m[0] * m[5] * m[14] + m[0] * m[6] * m[13] + m[4] * m[1] * m[14] -
+              m[4] * m[2] * m[13] - m[12] * m[1] * m[6] + m[12] * m[2] * m[5];
+    inv[3] = -m[1] * m[6] * m[11] + m[1] * m[7] * m[10] + m[5] * m[2] * m[11] -
+             m[5] * m[3] * m[10] - m[9] * m[2] * m[7] + m[9] * m[3] * m[6];
+    inv[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] + m[4] * m[3] * m[10] +
+             m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
+    inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] -
+              m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
+    inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] +
+              m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
+    double det = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
+    for (int i = 0; i < 16; ++i) {
+        out[i] = det == 0.0 ? 0.0f : static_cast<float>(inv[i] / det);
+    }
+}
+
+void applyTracking(const ContextState& s) {
+    for (int slot = 0; slot < kTrackSlots; ++slot) {
+        const TrackedMatrix& t = s.tracked[slot];
+        if (t.matrix == GL_NONE) {
+            continue;
+        }
+        float m[16];
+        readMatrix(t.matrix, m);
+        float x[16];
+        if (t.transform == GL_INVERSE_NV || t.transform == GL_INVERSE_TRANSPOSE_NV) {
+            invert(m, x);
+        } else {
+            std::memcpy(x, m, sizeof x);
+        }
+        bool transpose = t.transform == GL_TRANSPOSE_NV || t.transform == GL_INVERSE_TRANSPOSE_NV;
+        // Parameter address+i holds row i of the transformed matrix.
+        for (int i = 0; i < 4; ++i) {
+            float row[4];
+            for (int j = 0; j < 4; ++j) {
+                row[j] = transpose ? x[i * 4 + j] : x[j * 4 + i];
+            }
+            REAL(glProgramEnvParameter4fvARB, GL_VERTEX_PROGRAM_ARB, slot * 4 + i, row);
+        }
+    }
+}
+
+GLenum sampledTarget(GLenum operation) {
+    switch (operation) {
+        case GL_TEXTURE_1D:
+            return GL_TEXTURE_1D;
+        case GL_TEXTURE_2D:
+        case GL_OFFSET_TEXTURE_2D_NV:
+        case GL_OFFSET_TEXTURE_2D_SCALE_NV:
+        case GL_DEPENDENT_AR_TEXTURE_2D_NV:
+        case GL_DEPENDENT_GB_TEXTURE_2D_NV:
+        case GL_DOT_PRODUCT_TEXTURE_2D_NV:
+            return GL_TEXTURE_2D;
+        case GL_TEXTURE_RECTANGLE_NV:
+        case GL_OFFSET_TEXTURE_RECTANGLE_NV:
+        case GL_OFFSET_TEXTURE_RECTANGLE_SCALE_NV:
+        case GL_DOT_PRODUCT_TEXTURE_RECTANGLE_NV:
+            return GL_TEXTURE_RECTANGLE;
+        case GL_TEXTURE_CUBE_MAP:
+        case GL_DOT_PRODUCT_TEXTURE_CUBE_MAP_NV:
+        case GL_DOT_PRODUCT_DIFFUSE_CUBE_MAP_NV:
+        case GL_DOT_PRODUCT_REFLECT_CUBE_MAP_NV:
+        case GL_DOT_PRODUCT_CONST_EYE_REFLECT_CUBE_MAP_NV:
+            return GL_TEXTURE_CUBE_MAP;
+        default:
+            return GL_NONE;
+    }
+}
+
+// The texture a unit's target is bound to has a level 0.
+bool textureComplete(GLenum target) {
+    GLint width = 0;
+    GLenum level = target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X : target;
+    REAL(glGetTexLevelParameteriv, level, 0, GL_TEXTURE_WIDTH, &width);
+    return width > 0;
+}
+
+// The program of the state's shape, translated and loaded on first use; 0
+// when combiners make no program or the driver refused it.
+GLuint fragmentProgramFor(ContextState& s, const FragmentState& state) {
+    const std::string key = fragmentShapeKey(state);
+    auto found = s.fragmentPrograms.find(key);
+    if (found != s.fragmentPrograms.end()) {
+        return found->second;
+    }
+    const std::string text = translateFragmentProgram(state);
+    if (text.empty()) {
+        s.fragmentPrograms.emplace(key, 0);
+        return 0;
+    }
+    if (logging()) {
+        logCall("fragment program:\n%s", text.c_str());
+    }
+    // An error the application left pending is kept for it, after the
+    // load's own error is taken away.
+    const GLenum earlier = REAL(glGetError);
+    GLuint program = 0;
+    REAL(glGenProgramsARB, 1, &program);
+    REAL(glBindProgramARB, GL_FRAGMENT_PROGRAM_ARB, program);
+    REAL(glProgramStringARB, GL_FRAGMENT_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB,
+         static_cast<GLsizei>(text.size()), text.data());
+    GLint position = -1;
+    REAL(glGetIntegerv, GL_PROGRAM_ERROR_POSITION_ARB, &position);
+    if (position != -1) {
+        const GLubyte* message = REAL(glGetString, GL_PROGRAM_ERROR_STRING_ARB);
+        std::fprintf(stderr, "legacy-gl: the driver refused the fragment program at %d: %s\n%s",
+                     position, message != nullptr ? reinterpret_cast<const char*>(message) : "",
+                     text.c_str());
+        REAL(glDeleteProgramsARB, 1, &program);
+        program = 0;
+        while (REAL(glGetError) != GL_NO_ERROR) {
+        }
+    }
+    if (earlier != GL_NO_ERROR) {
+        raise(earlier);
+    }
+    s.fragmentPrograms.emplace(key, program);
+    return program;
+}
+
+// The value of one of the layer's queries, or false for the driver's.
+bool layerQuery(GLenum pname, double* v, int& n) {
+    ContextState& s = current();
+    n = 1;
+    if (bool* enable = layerEnable(s, pname)) {
+        v[0] = *enable ? 1.0 : 0.0;
+        return true;
+    }
+    const RegisterCombinerState& rc = s.fragment.combiners;
+    switch (pname) {
+        case GL_MAX_GENERAL_COMBINERS_NV:
+            v[0] = kMaxGeneralCombinersAnswer;
+            return true;
+        case GL_NUM_GENERAL_COMBINERS_NV:
+            v[0] = rc.numGeneralCombiners;
+            return true;
+        case GL_COLOR_SUM_CLAMP_NV:
+            v[0] = rc.colorSumClamp ? 1.0 : 0.0;
+            return true;
+        case GL_CONSTANT_COLOR0_NV:
+        case GL_CONSTANT_COLOR1_NV: {
+            const Color& c = pname == GL_CONSTANT_COLOR0_NV ? rc.constantColor0 : rc.constantColor1;
+            for (int i = 0; i < 4; ++i) {
+                v[i] = c[i];
+            }
+            n = 4;
+            return true;
+        }
+        case GL_VERTEX_PROGRAM_BINDING_NV: {
+            GLint binding = 0;
+            REAL(glGetProgramivARB, GL_VERTEX_PROGRAM_ARB, GL_PROGRAM_BINDING_ARB, &binding);
+            v[0] = binding;
+            return true;
+        }
+        case GL_PROGRAM_ERROR_POSITION_NV:
+            if (!s.nvErrorPositionSet) {
+                return false;
+            }
+            v[0] = s.nvErrorPosition;
+            return true;
+        case GL_MAX_TRACK_MATRICES_NV:
+            v[0] = 8;
+            return true;
+        case GL_MAX_TRACK_MATRIX_STACK_DEPTH_NV:
+            v[0] = 1;
+            return true;
+        case GL_NUM_EXTENSIONS: {
+            GLint count = 0;
+            REAL(glGetIntegerv, GL_NUM_EXTENSIONS, &count);
+            v[0] = count + kAddedExtensionCount;
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+const GLubyte* extensionsWithLayer(const GLubyte* real) {
+    static std::map<const GLubyte*, std::string> extended;
+    auto found = extended.find(real);
+    if (found == extended.end()) {
+        std::string text = real != nullptr ? reinterpret_cast<const char*>(real) : "";
+        for (const char* name : kAddedExtensions) {
+            std::string padded = " " + text + " ";
+            if (padded.find(" " + std::string(name) + " ") == std::string::npos) {
+                if (!text.empty() && text.back() != ' ') {
+                    text += ' ';
+                }
+                text += name;
+            }
+        }
+        found = extended.emplace(real, text + " ").first;
+    }
+    return reinterpret_cast<const GLubyte*>(found->second.c_str());
+}
+
+// The layer's own definition of a name, or null.
+void* layerProc(const char* name) {
+    Dl_info self{};
+    if (dladdr(reinterpret_cast<void*>(&layerProc), &self) == 0) {
+        return nullptr;
+    }
+    void* handle = dlopen(self.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+    if (handle == nullptr) {
+        return nullptr;
+    }
+    void* fn = dlsym(handle, name);
+    dlclose(handle);
+    Dl_info where{};
+    if (fn == nullptr || dladdr(fn, &where) == 0 || where.dli_fbase != self.dli_fbase) {
+        return nullptr;
+    }
+    return fn;
+}
+
+// A display pointer for callers that ask GLX while only EGL is current; the
+// layer answers every GLX call it is given back in.
+char fakeDisplay[256];
+
+bool isFakeDisplay(Display* d) {
+    return reinterpret_cast<char*>(d) == fakeDisplay;
+}
+
+}  // namespace
+
+ContextState& current() {
+    static std::map<void*, ContextState> states;
+    static void* lastKey = nullptr;
+    static ContextState* last = nullptr;
+    void* key = contextKey();
+    if (last == nullptr || key != lastKey) {
+        last = &states[key];
+        lastKey = key;
+    }
+    return *last;
+}
+
+void raise(GLenum err) {
+    ContextState& s = current();
+    if (s.pendingError == GL_NO_ERROR) {
+        s.pendingError = err;
+    }
+}
+
+void refreshFromGl(FragmentState& state) {
+    GLint active = GL_TEXTURE0;
+    REAL(glGetIntegerv, GL_ACTIVE_TEXTURE, &active);
+    for (int u = 0; u < kTextureShaderUnits; ++u) {
+        TextureShaderUnit& unit = state.textureShader.units[u];
+        REAL(glActiveTexture, GL_TEXTURE0 + u);
+        // Conventional precedence: cube map, 3D, rectangle, 2D, 1D.
+        unit.enabledTarget = GL_NONE;
+        for (GLenum target : {GL_TEXTURE_CUBE_MAP, GL_TEXTURE_3D, GL_TEXTURE_RECTANGLE,
+                              GL_TEXTURE_2D, GL_TEXTURE_1D}) {
+            if (REAL(glIsEnabled, target)) {
+                unit.enabledTarget = target;
+                break;
+            }
+        }
+        GLenum sampled = sampledTarget(unit.operation);
+        unit.textureConsistent = sampled == GL_NONE || textureComplete(sampled);
+    }
+    REAL(glActiveTexture, static_cast<GLenum>(active));
+    state.fog.enabled = REAL(glIsEnabled, GL_FOG) != GL_FALSE;
+    GLint mode = GL_EXP;
+    REAL(glGetIntegerv, GL_FOG_MODE, &mode);
+    state.fog.mode = static_cast<GLenum>(mode);
+}
+
+void beforeDraw() {
+    ContextState& s = current();
+    if (s.overriding) {
+        return;
+    }
+    if (s.anyTracked && REAL(glIsEnabled, GL_VERTEX_PROGRAM_ARB)) {
+        applyTracking(s);
+    }
+    if (!s.fragment.combiners.enabled || REAL(glIsEnabled, GL_FRAGMENT_PROGRAM_ARB)) {
+        return;
+    }
+    GLint program = 0;
+    REAL(glGetIntegerv, GL_CURRENT_PROGRAM, &program);
+    GLint compiling = 0;
+    REAL(glGetIntegerv, GL_LIST_INDEX, &compiling);
+    if (program != 0 || compiling != 0) {
+        return;
+    }
+    refreshFromGl(s.fragment);
+    // Made programs are bound while they load: the binding to restore first.
+    REAL(glGetProgramivARB, GL_FRAGMENT_PROGRAM_ARB, GL_PROGRAM_BINDING_ARB,
+         &s.savedFragmentBinding);
+    const GLuint ours = fragmentProgramFor(s, s.fragment);
+    if (ours == 0) {
+        REAL(glBindProgramARB, GL_FRAGMENT_PROGRAM_ARB, s.savedFragmentBinding);
+        return;
+    }
+    REAL(glBindProgramARB, GL_FRAGMENT_PROGRAM_ARB, ours);
+    const FragmentLocals locals = fragmentProgramLocals(s.fragment);
+    REAL(glProgramLocalParameters4fvEXT, GL_FRAGMENT_PROGRAM_ARB, 0, kFragmentLocalCount,
+         locals[0].data());
+    REAL(glEnable, GL_FRAGMENT_PROGRAM_ARB);
+    s.overriding = true;
+}
+
+void afterDraw() {
+    ContextState& s = current();
+    if (!s.overriding) {
+        return;
+    }
+    REAL(glDisable, GL_FRAGMENT_PROGRAM_ARB);
+    REAL(glBindProgramARB, GL_FRAGMENT_PROGRAM_ARB, s.savedFragmentBinding);
+    s.overriding = false;
+}
+
+}  // namespace legacygl
+
+using namespace legacygl;
+
+// --- strings, errors, enables, queries ---
+
+const GLubyte* GLAPIENTRY glGetString(GLenum name) {
+    if (logging()) {
+        logCall("glGetString(0x%04X)", name);
+    }
+    const GLubyte* real = REAL(glGetString, name);
+    if (name != GL_EXTENSIONS || real == nullptr) {
+        return real;
+    }
+    // libCgGL reads the extensions before any profile check.
+    patchCgGlTextureShaderCheck();
+    return extensionsWithLayer(real);
+}
+
+const GLubyte* GLAPIENTRY glGetStringi(GLenum name, GLuint index) {
+    if (name == GL_EXTENSIONS) {
+        GLint count = 0;
+        REAL(glGetIntegerv, GL_NUM_EXTENSIONS, &count);
+        if (index >= static_cast<GLuint>(count) &&
+            index < static_cast<GLuint>(count + kAddedExtensionCount)) {
+            return reinterpret_cast<const GLubyte*>(kAddedExtensions[index - count]);
+        }
+    }
+    return REAL(glGetStringi, name, index);
+}
+
+GLenum GLAPIENTRY glGetError() {
+    ContextState& s = current();
+    if (s.pendingError != GL_NO_ERROR) {
+        GLenum err = s.pendingError;
+        s.pendingError = GL_NO_ERROR;
+        return err;
+    }
+    return REAL(glGetError);
+}
+
+void GLAPIENTRY glEnable(GLenum cap) {
+    if (bool* enable = layerEnable(current(), cap)) {
+        if (logging()) {
+            logCall("glEnable(0x%04X)", cap);
+        }
+        *enable = true;
+        return;
+    }
+    REAL(glEnable, cap);
+}
+
+void GLAPIENTRY glDisable(GLenum cap) {
+    if (bool* enable = layerEnable(current(), cap)) {
+        if (logging()) {
+            logCall("glDisable(0x%04X)", cap);
+        }
+        *enable = false;
+        return;
+    }
+    REAL(glDisable, cap);
+}
+
+GLboolean GLAPIENTRY glIsEnabled(GLenum cap) {
+    if (bool* enable = layerEnable(current(), cap)) {
+        return *enable ? GL_TRUE : GL_FALSE;
+    }
+    GLboolean array = GL_FALSE;
+    if (nvArrayEnabled(cap, array)) {
+        return array;
+    }
+    return REAL(glIsEnabled, cap);
+}
+
+void GLAPIENTRY glEnableIndexedEXT(GLenum target, GLuint index) {
+    if (isTextureTarget(target)) {
+        onUnit(index, [&] { REAL(glEnable, target); });
+        return;
+    }
+    REAL(glEnableIndexedEXT, target, index);
+}
+
+void GLAPIENTRY glDisableIndexedEXT(GLenum target, GLuint index) {
+    if (logging()) {
+        logCall("glDisableIndexedEXT(0x%04X, %u)", target, index);
+    }
+    if (isTextureTarget(target)) {
+        onUnit(index, [&] { REAL(glDisable, target); });
+        return;
+    }
+    REAL(glDisableIndexedEXT, target, index);
+}
+
+GLboolean GLAPIENTRY glIsEnabledIndexedEXT(GLenum target, GLuint index) {
+    if (isTextureTarget(target)) {
+        GLboolean on = GL_FALSE;
+        onUnit(index, [&] { on = REAL(glIsEnabled, target); });
+        return on;
+    }
+    return REAL(glIsEnabledIndexedEXT, target, index);
+}
+
+void GLAPIENTRY glGetBooleanv(GLenum pname, GLboolean* data) {
+    if (logging()) {
+        logCall("glGetBooleanv(0x%04X)", pname);
+    }
+    double v[4];
+    int n = 0;
+    if (layerQuery(pname, v, n)) {
+        for (int i = 0; i < n; ++i) {
+            data[i] = v[i] != 0.0 ? GL_TRUE : GL_FALSE;
+        }
+        return;
+    }
+    REAL(glGetBooleanv, pname, data);
+}
+
+void GLAPIENTRY glGetIntegerv(GLenum pname, GLint* data) {
+    double v[4];
+    int n = 0;
+    if (layerQuery(pname, v, n)) {
+        if (logging()) {
+            logCall("glGetIntegerv(0x%04X) = %g", pname, v[0]);
+        }
+        for (int i = 0; i < n; ++i) {
+            data[i] = static_cast<GLint>(v[i]);
+        }
+        return;
+    }
+    REAL(glGetIntegerv, pname, data);
+    if (logging()) {
+        logCall("glGetIntegerv(0x%04X) driver %d", pname, data[0]);
+    }
+}
+
+void GLAPIENTRY glGetFloatv(GLenum pname, GLfloat* data) {
+    if (logging()) {
+        logCall("glGetFloatv(0x%04X)", pname);
+    }
+    double v[4];
+    int n = 0;
+    if (layerQuery(pname, v, n)) {
+        for (int i = 0; i < n; ++i) {
+            data[i] = static_cast<GLfloat>(v[i]);
+        }
+        return;
+    }
+    REAL(glGetFloatv, pname, data);
+}
+
+void GLAPIENTRY glGetDoublev(GLenum pname, GLdouble* data) {
+    if (logging()) {
+        logCall("glGetDoublev(0x%04X)", pname);
+    }
+    double v[4];
+    int n = 0;
+    if (layerQuery(pname, v, n)) {
+        for (int i = 0; i < n; ++i) {
+            data[i] = v[i];
+        }
+        return;
+    }
+    REAL(glGetDoublev, pname, data);
+}
+
+void GLAPIENTRY glProgramStringARB(GLenum target, GLenum format, GLsizei len, const void* string) {
+    current().nvErrorPositionSet = false;
+    REAL(glProgramStringARB, target, format, len, string);
+}
+
+// --- draws ---
+
+void GLAPIENTRY glBegin(GLenum mode) {
+    beforeDraw();
+    REAL(glBegin, mode);
+}
+
+void GLAPIENTRY glEnd() {
+    REAL(glEnd);
+    afterDraw();
+}
+
+void GLAPIENTRY glDrawArrays(GLenum mode, GLint first, GLsizei count) {
+    beforeDraw();
+    REAL(glDrawArrays, mode, first, count);
+    afterDraw();
+}
+
+void GLAPIENTRY glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
+    beforeDraw();
+    REAL(glDrawElements, mode, count, type, indices);
+    afterDraw();
+}
+
+void GLAPIENTRY glDrawRangeElements(GLenum mode, GLuint start, GLuint end, GLsizei count,
+                                    GLenum type, const void* indices) {
+    beforeDraw();
+    REAL(glDrawRangeElements, mode, start, end, count, type, indices);
+    afterDraw();
+}
+
+void GLAPIENTRY glCallList(GLuint list) {
+    beforeDraw();
+    REAL(glCallList, list);
+    afterDraw();
+}
+
+void GLAPIENTRY glCallLists(GLsizei n, GLenum type, const void* lists) {
+    beforeDraw();
+    REAL(glCallLists, n, type, lists);
+    afterDraw();
+}
+
+// --- GetProcAddress: the layer's names answered with its own functions ---
+
+__eglMustCastToProperFunctionPointerType EGLAPIENTRY eglGetProcAddress(const char* procname) {
+    if (void* fn = layerProc(procname)) {
+        return reinterpret_cast<__eglMustCastToProperFunctionPointerType>(fn);
+    }
+    static auto real = reinterpret_cast<decltype(&eglGetProcAddress)>(
+        dlsym(dlopen("libEGL.so.1", RTLD_NOW | RTLD_NOLOAD), "eglGetProcAddress"));
+    return real != nullptr ? real(procname) : nullptr;
+}
+
+__GLXextFuncPtr glXGetProcAddressARB(const GLubyte* procname) {
+    if (void* fn = layerProc(reinterpret_cast<const char*>(procname))) {
+        return reinterpret_cast<__GLXextFuncPtr>(fn);
+    }
+    return REAL(glXGetProcAddressARB, procname);
+}
+
+void (*glXGetProcAddress(const GLubyte* procname))() {
+    return glXGetProcAddressARB(procname);
+}
+
+// --- GLX answered while an EGL context is current ---
+
+GLXContext glXGetCurrentContext() {
+    if (logging()) {
+        logCall("glXGetCurrentContext()");
+    }
+    EGLContext egl = realEglCurrentContext();
+    if (egl != EGL_NO_CONTEXT) {
+        return static_cast<GLXContext>(egl);
+    }
+    return REAL(glXGetCurrentContext);
+}
+
+Display* glXGetCurrentDisplay() {
+    if (realEglCurrentContext() != EGL_NO_CONTEXT) {
+        return reinterpret_cast<Display*>(fakeDisplay);
+    }
+    return REAL(glXGetCurrentDisplay);
+}
+
+Bool glXQueryVersion(Display* dpy, int* major, int* minor) {
+    if (isFakeDisplay(dpy)) {
+        *major = 1;
+        *minor = 4;
+        return True;
+    }
+    return REAL(glXQueryVersion, dpy, major, minor);
+}
+
+const char* glXQueryExtensionsString(Display* dpy, int screen) {
+    if (isFakeDisplay(dpy)) {
+        return "";
+    }
+    return REAL(glXQueryExtensionsString, dpy, screen);
+}

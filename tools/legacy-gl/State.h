@@ -1,0 +1,66 @@
+// What the layer keeps per rendering context: the NV fragment state, the NV
+// vertex programs' records and matrix tracking, and the one error the layer
+// raised itself until glGetError takes it.
+#pragma once
+
+#include <array>
+#include <map>
+#include <string>
+
+#include "tools/legacy-gl/GlHeaders.h"
+#include "tools/legacy-gl/fragment/FragmentState.h"
+
+namespace legacygl {
+
+constexpr int kProgramParameters = 96;
+constexpr int kTrackSlots = kProgramParameters / 4;
+constexpr int kMaxGeneralCombinersAnswer = 8;
+
+struct NvProgram {
+    GLenum target = GL_VERTEX_PROGRAM_NV;
+    std::string text;  // as loaded, for glGetProgramStringNV
+};
+
+struct TrackedMatrix {
+    GLenum matrix = GL_NONE;
+    GLenum transform = GL_IDENTITY_NV;
+};
+
+struct ContextState {
+    FragmentState fragment;
+    std::map<GLuint, NvProgram> nvPrograms;
+    std::array<TrackedMatrix, kTrackSlots> tracked{};
+    bool anyTracked = false;
+    // GL_PROGRAM_ERROR_POSITION_NV after an NV load; unset (false) after an
+    // ARB load, whose position the driver answers.
+    bool nvErrorPositionSet = false;
+    GLint nvErrorPosition = -1;
+    GLenum pendingError = GL_NO_ERROR;
+    // Fragment programs made from the fragment state, by its shape key.
+    std::map<std::string, GLuint> fragmentPrograms;
+    // The override in force between a draw's start and end.
+    bool overriding = false;
+    GLint savedFragmentBinding = 0;
+};
+
+// The state of the current context (EGL or GLX), made on first use.
+ContextState& current();
+
+// Raises err unless an error is pending already, as GL does.
+void raise(GLenum err);
+
+// Around each draw: tracked matrices into their parameters, and the fragment
+// state's program bound in place of fixed-function fragment processing.
+void beforeDraw();
+void afterDraw();
+
+// The fragment state's dynamic inputs read from GL: which conventional
+// target each unit has enabled, whether each shader stage's texture is
+// complete, fog.
+void refreshFromGl(FragmentState& state);
+
+// glIsEnabled of VERTEX_ATTRIB_ARRAYi_NV, answered from the array it
+// aliases; false for any other name.
+bool nvArrayEnabled(GLenum array, GLboolean& enabled);
+
+}  // namespace legacygl
