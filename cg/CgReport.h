@@ -6,7 +6,8 @@
 #include "cg/CgApi.h"
 #include "glcaps/GlHeaders.h"
 
-// Print a code that was pending and answer false.
+// Out of line, called only for a pending code; false, so that a check can
+// end in `return code == GL_NO_ERROR || printGlError(code);`.
 bool printGlError(GLenum code);
 bool printCgError(CGerror code);
 

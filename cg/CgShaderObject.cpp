@@ -44,6 +44,8 @@ CgShaderObject::CgShaderObject(uint32_t hostArgument, const char* name)
       blendDstFactor(0),
       defaultSpecular(0.0f),
       defaultShininess(1.0f) {
+    // Read by the host in place, never by the library: the vendor and the
+    // renderer list this back end declares itself for.
     copyName(vendor, "NVIDIA");
     copyName(renderers, "NV20;NV25;NV30");
 }
@@ -125,7 +127,9 @@ void CgShaderObject::invalidate() {
 }
 
 bool CgShaderObject::setPerspective(const bool* perspective) {
-    // Raw byte comparison: the host's byte need not be a canonical bool.
+    // Read as a byte, not as a bool: begin passes 0 or 1, but the operation
+    // has a slot of its own, and a caller's byte other than 0 or 1 would be
+    // undefined when loaded as a bool.
     uint8_t byte = 0;
     std::memcpy(&byte, perspective, 1);
     if (byte == perspectiveFlag) {

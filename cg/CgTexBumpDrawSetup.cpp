@@ -4,13 +4,8 @@
 // the material's maps to the base bracket.
 #include "cg/CgReport.h"
 #include "cg/CgTexBumpShader.h"
+#include "common/SpotCutoff.h"
 #include "glcaps/GlHeaders.h"
-
-namespace {
-
-constexpr float kOpenGlPointCutoff = 180.0f;
-
-}  // namespace
 
 bool CgTexBumpShader::begin(uint32_t color, const float* auxMatrix, const float* viewMatrix,
                             uint32_t reservedA, BoolByte perspective, const float* box,
@@ -66,7 +61,7 @@ void CgTexBumpShader::uploadLights() {
         if (position[i][3] != 0.0f) {
             GLfloat cutoff = 0.0f;
             glGetLightfv(light, GL_SPOT_CUTOFF, &cutoff);
-            if (cutoff == kOpenGlPointCutoff) {
+            if (cutoff == common::kPointLightCutoff) {
                 lightType[i] = 1.0f;
             }
         }

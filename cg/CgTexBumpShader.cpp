@@ -1,6 +1,7 @@
 // CgTexBumpShader: construction, the host properties and invalidate.
 #include "cg/CgTexBumpShader.h"
 
+// "DIWoodBeech" is the shader name the host reads in place (shaderName).
 CgTexBumpShader::CgTexBumpShader(uint32_t hostArgument)
     : CgMaterialShader(hostArgument, "DIWoodBeech"),
       hostFlagCValue(true),

@@ -1,5 +1,5 @@
-// Vector helpers of the Cg draw setup, inline: begin runs them four times
-// per draw.
+// The Cg draw setup's normalisation, inline: begin runs it four times per
+// draw (the eye direction and the three light vectors).
 #pragma once
 
 #include <cmath>

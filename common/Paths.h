@@ -13,7 +13,6 @@ constexpr char kPathSeparator = '\\';
 constexpr char kPathSeparator = '/';
 #endif
 
-// "dir" + separator + "name".
 inline std::string joinPath(const std::string& dir, const std::string& name) {
     std::string out;
     out.reserve(dir.size() + 1 + name.size());

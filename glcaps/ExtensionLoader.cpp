@@ -49,6 +49,24 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+struct Word {
+    const char* start;
+    unsigned length;
+};
+
+// The word at p after any blanks, with p moved past it; empty (length 0) at
+// the end of the text.
+Word nextWord(const char*& p) {
+    while (isBlank(*p)) {
+        ++p;
+    }
+    const char* start = p;
+    while (*p != '\0' && !isBlank(*p)) {
+        ++p;
+    }
+    return {start, static_cast<unsigned>(p - start)};
+}
+
 template <size_t N>
 bool allResolve(const char* const (&names)[N]) {
     for (const char* name : names) {
@@ -84,15 +102,8 @@ bool listContainsWord(const char* list, const char* word, unsigned wordLength) {
     }
     const char* p = list;
     while (*p != '\0') {
-        while (isBlank(*p)) {
-            ++p;
-        }
-        const char* start = p;
-        while (*p != '\0' && !isBlank(*p)) {
-            ++p;
-        }
-        if (static_cast<unsigned>(p - start) == wordLength &&
-            std::strncmp(start, word, wordLength) == 0) {
+        const Word listed = nextWord(p);
+        if (listed.length == wordLength && std::strncmp(listed.start, word, wordLength) == 0) {
             return true;
         }
     }
@@ -111,20 +122,13 @@ bool extensionsSupported(const char* names) {
     const char* p = names;
     bool any = false;
     while (*p != '\0') {
-        while (isBlank(*p)) {
-            ++p;
-        }
-        const char* start = p;
-        while (*p != '\0' && !isBlank(*p)) {
-            ++p;
-        }
-        unsigned length = static_cast<unsigned>(p - start);
-        if (length == 0) {
+        const Word name = nextWord(p);
+        if (name.length == 0) {
             continue;
         }
         any = true;
-        if (!listContainsWord(list.c_str(), start, length) ||
-            !entryPointsResolve(std::string(start, length))) {
+        if (!listContainsWord(list.c_str(), name.start, name.length) ||
+            !entryPointsResolve(std::string(name.start, name.length))) {
             return false;
         }
     }

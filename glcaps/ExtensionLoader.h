@@ -16,7 +16,9 @@ bool extensionsSupported(const char* names);
 // answer false.
 bool extensionSupported(const char* name);
 
-// Whole-word search of word in a blank-separated list (space, tab, newline).
+// Whole-word search of word in a blank-separated list. The blanks are space,
+// tab and newline, and also CR, which this loader adds: a list that ends its
+// lines with CR LF would otherwise glue CR to the name before it.
 bool listContainsWord(const char* list, const char* word, unsigned wordLength);
 
 }  // namespace glcaps

@@ -3,6 +3,7 @@
 
 #include "common/BlendFactor.h"
 #include "common/PackedColor.h"
+#include "common/SpotCutoff.h"
 #include "glcaps/GlErrors.h"
 #include "glcaps/GlslEntryPoints.h"
 #include "glsl/GlslShaderObject.h"
@@ -148,7 +149,7 @@ void GlslShaderObject::uploadLightsAndMaterial(uint32_t color, const float* view
             if (direction[3] != 0.0f) {
                 GLfloat cutoff = 0.0f;
                 glGetLightfv(light, GL_SPOT_CUTOFF, &cutoff);
-                if (cutoff == 180.0f) {
+                if (cutoff == common::kPointLightCutoff) {
                     lightTypes[i] = 1.0f;
                 }
             }

@@ -25,6 +25,8 @@ GlslShaderObject::GlslShaderObject(uint32_t hostArgument, const char* name)
     // Construction never fails on the table's account: the GLSL operations
     // test the loaded flag themselves.
     glcaps::loadGlslEntryPoints();
+    // Read by the host in place, never by the library: the vendor and the
+    // renderer list this back end declares itself for.
     copyName(vendor, "3Dlabs");
     copyName(renderers, "P10");
 }

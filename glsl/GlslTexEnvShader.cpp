@@ -29,6 +29,7 @@ void sendExtra(SlotProgram& program, ExtraUniform u, const GLfloat* value) {
 
 }  // namespace
 
+// "DITexEnvShader" is the shader name the host reads in place (shaderName).
 GlslTexEnvShader::GlslTexEnvShader(uint32_t hostArgument)
     : GlslMaterialShader(hostArgument, "DITexEnvShader") {
     reservedFlag = false;

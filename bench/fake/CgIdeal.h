@@ -10,6 +10,9 @@
 
 namespace bench {
 
+// Cg parameter handles, found once before the timing. A table of handles set
+// to null, as host::GlFunctions is a table of entry points: alike in shape
+// only, nothing of one could serve the other.
 struct CgIdealPlan {
     CGprogram vertexProgram = nullptr;
     CGprogram fragmentProgram = nullptr;

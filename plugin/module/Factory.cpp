@@ -8,6 +8,10 @@
 
 namespace {
 
+// What the host gets from this module, and what the data directory is named
+// after: the material name (the leaves' texture folder, and isUpToDate's
+// answer until the host marks it), the program name (the kv_Bump* source
+// and program files) and the scalar the host reads through hostScalar.
 constexpr const char* kMaterialName = "PlasticMT11040";
 constexpr const char* kProgramName = "Bump";
 constexpr float kHostScalar = 0.08f;

@@ -56,7 +56,7 @@ struct NamedDifference {
 
 // Where the stand-in answers otherwise, and why it stays so.
 const NamedDifference kDifferences[] = {
-    {"compile former fp20 program",
+    {"compile program beyond fp20",
      "the stand-in is no compiler: fp20's limits (no branches, four texture-shader stages, the "
      "combiners) are the real compiler's; the shipped programs are held against cgc by "
      "cg_program_tests and against libCg here"},
@@ -127,7 +127,7 @@ TEST_F(CgRuntimeDifferential, TheRealRuntimeRefusesWhatTheTableCallsBroken) {
         {"compile syntax error", "none, 1 The compile returned an error."},
         {"compile sampler in vp20", "none, 1 The compile returned an error."},
         {"compile missing file", "none, 12 The file could not be read."},
-        {"compile former fp20 program", "none, 1 The compile returned an error."},
+        {"compile program beyond fp20", "none, 1 The compile returned an error."},
         {"state matrix on float4", "9 The parameter is not of matrix type."},
         {"then 1f on the float4", "4: 9 2 3 4, 0 No error has occurred."},
         {"4f on float", "1: 0.5, 0 No error has occurred."},

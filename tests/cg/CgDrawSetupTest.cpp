@@ -7,8 +7,10 @@
 
 #include "tests/cg/CgTestObjects.h"
 #include "tests/cg/CgTestSupport.h"
-#include "tests/foundation/RawSlots.h"
+#include "tests/cg/CgTexBumpFixture.h"
+#include "tests/support/DrawSetupCases.h"
 #include "tests/support/NamedCase.h"
+#include "tests/support/RawSlots.h"
 
 namespace cgtest {
 namespace {
@@ -131,30 +133,26 @@ TEST_F(CgDrawSetupTest, ErrorsPendingBeforeBeginArePrintedButDoNotFailIt) {
                        "\nERROR: OpenGL: invalid value\n\n");
 }
 
-struct EyeCase {
-    const char* name;
-    float x, y, z;
-    float expected[3];
-};
-TQS_NAMED_CASE(EyeCase)
-
-class CgEyeDirectionTest : public CgDrawSetupTest, public testing::WithParamInterface<EyeCase> {};
+// The base begin derives the eye direction; the textured bump shader's
+// begin is what sends it, to "EyeDir" (three components).
+class CgEyeDirectionTest : public CgTexBumpTest,
+                           public testing::WithParamInterface<tqs::test::EyeDirectionCase> {};
 
 TEST_P(CgEyeDirectionTest, NormalisesElements2_6_10) {
-    const EyeCase& c = GetParam();
-    ASSERT_TRUE(beginDraw(object, 0, false, ViewMatrix(c.x, c.y, c.z)));
+    const tqs::test::EyeDirectionCase& c = GetParam();
+    ASSERT_TRUE(shader.initialize(dataDir.c_str()));
+    ASSERT_TRUE(beginDraw(shader, 0, false, ViewMatrix(c.m2, c.m6, c.m10)));
+    EXPECT_EQ(cgstandin::lastSetter("EyeDir"), "cgGLSetParameter3fv");
+    const std::vector<float> sent = cgstandin::lastValues("EyeDir");
+    ASSERT_EQ(sent.size(), 3u);
+    const float expected[3] = {c.x, c.y, c.z};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_FLOAT_EQ(object.eyeDirection[i], c.expected[i]) << i;
+        EXPECT_NEAR(sent[i], expected[i], 1e-6f) << "component " << i;
     }
-    EXPECT_EQ(object.eyeDirection[3], 0.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Matrices, CgEyeDirectionTest,
-                         testing::Values(EyeCase{"AlongZ", 0, 0, 2, {0, 0, 1}},
-                                         EyeCase{"Oblique", 3, 0, -4, {0.6f, 0, -0.8f}},
-                                         // Zero length counts as 1, so the vector stays finite.
-                                         EyeCase{"ZeroLength", 0, 0, 0, {0, 0, 0}}),
-                         tqs::test::CaseName());
+                         testing::ValuesIn(tqs::test::kEyeDirectionCases), tqs::test::CaseName());
 
 TEST_F(CgDrawSetupTest, ColourArgumentGivesTheMaterialColour) {
     object.setColor(0x00FFFFFFu);
@@ -215,34 +213,26 @@ TEST_F(CgDrawSetupTest, LightAtTheEyeGivesAZeroVectorNotNaN) {
     }
 }
 
-struct TransparencyCase {
-    const char* name;
-    bool materialLighting;
-    float materialTransparency;
-    float transparency;
-    float sent;
-};
-TQS_NAMED_CASE(TransparencyCase)
-
 class CgTransparencyTest : public CgDrawSetupTest,
-                           public testing::WithParamInterface<TransparencyCase> {};
+                           public testing::WithParamInterface<tqs::test::TransparencyCase> {};
 
+// "Transparency" gets the value in all four components.
 TEST_P(CgTransparencyTest, SendsOneMinusTheChosenValue) {
-    const TransparencyCase& c = GetParam();
+    const tqs::test::TransparencyCase& c = GetParam();
     object.setUseMaterialLighting(c.materialLighting);
     object.setMaterialTransparency(c.materialTransparency);
     object.setTransparency(c.transparency);
     ASSERT_TRUE(beginDraw(object, 0, false));
     EXPECT_EQ(cgstandin::lastSetter("Transparency"), "cgGLSetParameter4f");
-    EXPECT_EQ(cgstandin::lastValues("Transparency"),
-              (std::vector<float>{c.sent, c.sent, c.sent, c.sent}));
+    const std::vector<float> sent = cgstandin::lastValues("Transparency");
+    ASSERT_EQ(sent.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(sent[i], c.sent) << "component " << i;
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CgTransparencyTest,
-    testing::Values(TransparencyCase{"MaterialLighting", true, 0.25f, 0.5f, 0.75f},
-                    TransparencyCase{"HostTransparency", false, 0.25f, 0.5f, 0.5f}),
-    tqs::test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, CgTransparencyTest,
+                         testing::ValuesIn(tqs::test::kTransparencyCases), tqs::test::CaseName());
 
 TEST_F(CgDrawSetupTest, NoTransparencyParameterNoUpload) {
     writeProgram("op.cg", mainParams({"NormalMap"}));

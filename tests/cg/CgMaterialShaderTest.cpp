@@ -7,6 +7,7 @@
 #include "tests/cg/CgTestObjects.h"
 #include "tests/cg/CgTestSupport.h"
 #include "tests/support/NamedCase.h"
+#include "tests/support/RawSlots.h"
 
 namespace cgtest {
 namespace {
@@ -134,24 +135,16 @@ TEST(CgTexBumpConstruction, NamesAndHostProperties) {
     EXPECT_EQ(shader.textureService, nullptr);
 }
 
-// Position of a virtual operation in the table, from the Itanium C++ ABI's
-// representation of a pointer to a virtual member function (byte offset + 1).
-template <typename Pmf>
-long tableSlot(Pmf pmf) {
-    static_assert(sizeof(Pmf) >= sizeof(uintptr_t), "pointer to member");
-    uintptr_t word = 0;
-    std::memcpy(&word, &pmf, sizeof(word));
-    return static_cast<long>((word - 1) / sizeof(void*));
-}
+using rawslots::slotOfMember;
 
 TEST(CgTable, ClassInternalOperationsFollowTheInterface) {
-    EXPECT_EQ(tableSlot(&CgShaderObject::setPerspective), kInterfaceOperationCount);
-    EXPECT_EQ(tableSlot(&CgMaterialShader::setHostScalar), kInterfaceOperationCount + 1);
+    EXPECT_EQ(slotOfMember(&CgShaderObject::setPerspective), kInterfaceOperationCount);
+    EXPECT_EQ(slotOfMember(&CgMaterialShader::setHostScalar), kInterfaceOperationCount + 1);
     // Overrides keep the positions of the interface.
-    EXPECT_EQ(tableSlot(&CgTexBumpShader::initialize), 2);
-    EXPECT_EQ(tableSlot(&CgTexBumpShader::begin), 3);
-    EXPECT_EQ(tableSlot(&CgTexBumpShader::invalidate), 33);
-    EXPECT_EQ(tableSlot(&CgTexBumpShader::hostFlagC), 34);
+    EXPECT_EQ(slotOfMember(&CgTexBumpShader::initialize), 2);
+    EXPECT_EQ(slotOfMember(&CgTexBumpShader::begin), 3);
+    EXPECT_EQ(slotOfMember(&CgTexBumpShader::invalidate), 33);
+    EXPECT_EQ(slotOfMember(&CgTexBumpShader::hostFlagC), 34);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "tests/support/NamedCase.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -86,8 +86,12 @@ std::string readText(const fs::path& path) {
 
 Compiled compile(const fs::path& file, const std::string& profile) {
     Compiled out;
-    const fs::path listing = fs::temp_directory_path() / ("tqs_cgc_" + std::to_string(::getpid()) +
-                                                          "_" + file.filename().string() + ".txt");
+    const tqs::test::TempFolder folder("tqs_cgc");
+    if (folder.path().empty()) {
+        out.messages = "could not make a folder for the listing";
+        return out;
+    }
+    const fs::path listing = folder.path() / (file.filename().string() + ".txt");
     const std::string command = std::string("'") + TQS_CGC + "' -profile " + profile +
                                 " -entry main -o '" + listing.string() + "' '" + file.string() +
                                 "' 2>&1";
@@ -104,7 +108,6 @@ Compiled compile(const fs::path& file, const std::string& profile) {
     const int raw = ::pclose(pipe);
     out.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     out.listing = readText(listing);
-    fs::remove(listing);
     return out;
 }
 
@@ -216,11 +219,11 @@ TEST(ShippedCgPrograms, AreTheFourOfTheBumpMaterial) {
                                                "kv_ortho_Bumpv.cg"}));
 }
 
-// The compiler itself must refuse what the programs were mended for, or the
-// cases above prove nothing: the former fragment programs fail for fp20.
-TEST(ShippedCgPrograms, CompilerRefusesTheFormerFragmentProgram) {
+// The compiler itself must refuse what fp20 cannot run, or the cases above
+// prove nothing: a fragment program with a conditional fails for fp20.
+TEST(ShippedCgPrograms, CompilerRefusesAFragmentProgramBeyondFp20) {
     const Compiled result =
-        compile(fs::path(TQS_CG_FIXTURE_DIR) / "fp20-former" / "cg" / "kv_Bumpp.cg", "fp20");
+        compile(fs::path(TQS_CG_FIXTURE_DIR) / "beyond-fp20" / "cg" / "kv_Bumpp.cg", "fp20");
     EXPECT_NE(result.status, 0) << result.messages;
     EXPECT_NE(result.messages.find("error C5010"), std::string::npos) << result.messages;
 }

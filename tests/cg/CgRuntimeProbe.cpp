@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     compile(context, "missing file", shipped + "/kv_missing.cg", CG_PROFILE_VP20);
     compile(context, "syntax error", fixtures + "/broken/syntax_error.cg", CG_PROFILE_VP20);
     compile(context, "sampler in vp20", fixtures + "/broken/vertex_sampler.cg", CG_PROFILE_VP20);
-    compile(context, "former fp20 program", fixtures + "/fp20-former/cg/kv_Bumpp.cg",
+    compile(context, "program beyond fp20", fixtures + "/beyond-fp20/cg/kv_Bumpp.cg",
             CG_PROFILE_FP20);
     if (vertex == nullptr || fragment == nullptr) {
         return 1;

@@ -16,6 +16,7 @@
 #include "tests/fakes/FakeTextureService.h"
 #include "tests/fakes/cgrt/CgStandIn.h"
 #include "tests/support/NamedCase.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -67,17 +68,13 @@ class ShippedCgProgramsOnTheStandIn : public testing::TestWithParam<DrawCase> {
         fakegl::reset();
         fakegl::state().extensions += " GL_NV_register_combiners";
         cgstandin::reset();
-        std::string pattern = (fs::temp_directory_path() / "tqs_cg_shipped_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dataDir = pattern;
-        fs::copy(TQS_CG_DATA_SOURCE_DIR, fs::path(dataDir) / "cg");
+        ASSERT_FALSE(folder.path().empty());
+        dataDir = folder.path().string();
+        fs::copy(TQS_CG_DATA_SOURCE_DIR, folder.path() / "cg");
         textures.acceptAll = true;
     }
-    void TearDown() override {
-        cgstandin::reset();
-        std::error_code ignored;
-        fs::remove_all(dataDir, ignored);
-    }
+    void TearDown() override { cgstandin::reset(); }
+    tqs::test::TempFolder folder{"tqs_cg_shipped"};
     std::string dataDir;
     FakeTextureService textures;
 };

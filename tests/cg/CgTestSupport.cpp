@@ -91,11 +91,8 @@ void CgTest::SetUp() {
     cgstandin::reset();
     cgstandin::setCallObserver(mergeIntoGlLog);
 
-    std::string pattern = (std::filesystem::temp_directory_path() / "tqs_cg_test_XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    ASSERT_NE(mkdtemp(buffer.data()), nullptr);
-    dataDir = buffer.data();
+    ASSERT_FALSE(folder_.path().empty());
+    dataDir = folder_.path().string();
     std::filesystem::create_directories(common::joinPath(dataDir, "cg"));
     textures.acceptAll = true;
 }
@@ -103,8 +100,6 @@ void CgTest::SetUp() {
 void CgTest::TearDown() {
     cgstandin::setCallObserver(nullptr);
     cgstandin::reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(dataDir, ignored);
 }
 
 std::string CgTest::cgPath(const std::string& name) const {

@@ -12,6 +12,7 @@
 #include "tests/fakes/FakeGl.h"
 #include "tests/fakes/FakeTextureService.h"
 #include "tests/fakes/cgrt/CgStandIn.h"
+#include "tests/support/TempFolder.h"
 
 namespace cgtest {
 
@@ -47,6 +48,11 @@ class CgTest : public testing::Test {
     void writeProgram(const std::string& name, const std::vector<Param>& params) const;
     void writeText(const std::string& name, const std::string& text) const;
 
+  private:
+    tqs::test::TempFolder folder_{"tqs_cg_test"};
+
+  protected:
+    // The folder's path; empty until SetUp.
     std::string dataDir;
     FakeTextureService textures;
 };

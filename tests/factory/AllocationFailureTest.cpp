@@ -4,8 +4,6 @@
 // let the exception reach the host, and leave the object able to start over.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -18,6 +16,7 @@
 #include "tests/fakes/FakeTextureService.h"
 #include "tests/fakes/cgrt/CgStandIn.h"
 #include "tests/support/NamedCase.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -29,8 +28,6 @@ const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 class World {
   public:
     World() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tqs-alloc-XXXXXX");
-        root = mkdtemp(pattern.data());
         const std::string glsl =
             "uniform vec4 eyeDir;\nuniform vec4 matColor;\nuniform sampler2D diffMap2D;\n"
             "uniform sampler2D normalMap2D;\nuniform float shininess;\nvoid main() {}\n";
@@ -49,18 +46,18 @@ class World {
         write("cg/kv_ortho_Bumpp.cg", fragment);
         service.acceptAll = true;
     }
-    ~World() { std::filesystem::remove_all(root); }
-    World(const World&) = delete;
-    World& operator=(const World&) = delete;
 
-    std::string root;
+  private:
+    tqs::test::TempFolder folder_{"tqs-alloc"};
+
+  public:
+    // After the folder, which it names.
+    const std::string root = folder_.path().string();
     FakeTextureService service;
 
   private:
     void write(const std::string& relative, const std::string& text) {
-        const std::filesystem::path file = std::filesystem::path(root) / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << text;
+        EXPECT_TRUE(folder_.write(relative, text)) << relative;
     }
 };
 

@@ -2,42 +2,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "cg/CgTexBumpShader.h"
-#include "common/Paths.h"
 #include "glsl/GlslTexEnvShader.h"
 #include "plugin/Factory.h"
 #include "tests/factory/CountingAllocator.h"
 #include "tests/fakes/FakeGl.h"
 #include "tests/fakes/FakeTextureService.h"
 #include "tests/fakes/cgrt/CgStandIn.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
-
-// A data directory of the test's own, removed afterwards.
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tqs-factory-XXXXXX");
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    const std::string& path() const { return path_; }
-    void write(const std::string& relative, const std::string& text) {
-        std::filesystem::path file = std::filesystem::path(path_) / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << text;
-    }
-
-  private:
-    std::string path_;
-};
 
 class FactoryTest : public ::testing::Test {
   protected:
@@ -90,13 +68,17 @@ TEST_F(FactoryTest, GlslModeBuildsTheNamedBumpMaterial) {
 // "PlasticMT11040", not from the class defaults ("kv_TexBumpv.cg", ...).
 TEST_F(FactoryTest, CgObjectCompilesTheBumpProgramsAndLoadsThePlasticMaps) {
     cgstandin::reset();
-    TempDir data;
+    const tqs::test::TempFolder data("tqs-factory");
+    ASSERT_FALSE(data.path().empty());
+    const std::string root = data.path().string();
     const char* vertex = "float4 main(uniform float4x4 WorldViewProj) : POSITION { return 0; }\n";
     const char* fragment = "float4 main(uniform sampler2D NormalMap) : COLOR { return 0; }\n";
-    data.write(common::joinPath("cg", "kv_ortho_Bumpv.cg"), vertex);
-    data.write(common::joinPath("cg", "kv_ortho_Bumpp.cg"), fragment);
-    data.write(common::joinPath("cg", "kv_Bumpv.cg"), vertex);
-    data.write(common::joinPath("cg", "kv_Bumpp.cg"), fragment);
+    for (const char* file : {"cg/kv_ortho_Bumpv.cg", "cg/kv_Bumpv.cg"}) {
+        ASSERT_TRUE(data.write(file, vertex));
+    }
+    for (const char* file : {"cg/kv_ortho_Bumpp.cg", "cg/kv_Bumpp.cg"}) {
+        ASSERT_TRUE(data.write(file, fragment));
+    }
     fakegl::state().extensions += " GL_NV_register_combiners GL_ARB_vertex_program";
 
     std::unique_ptr<CgTexBumpShader> cg(static_cast<CgTexBumpShader*>(createShaderObject(0, 0)));
@@ -104,30 +86,29 @@ TEST_F(FactoryTest, CgObjectCompilesTheBumpProgramsAndLoadsThePlasticMaps) {
     FakeTextureService service;
     service.acceptAll = true;
     cg->textureService = &service;
-    ASSERT_TRUE(cg->initialize(data.path().c_str()));
+    ASSERT_TRUE(cg->initialize(root.c_str()));
     const float view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     testing::internal::CaptureStdout();
     cg->begin(0xFFFFFF, view, view, 0, true, view, 0);
     cg->end();
     testing::internal::GetCapturedStdout();
 
-    const std::string cgDir = common::joinPath(data.path(), "cg");
-    const std::vector<std::string> expected = {
-        common::joinPath(cgDir, "kv_ortho_Bumpv.cg"), common::joinPath(cgDir, "kv_ortho_Bumpp.cg"),
-        common::joinPath(cgDir, "kv_Bumpv.cg"), common::joinPath(cgDir, "kv_Bumpp.cg")};
+    // Written out, joined with '/' as the Linux library joins: initialize
+    // compiles the orthographic pair (a new object's projection), the
+    // perspective begin the other.
+    const std::vector<std::string> expected = {root + "/cg/kv_ortho_Bumpv.cg",
+                                               root + "/cg/kv_ortho_Bumpp.cg",
+                                               root + "/cg/kv_Bumpv.cg", root + "/cg/kv_Bumpp.cg"};
     EXPECT_EQ(cgstandin::compiledFiles(), expected);
 
-    const std::string textures = common::joinPath(data.path(), "textures");
-    const std::string material = common::joinPath(textures, "PlasticMT11040");
     const std::vector<std::string> paths = service.requestedPaths();
     auto requested = [&](const std::string& p) {
         return std::find(paths.begin(), paths.end(), p) != paths.end();
     };
-    EXPECT_TRUE(requested(common::joinPath(material, "NormalMap.dds")));
-    EXPECT_TRUE(requested(
-        common::joinPath(common::joinPath(textures, "bumpShaders"), "SpecIlluminationMap.dds")));
+    EXPECT_TRUE(requested(root + "/textures/PlasticMT11040/NormalMap.dds"));
+    EXPECT_TRUE(requested(root + "/textures/bumpShaders/SpecIlluminationMap.dds"));
     // The factory switches the material's diffuse map off.
-    EXPECT_FALSE(requested(common::joinPath(material, "DiffuseMap.dds")));
+    EXPECT_FALSE(requested(root + "/textures/PlasticMT11040/DiffuseMap.dds"));
 }
 
 // Both kinds answer the host alike on the host-facing properties.

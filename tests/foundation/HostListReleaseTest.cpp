@@ -9,8 +9,8 @@
 
 #include "tests/foundation/BareShaderObject.h"
 #include "tests/foundation/HeapWatch.h"
-#include "tests/foundation/RawSlots.h"
 #include "tests/support/NamedCase.h"
+#include "tests/support/RawSlots.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "tests/fakes/FakeGl.h"
 #include "tests/fakes/FakeTextureService.h"
 #include "tests/foundation/BareShaderObject.h"
-#include "tests/foundation/RawSlots.h"
+#include "tests/support/RawSlots.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "tests/glsl/GlslTestSupport.h"
+#include "tests/support/DrawSetupCases.h"
 #include "tests/support/NamedCase.h"
 
 namespace glsltest {
@@ -37,26 +38,17 @@ class DrawSetupTest : public GlslTest {
     std::unique_ptr<TestShaderObject> shader;
 };
 
-struct EyeCase {
-    const char* name;
-    float m2, m6, m10;
-    std::vector<float> expected;
-};
+class EyeDirection : public DrawSetupTest,
+                     public ::testing::WithParamInterface<tqs::test::EyeDirectionCase> {};
 
-TQS_NAMED_CASE(EyeCase)
-
-class EyeDirection : public DrawSetupTest, public ::testing::WithParamInterface<EyeCase> {};
-
+// "eyeDir" is a vec4 with w = 0.
 TEST_P(EyeDirection, IsNormalisedWithZeroGuard) {
-    const EyeCase& c = GetParam();
+    const tqs::test::EyeDirectionCase& c = GetParam();
     ASSERT_TRUE(begin(0xFFFFFF, viewMatrix(c.m2, c.m6, c.m10)));
-    expectFloats(sent("eyeDir"), c.expected, "eyeDir");
+    expectFloats(sent("eyeDir"), {c.x, c.y, c.z, 0}, "eyeDir");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EyeDirection,
-                         ::testing::Values(EyeCase{"AlongZ", 0, 0, 2, {0, 0, 1, 0}},
-                                           EyeCase{"Oblique", 3, 0, -4, {0.6f, 0, -0.8f, 0}},
-                                           EyeCase{"Zero", 0, 0, 0, {0, 0, 0, 0}}),
+INSTANTIATE_TEST_SUITE_P(Cases, EyeDirection, ::testing::ValuesIn(tqs::test::kEyeDirectionCases),
                          tqs::test::CaseName());
 
 struct LightCase {
@@ -221,28 +213,20 @@ TEST_F(DrawSetupTest, TopByteOfTheColourIsIgnored) {
     expectFloats(sent("matColor"), {1, 0, 0, 1}, "matColor");
 }
 
-struct TransparencyCase {
-    const char* name;
-    bool materialLighting;
-    float expected;
-};
-
-TQS_NAMED_CASE(TransparencyCase)
-
 class Transparency : public DrawSetupTest,
-                     public ::testing::WithParamInterface<TransparencyCase> {};
+                     public ::testing::WithParamInterface<tqs::test::TransparencyCase> {};
 
+// "transparency" is one float.
 TEST_P(Transparency, OneMinusTheSelectedValue) {
-    shader->setUseMaterialLighting(GetParam().materialLighting);
-    shader->setMaterialTransparency(0.25f);
-    shader->setTransparency(0.4f);
+    const tqs::test::TransparencyCase& c = GetParam();
+    shader->setUseMaterialLighting(c.materialLighting);
+    shader->setMaterialTransparency(c.materialTransparency);
+    shader->setTransparency(c.transparency);
     ASSERT_TRUE(begin());
-    expectFloats(sent("transparency"), {GetParam().expected}, "transparency");
+    expectFloats(sent("transparency"), {c.sent}, "transparency");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Transparency,
-                         ::testing::Values(TransparencyCase{"MaterialLighting", true, 0.75f},
-                                           TransparencyCase{"Plain", false, 0.6f}),
+INSTANTIATE_TEST_SUITE_P(Cases, Transparency, ::testing::ValuesIn(tqs::test::kTransparencyCases),
                          tqs::test::CaseName());
 
 struct BlendCase {

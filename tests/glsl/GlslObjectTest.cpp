@@ -1,9 +1,9 @@
 // Construction, the table order of the class-internal operations, and the
 // material level's names and flags.
 #include <cstdint>
-#include <cstring>
 
 #include "tests/glsl/GlslTestSupport.h"
+#include "tests/support/RawSlots.h"
 
 namespace glsltest {
 namespace {
@@ -139,33 +139,20 @@ TEST_F(GlslObjectTest, MaterialLevelDrawsNothing) {
     EXPECT_TRUE(textures.requests.empty());
 }
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-// The Itanium C++ ABI stores a pointer to a virtual operation as 1 + the
-// byte offset of its slot; that is what the host relies on.
-template <typename Pmf>
-long slotOf(Pmf pmf) {
-    static_assert(sizeof(Pmf) == 2 * sizeof(uintptr_t), "Itanium member-function pointer");
-    uintptr_t words[2];
-    std::memcpy(words, &pmf, sizeof words);
-    if ((words[0] & 1u) == 0) {
-        return -1;  // not virtual
-    }
-    return static_cast<long>((words[0] - 1) / sizeof(void*));
-}
+using rawslots::slotOfMember;
 
 TEST(GlslTableOrder, ClassInternalOperationsFollowTheInterface) {
-    EXPECT_EQ(slotOf(&ShaderObject::reserved62), 61);
-    EXPECT_EQ(slotOf(&GlslTexEnvShader::initialize), 2);
-    EXPECT_EQ(slotOf(&GlslTexEnvShader::begin), 3);
-    EXPECT_EQ(slotOf(&GlslTexEnvShader::setDoubleSided), 28);
-    EXPECT_EQ(slotOf(&TestShaderObject::loadTextures), 62);
-    EXPECT_EQ(slotOf(&TestShaderObject::lookUpExtraUniforms), 63);
-    EXPECT_EQ(slotOf(&GlslShaderObject::dispOffset), 64);
-    EXPECT_EQ(slotOf(&GlslShaderObject::setDispOffset), 65);
-    EXPECT_EQ(slotOf(&GlslShaderObject::setIgnoresColor), 66);
-    EXPECT_EQ(slotOf(&GlslMaterialShader::setHostScalar), 67);
+    EXPECT_EQ(slotOfMember(&ShaderObject::reserved62), 61);
+    EXPECT_EQ(slotOfMember(&GlslTexEnvShader::initialize), 2);
+    EXPECT_EQ(slotOfMember(&GlslTexEnvShader::begin), 3);
+    EXPECT_EQ(slotOfMember(&GlslTexEnvShader::setDoubleSided), 28);
+    EXPECT_EQ(slotOfMember(&TestShaderObject::loadTextures), 62);
+    EXPECT_EQ(slotOfMember(&TestShaderObject::lookUpExtraUniforms), 63);
+    EXPECT_EQ(slotOfMember(&GlslShaderObject::dispOffset), 64);
+    EXPECT_EQ(slotOfMember(&GlslShaderObject::setDispOffset), 65);
+    EXPECT_EQ(slotOfMember(&GlslShaderObject::setIgnoresColor), 66);
+    EXPECT_EQ(slotOfMember(&GlslMaterialShader::setHostScalar), 67);
 }
-#endif
 
 }  // namespace
 }  // namespace glsltest

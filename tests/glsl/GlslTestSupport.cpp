@@ -1,7 +1,5 @@
 #include "tests/glsl/GlslTestSupport.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -15,22 +13,13 @@ namespace glsltest {
 namespace fs = std::filesystem;
 
 DataDir::DataDir() {
-    std::string pattern = (fs::temp_directory_path() / "tqs_glsl_XXXXXX").string();
-    char* made = mkdtemp(pattern.data());
-    if (made == nullptr) {
+    if (folder_.path().empty()) {
         ADD_FAILURE() << "cannot create a temporary data directory";
         return;
     }
-    root_ = made;
+    root_ = folder_.path().string();
     fs::create_directory(common::joinPath(root_, "gl2"));
     fs::create_directory(common::joinPath(root_, "textures"));
-}
-
-DataDir::~DataDir() {
-    if (!root_.empty()) {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
 }
 
 std::string DataDir::shaderPath(const std::string& file) const {

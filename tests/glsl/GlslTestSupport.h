@@ -13,6 +13,7 @@
 #include "glsl/GlslTexEnvShader.h"
 #include "tests/fakes/FakeGl.h"
 #include "tests/fakes/FakeTextureService.h"
+#include "tests/support/TempFolder.h"
 
 namespace glsltest {
 
@@ -25,9 +26,6 @@ constexpr const char* kLinkFail = "// link-fail";
 class DataDir {
   public:
     DataDir();
-    ~DataDir();
-    DataDir(const DataDir&) = delete;
-    DataDir& operator=(const DataDir&) = delete;
 
     const std::string& root() const { return root_; }
     std::string shaderPath(const std::string& file) const;
@@ -36,6 +34,7 @@ class DataDir {
     void makeShaderFolder(const std::string& name) const;
 
   private:
+    tqs::test::TempFolder folder_{"tqs_glsl"};
     std::string root_;
 };
 

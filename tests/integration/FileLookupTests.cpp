@@ -5,7 +5,9 @@
 #include <fstream>
 
 #include "host/FileLookup.h"
-#include "tests/integration/TempFolder.h"
+#include "tests/support/TempFolder.h"
+
+using tqs::test::TempFolder;
 
 namespace fs = std::filesystem;
 

@@ -20,6 +20,7 @@
 #include "host/preview/PngWriter.h"
 #include "tests/integration/MesaHost.h"
 #include "tests/support/NamedCase.h"
+#include "tests/support/TempFolder.h"
 
 namespace itest {
 namespace {
@@ -369,9 +370,9 @@ TEST_P(PngRoundTrip, PixelsReadBackUnchanged) {
             }
         }
     }
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() /
-        ("tqs_png_" + std::to_string(width) + "x" + std::to_string(height) + ".png");
+    const tqs::test::TempFolder folder("tqs_png");
+    ASSERT_FALSE(folder.path().empty());
+    const std::filesystem::path file = folder.path() / "picture.png";
     ASSERT_TRUE(preview::writePng(file.string(), picture));
     int w = 0, h = 0, comp = 0;
     unsigned char* read = stbi_load(file.string().c_str(), &w, &h, &comp, 4);
@@ -380,7 +381,6 @@ TEST_P(PngRoundTrip, PixelsReadBackUnchanged) {
     EXPECT_EQ(h, height);
     const bool same = std::equal(picture.pixels.begin(), picture.pixels.end(), read);
     stbi_image_free(read);
-    std::filesystem::remove(file);
     EXPECT_TRUE(same);
 }
 

@@ -27,8 +27,10 @@
 #include "host/ReadBack.h"
 #include "host/Scene.h"
 #include "tests/integration/MesaHost.h"
-#include "tests/integration/TempFolder.h"
 #include "tests/support/NamedCase.h"
+#include "tests/support/TempFolder.h"
+
+using tqs::test::TempFolder;
 
 namespace itest {
 namespace {

@@ -6,7 +6,9 @@
 #include <fstream>
 
 #include "host/Mesh.h"
-#include "tests/integration/TempFolder.h"
+#include "tests/support/TempFolder.h"
+
+using tqs::test::TempFolder;
 
 namespace itest {
 namespace {

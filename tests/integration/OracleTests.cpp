@@ -36,10 +36,10 @@
 
 #include "glcaps/GlHeaders.h"
 #include "host/preview/PngWriter.h"
-#include "tests/foundation/RawSlots.h"
 #include "tests/integration/MesaHost.h"
 #include "tests/integration/ShadingScene.h"
 #include "tests/support/NamedCase.h"
+#include "tests/support/RawSlots.h"
 
 namespace itest {
 namespace {

@@ -1,7 +1,7 @@
 // tqs-preview --check compiles the Cg programs with the Cg runtime where it
-// is installed (the Cg Toolkit's libCg.so here): the former fragment
-// programs, which fp20 cannot run, are reported with the compiler's
-// listing; the shipped ones compile.
+// is installed (the Cg Toolkit's libCg.so here): fragment programs that
+// branch, which fp20 cannot run, are reported with the compiler's listing;
+// the shipped ones compile.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +13,7 @@
 #include "tests/integration/MesaHost.h"
 #include "tests/integration/RunTool.h"
 #include "tests/support/NamedCase.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -32,9 +33,9 @@ class PreviewCgCheck : public testing::TestWithParam<CgCheckCase> {};
 
 TEST_P(PreviewCgCheck, CompilesTheCgProgramsForTheirProfiles) {
     const CgCheckCase& c = GetParam();
-    const fs::path dir = fs::temp_directory_path() / ("tqs_cg_check_" + std::string(c.name));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const tqs::test::TempFolder folder("tqs_cg_check_" + std::string(c.name));
+    ASSERT_FALSE(folder.path().empty());
+    const fs::path& dir = folder.path();
     for (const char* sub : {"gl2", "cg", "textures"}) {
         const bool replaced = std::string(sub) == "cg" && c.cgFolder[0] != '\0';
         fs::copy(replaced ? fs::path(c.cgFolder) : fs::path(dataDir()) / sub, dir / sub,
@@ -46,7 +47,6 @@ TEST_P(PreviewCgCheck, CompilesTheCgProgramsForTheirProfiles) {
         EXPECT_NE(run.output.find(text), std::string::npos) << text << "\n" << run.output;
     }
     EXPECT_EQ(run.output.find("no Cg compiler ran"), std::string::npos) << run.output;
-    fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -58,8 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"kv_Bumpv.cg: compiles for vp20", "kv_Bumpp.cg: compiles for fp20",
                      "kv_ortho_Bumpv.cg: compiles for vp20", "kv_ortho_Bumpp.cg: compiles for fp20",
                      "No problems found."}},
-        CgCheckCase{"FormerFp20Programs",
-                    TQS_TEST_CG_FORMER_DIR,
+        CgCheckCase{"ProgramsBeyondFp20",
+                    TQS_TEST_CG_BEYOND_FP20_DIR,
                     7,
                     {"kv_Bumpv.cg: compiles for vp20",
                      "kv_Bumpp.cg: PROBLEM: does not compile for fp20: The compile returned an "

@@ -16,7 +16,9 @@
 
 #include "tests/integration/MesaHost.h"
 #include "tests/integration/RunTool.h"
-#include "tests/integration/TempFolder.h"
+#include "tests/support/TempFolder.h"
+
+using tqs::test::TempFolder;
 
 namespace fs = std::filesystem;
 

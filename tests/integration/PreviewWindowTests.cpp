@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "tests/integration/RunTool.h"
-#include "tests/integration/TempFolder.h"
+#include "tests/support/TempFolder.h"
+
+using tqs::test::TempFolder;
 
 namespace itest {
 namespace {

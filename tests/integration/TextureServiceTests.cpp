@@ -8,8 +8,10 @@
 
 #include "glcaps/GlHeaders.h"
 #include "tests/integration/MesaHost.h"
-#include "tests/integration/TempFolder.h"
 #include "tests/support/NamedCase.h"
+#include "tests/support/TempFolder.h"
+
+using tqs::test::TempFolder;
 
 namespace fs = std::filesystem;
 

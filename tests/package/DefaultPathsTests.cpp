@@ -1,12 +1,12 @@
 // tqs-preview's default plug-in and data directory: the build tree's for the
 // copy the build made, the install-relative ones for any other copy.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "host/preview/DefaultPaths.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -15,8 +15,8 @@ namespace {
 class DefaultPathsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("tqs-default-paths-" + std::to_string(getpid()));
-        fs::remove_all(root_);
+        ASSERT_FALSE(folder_.path().empty());
+        root_ = folder_.path();
         // A build tree, a Linux install tree, one without its library, one
         // whose "data" is a file, and a Windows-style folder.
         for (const char* dir : {"build/host/preview", "build/plugin", "build/data", "inst/bin",
@@ -30,10 +30,10 @@ class DefaultPathsTest : public ::testing::Test {
         }
         fs::create_directory_symlink(root_ / "build", root_ / "build-link");
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     std::string at(const std::string& relative) const { return (root_ / relative).string(); }
 
+    tqs::test::TempFolder folder_{"tqs-default-paths"};
     fs::path root_;
 };
 

@@ -189,9 +189,7 @@ const HostData& HostData::instance() {
 }
 
 HostData::HostData() {
-    std::string pattern = (fs::temp_directory_path() / "tqs-reliability-XXXXXX").string();
-    root_ = mkdtemp(pattern.data()) != nullptr ? pattern : "";
-    const fs::path root(root_);
+    const fs::path& root = folder_.path();
     struct Variant {
         const char* label;
         Shape shape;
@@ -220,13 +218,6 @@ HostData::HostData() {
     directories_.push_back({"trailing separator", false, good_ + "/"});
     directories_.push_back({"very long path", false, good_ + "/" + std::string(5000, 'x')});
     directories_.push_back({"relative", false, "."});
-}
-
-HostData::~HostData() {
-    if (!root_.empty()) {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
 }
 
 }  // namespace reliability

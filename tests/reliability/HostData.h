@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TempFolder.h"
+
 namespace reliability {
 
 struct DirectoryChoice {
@@ -28,13 +30,9 @@ class HostData {
     const std::vector<DirectoryChoice>& directories() const { return directories_; }
     const std::string& good() const { return good_; }
 
-    HostData(const HostData&) = delete;
-    HostData& operator=(const HostData&) = delete;
-    ~HostData();
-
   private:
     HostData();
-    std::string root_;
+    tqs::test::TempFolder folder_{"tqs-reliability"};
     std::string good_;
     std::vector<DirectoryChoice> directories_;
 };

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "plugin/HostList.h"
-#include "tests/foundation/RawSlots.h"
 #include "tests/reliability/RandomHost.h"
+#include "tests/support/RawSlots.h"
 
 namespace reliability {
 namespace {

@@ -14,8 +14,8 @@
 #include "plugin/Factory.h"
 #include "tests/fakes/FakeGl.h"
 #include "tests/fakes/cgrt/CgStandIn.h"
-#include "tests/foundation/RawSlots.h"
 #include "tests/reliability/HostOperations.h"
+#include "tests/support/RawSlots.h"
 
 namespace reliability {
 namespace {

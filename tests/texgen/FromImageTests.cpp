@@ -22,10 +22,10 @@
 
 #include "host/image/DdsFile.h"
 #include "tests/integration/RunTool.h"
-#include "tests/integration/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
-using itest::TempFolder;
+using tqs::test::TempFolder;
 
 namespace {
 

@@ -177,10 +177,12 @@ TEST_F(GlslObjectTest, BeginUploadsTheObjectsValuesToTheBoundProgram) {
     setUpScene(kSize, kSize);
     ASSERT_TRUE(begin(kRed, raw::Word{1}));
     ASSERT_NE(currentProgram(), 0u);
+    // The constructor's shininess level 0.31 as an exponent: 0.31 x 128 =
+    // 39.68; its specular level 0.8 as a scale: 0.8 x 1.75 = 1.4.
     EXPECT_FLOAT_EQ(uniform("specularMaterial", 0), 1.0f);
-    EXPECT_FLOAT_EQ(uniform("specularMaterial", 3), 0.31f * 128.0f);
+    EXPECT_FLOAT_EQ(uniform("specularMaterial", 3), 39.68f);
     EXPECT_FLOAT_EQ(uniform("zUnitVec", 2), 1.0f);
-    EXPECT_FLOAT_EQ(uniform("specularScale"), 0.8f * 1.75f);
+    EXPECT_FLOAT_EQ(uniform("specularScale"), 1.4f);
     EXPECT_FLOAT_EQ(uniform("shininess"), 0.7f);
     EXPECT_FLOAT_EQ(uniform("dispOffset"), 0.02f);
     EXPECT_FLOAT_EQ(uniform("transparency"), 1.0f);
@@ -200,9 +202,11 @@ TEST_F(GlslObjectTest, MaterialSpecularWordUsesOnlyItsLowByte) {
         float level;     // specularMaterial rgb
         float exponent;  // specularMaterial w
     } cases[] = {
-        {0x100, 1.0f, 0.31f * 128.0f},
+        // Off: the defaults, level 1 and exponent 0.31 x 128 = 39.68. On:
+        // the values set below, level 0.5 and exponent 0.25 x 128 = 32.
+        {0x100, 1.0f, 39.68f},
         {0x001, 0.5f, 32.0f},
-        {0xFF00, 1.0f, 0.31f * 128.0f},
+        {0xFF00, 1.0f, 39.68f},
         {0x201, 0.5f, 32.0f},
     };
     raw::call<void>(object_, raw::kSetSpecular, 0.5f);
