@@ -320,6 +320,10 @@ bool parseOptions(int argc, char** argv, const std::string& defaultData,
                                       "(sources through initialize, maps through a new object);\n"
                                       "one line per picture; stop with Ctrl-C");
     window->excludes(sheet)->excludes(turntable)->excludes(watch);
+    app.add_flag("--legacy-gl", o.legacyGl,
+                 "start again through the legacy-GL layer (tools/legacy-gl), which\n"
+                 "gives Mesa NVIDIA's vertex program, register combiner and\n"
+                 "texture shader extensions, so --backend cg runs");
 #endif
     app.footer(kExitStatus);
 

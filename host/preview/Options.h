@@ -38,8 +38,9 @@ struct Options {
     int turntable = 0;
     bool strict = false;
     bool verbose = false;
-    bool window = false;  // Linux only
-    bool watch = false;   // Linux only
+    bool window = false;    // Linux only
+    bool watch = false;     // Linux only
+    bool legacyGl = false;  // Linux only: started again through the legacy-GL layer
     std::string screenshot;
 };
 

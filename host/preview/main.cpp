@@ -7,6 +7,9 @@
 #include "host/preview/DefaultPaths.h"
 #include "host/preview/ExecutablePath.h"
 #include "host/preview/ExitCodes.h"
+#ifndef _WIN32
+#include "host/preview/LegacyGl.h"
+#endif
 #include "host/preview/Options.h"
 #include "host/preview/Render.h"
 #include "preview/Version.h"
@@ -28,6 +31,12 @@
 #endif
 
 int main(int argc, char** argv) {
+#ifndef _WIN32
+    int legacyGlStatus = preview::kExitOk;
+    if (!preview::startThroughLegacyGl(argc, argv, legacyGlStatus)) {
+        return legacyGlStatus;
+    }
+#endif
     const preview::DefaultPaths defaults = preview::defaultPaths(
         preview::executablePath(), TQS_BUILD_PREVIEW_DIR,
         {TQS_DEFAULT_PLUGIN, TQS_DEFAULT_DATA_DIR}, {TQS_INSTALLED_PLUGIN, TQS_INSTALLED_DATA_DIR});
