@@ -32,7 +32,9 @@ std::string definingFile(const void* fn) {
 }
 
 bool layerActive(std::string& why) {
-    context();
+    if (eglGetCurrentContext() == EGL_NO_CONTEXT) {
+        context();
+    }
     const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     std::string padded = " " + std::string(extensions != nullptr ? extensions : "") + " ";
     if (padded.find(" GL_NV_register_combiners ") == std::string::npos) {

@@ -18,7 +18,7 @@ host::OffscreenContext& context();
 
 // Whether the layer answers in this process, with the reason when it does
 // not: its extensions in the string, and an NV entry point defined by the
-// layer's own file.
+// layer's own file. Asks the current context, or makes this file's one.
 bool layerActive(std::string& why);
 
 // The file that defines the function at fn.
