@@ -18,7 +18,7 @@ cd "$root"
 
 scripts/install-deps.sh native
 
-targets=(--target tqs_PlasticMT11040u tqs_data tqs-preview)
+targets=(--target tqs_PlasticMT11040u tqs_data tqs-preview legacy_gl)
 if [[ -n "${TQS_BUILD_DIR:-}" ]]; then
   build="$TQS_BUILD_DIR"
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -53,10 +53,15 @@ render sphere-transparent --lights studio --transparency 0.45 --checker --color 
 "$preview" --sheet --size 128x128 --msaa 4 --mesh bushing \
   --output "$out/sheet-bushing.png"
 
-# The Cg back end needs NVIDIA register combiners; say why it cannot run here.
+# The Cg back end needs NVIDIA's register combiners: on Mesa alone it says
+# why it cannot run; through the legacy-GL layer (tools/legacy-gl) the real
+# Cg runtime draws it.
 if ! "$preview" --backend cg --size 64x64 --output /dev/null; then
   echo "(expected on Mesa: the Cg back end is not supported by this driver)"
 fi
+render cg-sphere-studio --legacy-gl --backend cg --lights studio --projection perspective
+render cg-sphere-key-ortho --legacy-gl --backend cg --lights key --projection ortho
+render cg-sphere-point --legacy-gl --backend cg --lights point --color '#C02020'
 
 echo "Pictures in $out:"
 ls -1 "$out"

@@ -78,6 +78,15 @@ TEST(PreviewThroughLayer, RendersTheCgBackEnd) {
     EXPECT_NE(run.output.find(", cg,"), std::string::npos) << run.output;
 }
 
+// Without the one change the layer makes to libCgGL 3.1.0013, the runtime's
+// fp20 bind fails however the driver answers: the reason for the change.
+TEST(PreviewThroughLayer, TheFp20BindNeedsTheTextureShaderFlag) {
+    const ToolRun run = runCommand("LEGACY_GL_NO_CGGL_PATCH=1 " + previewPath() +
+                                   " --legacy-gl --backend cg --size 64x64 --output /dev/null");
+    EXPECT_EQ(run.status, 5) << run.output;
+    EXPECT_NE(run.output.find("could not bind"), std::string::npos) << run.output;
+}
+
 std::string fileBytes(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());

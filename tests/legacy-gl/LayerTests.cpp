@@ -96,6 +96,29 @@ TEST(LegacyGlLayer, GetProcAddressAnswersNvNamesWithTheLayersFunctions) {
         std::string::npos);
 }
 
+// The Cg runtime switches a unit's texture off with glDisableIndexedEXT.
+TEST(LegacyGlLayer, IndexedTextureEnablesActOnTheirUnit) {
+    std::string why;
+    ASSERT_TRUE(layerActive(why)) << why;
+    auto enableIndexed = proc<PFNGLENABLEINDEXEDEXTPROC>("glEnableIndexedEXT");
+    auto disableIndexed = proc<PFNGLDISABLEINDEXEDEXTPROC>("glDisableIndexedEXT");
+    auto isEnabledIndexed = proc<PFNGLISENABLEDINDEXEDEXTPROC>("glIsEnabledIndexedEXT");
+    auto activeTexture = proc<PFNGLACTIVETEXTUREPROC>("glActiveTexture");
+    activeTexture(GL_TEXTURE0);
+    enableIndexed(GL_TEXTURE_2D, 2);
+    EXPECT_TRUE(isEnabledIndexed(GL_TEXTURE_2D, 2));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D)) << "unit 0 untouched";
+    GLint active = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    EXPECT_EQ(active, GL_TEXTURE0);
+    activeTexture(GL_TEXTURE2);
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    activeTexture(GL_TEXTURE0);
+    disableIndexed(GL_TEXTURE_2D, 2);
+    EXPECT_FALSE(isEnabledIndexed(GL_TEXTURE_2D, 2));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST(LegacyGlLayer, AnswersGlxWhileAnEglContextIsCurrent) {
     std::string why;
     ASSERT_TRUE(layerActive(why)) << why;

@@ -205,6 +205,9 @@ GLuint fragmentProgramFor(ContextState& s, const std::string& text) {
     if (found != s.fragmentPrograms.end()) {
         return found->second;
     }
+    if (logging()) {
+        logCall("fragment program:\n%s", text.c_str());
+    }
     GLuint program = 0;
     REAL(glGenProgramsARB)(1, &program);
     REAL(glBindProgramARB)(GL_FRAGMENT_PROGRAM_ARB, program);

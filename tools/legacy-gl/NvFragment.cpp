@@ -276,6 +276,26 @@ TextureShaderUnit* activeShaderUnit(int* index = nullptr) {
     return &current().fragment.textureShader.units[unit];
 }
 
+// The unit's floating-point parameter named pname and its size, or null.
+float* floatField(TextureShaderUnit& unit, GLenum pname, int& count) {
+    switch (pname) {
+        case GL_OFFSET_TEXTURE_MATRIX_NV:
+            count = 4;
+            return unit.offsetTextureMatrix.data();
+        case GL_OFFSET_TEXTURE_SCALE_NV:
+            count = 1;
+            return &unit.offsetTextureScale;
+        case GL_OFFSET_TEXTURE_BIAS_NV:
+            count = 1;
+            return &unit.offsetTextureBias;
+        case GL_CONST_EYE_NV:
+            count = 3;
+            return unit.constEye.data();
+        default:
+            return nullptr;
+    }
+}
+
 void textureShaderEnv(GLenum pname, const GLfloat* f, const GLint* i) {
     int index = 0;
     TextureShaderUnit* unit = activeShaderUnit(&index);
@@ -285,7 +305,13 @@ void textureShaderEnv(GLenum pname, const GLfloat* f, const GLint* i) {
     auto asEnum = [&](int k) {
         return f != nullptr ? static_cast<GLenum>(f[k]) : static_cast<GLenum>(i[k]);
     };
-    auto asFloat = [&](int k) { return f != nullptr ? f[k] : static_cast<float>(i[k]); };
+    int count = 0;
+    if (float* field = floatField(*unit, pname, count)) {
+        for (int k = 0; k < count; ++k) {
+            field[k] = f != nullptr ? f[k] : static_cast<float>(i[k]);
+        }
+        return;
+    }
     switch (pname) {
         case GL_SHADER_OPERATION_NV:
             if (!isShaderOperation(asEnum(0))) {
@@ -320,22 +346,6 @@ void textureShaderEnv(GLenum pname, const GLfloat* f, const GLint* i) {
             }
             unit->previousTextureInput = asEnum(0);
             return;
-        case GL_OFFSET_TEXTURE_MATRIX_NV:
-            for (int k = 0; k < 4; ++k) {
-                unit->offsetTextureMatrix[k] = asFloat(k);
-            }
-            return;
-        case GL_OFFSET_TEXTURE_SCALE_NV:
-            unit->offsetTextureScale = asFloat(0);
-            return;
-        case GL_OFFSET_TEXTURE_BIAS_NV:
-            unit->offsetTextureBias = asFloat(0);
-            return;
-        case GL_CONST_EYE_NV:
-            for (int k = 0; k < 3; ++k) {
-                unit->constEye[k] = asFloat(k);
-            }
-            return;
         default:
             raise(GL_INVALID_ENUM);
             return;
@@ -363,6 +373,13 @@ bool textureShaderQuery(GLenum pname, double* v) {
     if (unit == nullptr) {
         return false;
     }
+    int count = 0;
+    if (float* field = floatField(*unit, pname, count)) {
+        for (int k = 0; k < count; ++k) {
+            v[k] = field[k];
+        }
+        return true;
+    }
     switch (pname) {
         case GL_SHADER_OPERATION_NV:
             v[0] = unit->operation;
@@ -378,22 +395,6 @@ bool textureShaderQuery(GLenum pname, double* v) {
         case GL_PREVIOUS_TEXTURE_INPUT_NV:
             v[0] = unit->previousTextureInput;
             return true;
-        case GL_OFFSET_TEXTURE_MATRIX_NV:
-            for (int k = 0; k < 4; ++k) {
-                v[k] = unit->offsetTextureMatrix[k];
-            }
-            return true;
-        case GL_OFFSET_TEXTURE_SCALE_NV:
-            v[0] = unit->offsetTextureScale;
-            return true;
-        case GL_OFFSET_TEXTURE_BIAS_NV:
-            v[0] = unit->offsetTextureBias;
-            return true;
-        case GL_CONST_EYE_NV:
-            for (int k = 0; k < 3; ++k) {
-                v[k] = unit->constEye[k];
-            }
-            return true;
         case GL_SHADER_CONSISTENT_NV: {
             FragmentState& state = current().fragment;
             refreshFromGl(state);
@@ -403,6 +404,41 @@ bool textureShaderQuery(GLenum pname, double* v) {
         default:
             raise(GL_INVALID_ENUM);
             return false;
+    }
+}
+
+// The input and output queries in the caller's type.
+template <typename T>
+void answerInput(const CombinerInput* in, GLenum pname, T* params) {
+    GLint value = 0;
+    if (in != nullptr && inputParameter(*in, pname, value)) {
+        *params = static_cast<T>(value);
+    }
+}
+
+template <typename T>
+void answerOutput(GLenum stage, GLenum portion, GLenum pname, T* params) {
+    GLint value = 0;
+    if (outputParameter(stage, portion, pname, value)) {
+        *params = static_cast<T>(value);
+    }
+}
+
+// glGetTexEnv of the texture-shader target in the caller's type.
+template <typename T>
+void answerTextureShader(GLenum pname, T* params) {
+    double v[4] = {0, 0, 0, 0};
+    if (!textureShaderQuery(pname, v)) {
+        return;
+    }
+    int n = 1;
+    if (pname == GL_CULL_MODES_NV || pname == GL_OFFSET_TEXTURE_MATRIX_NV) {
+        n = 4;
+    } else if (pname == GL_CONST_EYE_NV) {
+        n = 3;
+    }
+    for (int k = 0; k < n; ++k) {
+        params[k] = static_cast<T>(v[k]);
     }
 }
 
@@ -582,53 +618,31 @@ void GLAPIENTRY glGetCombinerStageParameterfvNV(GLenum stage, GLenum pname, GLfl
 
 void GLAPIENTRY glGetCombinerInputParameterivNV(GLenum stage, GLenum portion, GLenum variable,
                                                 GLenum pname, GLint* params) {
-    const CombinerInput* in = combinerInputFor(stage, portion, variable);
-    GLint value = 0;
-    if (in != nullptr && inputParameter(*in, pname, value)) {
-        *params = value;
-    }
+    answerInput(combinerInputFor(stage, portion, variable), pname, params);
 }
 
 void GLAPIENTRY glGetCombinerInputParameterfvNV(GLenum stage, GLenum portion, GLenum variable,
                                                 GLenum pname, GLfloat* params) {
-    const CombinerInput* in = combinerInputFor(stage, portion, variable);
-    GLint value = 0;
-    if (in != nullptr && inputParameter(*in, pname, value)) {
-        *params = static_cast<GLfloat>(value);
-    }
+    answerInput(combinerInputFor(stage, portion, variable), pname, params);
 }
 
 void GLAPIENTRY glGetCombinerOutputParameterivNV(GLenum stage, GLenum portion, GLenum pname,
                                                  GLint* params) {
-    GLint value = 0;
-    if (outputParameter(stage, portion, pname, value)) {
-        *params = value;
-    }
+    answerOutput(stage, portion, pname, params);
 }
 
 void GLAPIENTRY glGetCombinerOutputParameterfvNV(GLenum stage, GLenum portion, GLenum pname,
                                                  GLfloat* params) {
-    GLint value = 0;
-    if (outputParameter(stage, portion, pname, value)) {
-        *params = static_cast<GLfloat>(value);
-    }
+    answerOutput(stage, portion, pname, params);
 }
 
 void GLAPIENTRY glGetFinalCombinerInputParameterivNV(GLenum variable, GLenum pname, GLint* params) {
-    const CombinerInput* in = finalInputFor(variable);
-    GLint value = 0;
-    if (in != nullptr && inputParameter(*in, pname, value)) {
-        *params = value;
-    }
+    answerInput(finalInputFor(variable), pname, params);
 }
 
 void GLAPIENTRY glGetFinalCombinerInputParameterfvNV(GLenum variable, GLenum pname,
                                                      GLfloat* params) {
-    const CombinerInput* in = finalInputFor(variable);
-    GLint value = 0;
-    if (in != nullptr && inputParameter(*in, pname, value)) {
-        *params = static_cast<GLfloat>(value);
-    }
+    answerInput(finalInputFor(variable), pname, params);
 }
 
 // --- texture environment: the texture-shader target is the layer's ---
@@ -677,18 +691,7 @@ void GLAPIENTRY glGetTexEnviv(GLenum target, GLenum pname, GLint* params) {
         REAL(glGetTexEnviv)(target, pname, params);
         return;
     }
-    double v[4] = {0, 0, 0, 0};
-    if (textureShaderQuery(pname, v)) {
-        int n = (pname == GL_CULL_MODES_NV || pname == GL_OFFSET_TEXTURE_MATRIX_NV) ? 4
-                : pname == GL_CONST_EYE_NV                                          ? 3
-                                                                                    : 1;
-        for (int k = 0; k < n; ++k) {
-            params[k] = static_cast<GLint>(v[k]);
-        }
-    }
-    if (logging()) {
-        logCall("glGetTexEnviv(GL_TEXTURE_SHADER_NV, 0x%04X) = %d", pname, params[0]);
-    }
+    answerTextureShader(pname, params);
 }
 
 void GLAPIENTRY glGetTexEnvfv(GLenum target, GLenum pname, GLfloat* params) {
@@ -696,13 +699,5 @@ void GLAPIENTRY glGetTexEnvfv(GLenum target, GLenum pname, GLfloat* params) {
         REAL(glGetTexEnvfv)(target, pname, params);
         return;
     }
-    double v[4] = {0, 0, 0, 0};
-    if (textureShaderQuery(pname, v)) {
-        int n = (pname == GL_CULL_MODES_NV || pname == GL_OFFSET_TEXTURE_MATRIX_NV) ? 4
-                : pname == GL_CONST_EYE_NV                                          ? 3
-                                                                                    : 1;
-        for (int k = 0; k < n; ++k) {
-            params[k] = static_cast<GLfloat>(v[k]);
-        }
-    }
+    answerTextureShader(pname, params);
 }

@@ -25,6 +25,52 @@ bool validParameter(GLenum target, GLuint index, GLuint count = 1) {
     return true;
 }
 
+void envParameter(GLuint index, const GLfloat* v) {
+    REAL(glProgramEnvParameter4fvARB)(GL_VERTEX_PROGRAM_ARB, index, v);
+}
+void envParameter(GLuint index, const GLdouble* v) {
+    REAL(glProgramEnvParameter4dvARB)(GL_VERTEX_PROGRAM_ARB, index, v);
+}
+void getEnvParameter(GLuint index, GLfloat* v) {
+    REAL(glGetProgramEnvParameterfvARB)(GL_VERTEX_PROGRAM_ARB, index, v);
+}
+void getEnvParameter(GLuint index, GLdouble* v) {
+    REAL(glGetProgramEnvParameterdvARB)(GL_VERTEX_PROGRAM_ARB, index, v);
+}
+
+// Tracking works on groups of four parameters.
+bool validTrackAddress(GLenum target, GLuint address) {
+    if (target != GL_VERTEX_PROGRAM_NV) {
+        raise(GL_INVALID_ENUM);
+        return false;
+    }
+    if (address % 4 != 0 || address >= kProgramParameters) {
+        raise(GL_INVALID_VALUE);
+        return false;
+    }
+    return true;
+}
+
+template <typename T>
+void setParameters(GLenum target, GLuint index, GLsizei count, const T* v) {
+    if (count >= 0 && validParameter(target, index, static_cast<GLuint>(count))) {
+        for (GLsizei i = 0; i < count; ++i) {
+            envParameter(index + i, v + 4 * i);
+        }
+    }
+}
+
+template <typename T>
+void getParameter(GLenum target, GLuint index, GLenum pname, T* params) {
+    if (pname != GL_PROGRAM_PARAMETER_NV) {
+        raise(GL_INVALID_ENUM);
+        return;
+    }
+    if (validParameter(target, index)) {
+        getEnvParameter(index, params);
+    }
+}
+
 }  // namespace
 
 void GLAPIENTRY glGenProgramsNV(GLsizei n, GLuint* programs) {
@@ -201,51 +247,26 @@ void GLAPIENTRY glProgramParameter4dvNV(GLenum target, GLuint index, const GLdou
 
 void GLAPIENTRY glProgramParameters4fvNV(GLenum target, GLuint index, GLsizei count,
                                          const GLfloat* v) {
-    if (validParameter(target, index, static_cast<GLuint>(count))) {
-        for (GLsizei i = 0; i < count; ++i) {
-            REAL(glProgramEnvParameter4fvARB)(GL_VERTEX_PROGRAM_ARB, index + i, v + 4 * i);
-        }
-    }
+    setParameters(target, index, count, v);
 }
 
 void GLAPIENTRY glProgramParameters4dvNV(GLenum target, GLuint index, GLsizei count,
                                          const GLdouble* v) {
-    if (validParameter(target, index, static_cast<GLuint>(count))) {
-        for (GLsizei i = 0; i < count; ++i) {
-            REAL(glProgramEnvParameter4dvARB)(GL_VERTEX_PROGRAM_ARB, index + i, v + 4 * i);
-        }
-    }
+    setParameters(target, index, count, v);
 }
 
 void GLAPIENTRY glGetProgramParameterfvNV(GLenum target, GLuint index, GLenum pname,
                                           GLfloat* params) {
-    if (pname != GL_PROGRAM_PARAMETER_NV) {
-        raise(GL_INVALID_ENUM);
-        return;
-    }
-    if (validParameter(target, index)) {
-        REAL(glGetProgramEnvParameterfvARB)(GL_VERTEX_PROGRAM_ARB, index, params);
-    }
+    getParameter(target, index, pname, params);
 }
 
 void GLAPIENTRY glGetProgramParameterdvNV(GLenum target, GLuint index, GLenum pname,
                                           GLdouble* params) {
-    if (pname != GL_PROGRAM_PARAMETER_NV) {
-        raise(GL_INVALID_ENUM);
-        return;
-    }
-    if (validParameter(target, index)) {
-        REAL(glGetProgramEnvParameterdvARB)(GL_VERTEX_PROGRAM_ARB, index, params);
-    }
+    getParameter(target, index, pname, params);
 }
 
 void GLAPIENTRY glTrackMatrixNV(GLenum target, GLuint address, GLenum matrix, GLenum transform) {
-    if (target != GL_VERTEX_PROGRAM_NV) {
-        raise(GL_INVALID_ENUM);
-        return;
-    }
-    if (address % 4 != 0 || address >= kProgramParameters) {
-        raise(GL_INVALID_VALUE);
+    if (!validTrackAddress(target, address)) {
         return;
     }
     bool knownMatrix = matrix == GL_NONE || matrix == GL_MODELVIEW || matrix == GL_PROJECTION ||
@@ -269,12 +290,7 @@ void GLAPIENTRY glGetTrackMatrixivNV(GLenum target, GLuint address, GLenum pname
     if (logging()) {
         logCall("glGetTrackMatrixivNV(%u, 0x%04X)", address, pname);
     }
-    if (target != GL_VERTEX_PROGRAM_NV) {
-        raise(GL_INVALID_ENUM);
-        return;
-    }
-    if (address % 4 != 0 || address >= kProgramParameters) {
-        raise(GL_INVALID_VALUE);
+    if (!validTrackAddress(target, address)) {
         return;
     }
     const TrackedMatrix& t = current().tracked[address / 4];
