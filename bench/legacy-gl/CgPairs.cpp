@@ -53,28 +53,9 @@ const char* makeHandPlan(host::HostTextureService& service, const float* view,
     }
     cgGLLoadProgram(plan.vertexProgram);
     cgGLLoadProgram(plan.fragmentProgram);
-    const CGprogram v = plan.vertexProgram;
-    const CGprogram f = plan.fragmentProgram;
-    plan.worldViewProj = cgGetNamedParameter(v, "WorldViewProj");
-    plan.worldIT = cgGetNamedParameter(v, "WorldIT");
-    plan.world = cgGetNamedParameter(v, "World");
-    plan.doubleSided = cgGetNamedParameter(v, "doubleSided");
-    plan.transparency = cgGetNamedParameter(f, "Transparency");
-    plan.eyeDir = cgGetNamedParameter(v, "EyeDir");
-    const CGprogram colorPrograms[3] = {f, f, v};
-    const CGprogram specPrograms[3] = {f, v, v};
-    for (int i = 0; i < 3; ++i) {
-        const std::string n = std::to_string(i + 1);
-        plan.lightDir[i] = cgGetNamedParameter(v, ("LightDir" + n).c_str());
-        plan.lightColor[i] = cgGetNamedParameter(colorPrograms[i], ("LightColor" + n).c_str());
-        plan.lightSpec[i] = cgGetNamedParameter(specPrograms[i], ("LightSpec" + n).c_str());
+    if (const char* why = bench::findCgIdealParameters(plan)) {
+        return why;
     }
-    plan.lightType = cgGetNamedParameter(v, "LightType");
-    plan.specularScale = cgGetNamedParameter(f, "SpecularScale");
-    plan.ambientLight = cgGetNamedParameter(f, "AmbientLight");
-    plan.diffuseMaterial = cgGetNamedParameter(f, "DiffuseMaterial");
-    plan.normalMap = cgGetNamedParameter(f, "NormalMap");
-    plan.illuminationMap = cgGetNamedParameter(f, "IlluminationMap");
     uint32_t target = 0;
     plan.normalTexture =
         service.loadTexture2D((dir + "/textures/PlasticMT11040/NormalMap.dds").c_str(), 0, &target);

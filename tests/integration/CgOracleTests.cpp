@@ -300,16 +300,10 @@ TEST_P(CgOracle, MaterialMatchesFixedFunctionLighting) {
     glDisable(GL_LIGHTING);
     ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
-    const Comparison r = compare(drawn, oracle, kTolerance);
-    // The case must light a good part of the picture, or it proves nothing.
-    EXPECT_GT(r.litPixels, kSize * kSize / 10);
+    const Comparison r = expectAgreement(std::string("cg.") + c.name + "." + projection.name, drawn,
+                                         "cg-material", oracle, "fixed-function", kTolerance);
     std::printf("worst %d levels, mean %.3f over %d pixels\n", r.worst, r.meanOverCovered,
                 r.coveredPixels);
-    if (r.overTolerance > 0) {
-        const std::string name = std::string("cg.") + c.name + "." + projection.name;
-        ADD_FAILURE() << describeFailure(name, r, kTolerance, drawn, "cg-material", oracle,
-                                         "fixed-function");
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CgOracle,
@@ -337,12 +331,8 @@ TEST(CgOracleSequence, MaterialSpecularOffAfterOnLeavesNoHighlight) {
     applyFixedFunctionMaterial({});
     const image::Rgba8Image oracle = drawFixedFunction(frame);
     glDisable(GL_LIGHTING);
-    const Comparison r = compare(drawn, oracle, kTolerance);
-    EXPECT_GT(r.litPixels, kSize * kSize / 10);
-    if (r.overTolerance > 0) {
-        ADD_FAILURE() << describeFailure("cg.SpecularOffAfterOn", r, kTolerance, drawn,
-                                         "cg-material", oracle, "fixed-function");
-    }
+    expectAgreement("cg.SpecularOffAfterOn", drawn, "cg-material", oracle, "fixed-function",
+                    kTolerance);
 }
 
 // The two back ends on the matched variants (file comment, 2.). Bounds, in
@@ -418,15 +408,11 @@ TEST_P(CgAgainstGlsl, MatchedVariantsAgreeWithinTheBound) {
     const Light lights[3] = {withSpecular(kKey, 1, 1, 1), {}, {}};
     const BothPictures p = drawBoth(c.folder, ambient, lights, false);
     ASSERT_FALSE(p.cg.pixels.empty());
-    const Comparison r = compare(p.cg, p.glsl, c.worstBound);
-    EXPECT_GT(r.litPixels, kSize * kSize / 10);
+    const Comparison r = expectAgreement(std::string("cg-glsl.") + c.name, p.cg, "cg-material",
+                                         p.glsl, "glsl-material", c.worstBound);
     std::printf("worst %d levels, mean %.3f over %d pixels\n", r.worst, r.meanOverCovered,
                 r.coveredPixels);
     EXPECT_LE(r.meanOverCovered, c.meanBound);
-    if (r.overTolerance > 0) {
-        ADD_FAILURE() << describeFailure(std::string("cg-glsl.") + c.name, r, c.worstBound, p.cg,
-                                         "cg-material", p.glsl, "glsl-material");
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, CgAgainstGlsl, ::testing::ValuesIn(kMatchedCases),

@@ -1,5 +1,7 @@
 #include "tests/integration/OracleScene.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -166,6 +168,16 @@ std::string describeFailure(const std::string& name, const Comparison& r, int to
         text << "\n  " << path << (preview::writePng(path, *p.second) ? "" : " (not written)");
     }
     return text.str();
+}
+
+Comparison expectAgreement(const std::string& name, const image::Rgba8Image& a, const char* aLabel,
+                           const image::Rgba8Image& b, const char* bLabel, int tolerance) {
+    const Comparison r = compare(a, b, tolerance);
+    EXPECT_GT(r.litPixels, b.width * b.height / 10) << name << ": too little of the picture is lit";
+    if (r.overTolerance > 0) {
+        ADD_FAILURE() << describeFailure(name, r, tolerance, a, aLabel, b, bLabel);
+    }
+    return r;
 }
 
 }  // namespace itest

@@ -66,4 +66,10 @@ std::string describeFailure(const std::string& name, const Comparison& r, int to
                             const image::Rgba8Image& a, const char* aLabel,
                             const image::Rgba8Image& b, const char* bLabel);
 
+// Fails the current test when fewer than a tenth of b's pixels are lit (the
+// case would prove nothing) or when a pixel differs by more than the
+// tolerance (with describeFailure's text); returns the comparison.
+Comparison expectAgreement(const std::string& name, const image::Rgba8Image& a, const char* aLabel,
+                           const image::Rgba8Image& b, const char* bLabel, int tolerance);
+
 }  // namespace itest

@@ -215,14 +215,8 @@ TEST_P(Oracle, MaterialMatchesFixedFunctionLighting) {
     glDisable(GL_LIGHTING);
     ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
-    const Comparison r = compare(drawn, oracle, kTolerance);
-    // The case must light a good part of the picture, or it proves nothing.
-    EXPECT_GT(r.litPixels, kSize * kSize / 10);
-    if (r.overTolerance > 0) {
-        const std::string name = std::string(c.name) + "." + program.name;
-        ADD_FAILURE() << describeFailure(name, r, kTolerance, drawn, "material", oracle,
-                                         "fixed-function");
-    }
+    expectAgreement(std::string(c.name) + "." + program.name, drawn, "material", oracle,
+                    "fixed-function", kTolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Oracle,
