@@ -479,6 +479,12 @@ TEST_F(CombinerTest, CallListDrawsWithTheStateAtTheCall) {
 TEST(CombinerState, StartsAsTheExtensionDefines) {
     std::string why;
     ASSERT_TRUE(layerActive(why)) << why;
+    // A context of its own: the state is per context, and other cases of
+    // this process changed the shared one's.
+    std::string error;
+    auto fresh = host::OffscreenContext::create(kSize, kSize, nullptr, error);
+    ASSERT_TRUE(fresh) << error;
+    ASSERT_TRUE(fresh->makeCurrent());
     // Table NV_register_combiners.5 (B corrected to ZERO inverted) and the
     // final combiner's fog set-up.
     GLint v = 0;
@@ -509,6 +515,7 @@ TEST(CombinerState, StartsAsTheExtensionDefines) {
     glGetIntegerv(GL_MAX_GENERAL_COMBINERS_NV, &v);
     EXPECT_GE(v, 2);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    context();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <type_traits>
 
 #include "tools/legacy-gl/CgGlPatch.h"
 #include "tools/legacy-gl/Real.h"
@@ -27,7 +28,7 @@ void* contextKey() {
     if (egl != EGL_NO_CONTEXT) {
         return egl;
     }
-    return REAL(glXGetCurrentContext)();
+    return REAL(glXGetCurrentContext);
 }
 
 bool isTextureTarget(GLenum cap) {
@@ -53,23 +54,23 @@ bool* layerEnable(ContextState& s, GLenum cap) {
 template <typename Fn>
 void onUnit(GLuint unit, Fn fn) {
     GLint active = GL_TEXTURE0;
-    REAL(glGetIntegerv)(GL_ACTIVE_TEXTURE, &active);
-    REAL(glActiveTexture)(GL_TEXTURE0 + unit);
+    REAL(glGetIntegerv, GL_ACTIVE_TEXTURE, &active);
+    REAL(glActiveTexture, GL_TEXTURE0 + unit);
     fn();
-    REAL(glActiveTexture)(static_cast<GLenum>(active));
+    REAL(glActiveTexture, static_cast<GLenum>(active));
 }
 
 // Matrix tracking: the tracked matrix, transformed, into four parameters.
 void readMatrix(GLenum which, float m[16]) {
     switch (which) {
         case GL_MODELVIEW:
-            REAL(glGetFloatv)(GL_MODELVIEW_MATRIX, m);
+            REAL(glGetFloatv, GL_MODELVIEW_MATRIX, m);
             return;
         case GL_PROJECTION:
-            REAL(glGetFloatv)(GL_PROJECTION_MATRIX, m);
+            REAL(glGetFloatv, GL_PROJECTION_MATRIX, m);
             return;
         case GL_TEXTURE:
-            REAL(glGetFloatv)(GL_TEXTURE_MATRIX, m);
+            REAL(glGetFloatv, GL_TEXTURE_MATRIX, m);
             return;
         default:
             break;
@@ -77,8 +78,8 @@ void readMatrix(GLenum which, float m[16]) {
     if (which == GL_MODELVIEW_PROJECTION_NV) {
         float mv[16];
         float p[16];
-        REAL(glGetFloatv)(GL_MODELVIEW_MATRIX, mv);
-        REAL(glGetFloatv)(GL_PROJECTION_MATRIX, p);
+        REAL(glGetFloatv, GL_MODELVIEW_MATRIX, mv);
+        REAL(glGetFloatv, GL_PROJECTION_MATRIX, p);
         for (int c = 0; c < 4; ++c) {
             for (int r = 0; r < 4; ++r) {
                 float sum = 0.0f;
@@ -92,10 +93,10 @@ void readMatrix(GLenum which, float m[16]) {
     }
     // GL_MATRIXi_NV: the ARB program matrices of the same index.
     GLint mode = GL_MODELVIEW;
-    REAL(glGetIntegerv)(GL_MATRIX_MODE, &mode);
-    REAL(glMatrixMode)(GL_MATRIX0_ARB + (which - GL_MATRIX0_NV));
-    REAL(glGetFloatv)(GL_CURRENT_MATRIX_ARB, m);
-    REAL(glMatrixMode)(static_cast<GLenum>(mode));
+    REAL(glGetIntegerv, GL_MATRIX_MODE, &mode);
+    REAL(glMatrixMode, GL_MATRIX0_ARB + (which - GL_MATRIX0_NV));
+    REAL(glGetFloatv, GL_CURRENT_MATRIX_ARB, m);
+    REAL(glMatrixMode, static_cast<GLenum>(mode));
 }
 
 // Inverse by cofactors; a singular matrix gives zeros, as no value is right.
@@ -160,7 +161,7 @@ void applyTracking(const ContextState& s) {
             for (int j = 0; j < 4; ++j) {
                 row[j] = transpose ? x[i * 4 + j] : x[j * 4 + i];
             }
-            REAL(glProgramEnvParameter4fvARB)(GL_VERTEX_PROGRAM_ARB, slot * 4 + i, row);
+            REAL(glProgramEnvParameter4fvARB, GL_VERTEX_PROGRAM_ARB, slot * 4 + i, row);
         }
     }
 }
@@ -196,7 +197,7 @@ GLenum sampledTarget(GLenum operation) {
 bool textureComplete(GLenum target) {
     GLint width = 0;
     GLenum level = target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X : target;
-    REAL(glGetTexLevelParameteriv)(level, 0, GL_TEXTURE_WIDTH, &width);
+    REAL(glGetTexLevelParameteriv, level, 0, GL_TEXTURE_WIDTH, &width);
     return width > 0;
 }
 
@@ -209,21 +210,20 @@ GLuint fragmentProgramFor(ContextState& s, const std::string& text) {
         logCall("fragment program:\n%s", text.c_str());
     }
     GLuint program = 0;
-    REAL(glGenProgramsARB)(1, &program);
-    REAL(glBindProgramARB)(GL_FRAGMENT_PROGRAM_ARB, program);
-    REAL(glProgramStringARB)
-    (GL_FRAGMENT_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB, static_cast<GLsizei>(text.size()),
-     text.data());
+    REAL(glGenProgramsARB, 1, &program);
+    REAL(glBindProgramARB, GL_FRAGMENT_PROGRAM_ARB, program);
+    REAL(glProgramStringARB, GL_FRAGMENT_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB,
+         static_cast<GLsizei>(text.size()), text.data());
     GLint position = -1;
-    REAL(glGetIntegerv)(GL_PROGRAM_ERROR_POSITION_ARB, &position);
+    REAL(glGetIntegerv, GL_PROGRAM_ERROR_POSITION_ARB, &position);
     if (position != -1) {
-        const GLubyte* message = REAL(glGetString)(GL_PROGRAM_ERROR_STRING_ARB);
+        const GLubyte* message = REAL(glGetString, GL_PROGRAM_ERROR_STRING_ARB);
         std::fprintf(stderr, "legacy-gl: the driver refused the fragment program at %d: %s\n%s",
                      position, message != nullptr ? reinterpret_cast<const char*>(message) : "",
                      text.c_str());
-        REAL(glDeleteProgramsARB)(1, &program);
+        REAL(glDeleteProgramsARB, 1, &program);
         program = 0;
-        while (REAL(glGetError)() != GL_NO_ERROR) {
+        while (REAL(glGetError) != GL_NO_ERROR) {
         }
     }
     s.fragmentPrograms.emplace(text, program);
@@ -260,7 +260,7 @@ bool layerQuery(GLenum pname, double* v, int& n) {
         }
         case GL_VERTEX_PROGRAM_BINDING_NV: {
             GLint binding = 0;
-            REAL(glGetProgramivARB)(GL_VERTEX_PROGRAM_ARB, GL_PROGRAM_BINDING_ARB, &binding);
+            REAL(glGetProgramivARB, GL_VERTEX_PROGRAM_ARB, GL_PROGRAM_BINDING_ARB, &binding);
             v[0] = binding;
             return true;
         }
@@ -278,7 +278,7 @@ bool layerQuery(GLenum pname, double* v, int& n) {
             return true;
         case GL_NUM_EXTENSIONS: {
             GLint count = 0;
-            REAL(glGetIntegerv)(GL_NUM_EXTENSIONS, &count);
+            REAL(glGetIntegerv, GL_NUM_EXTENSIONS, &count);
             v[0] = count + kAddedExtensionCount;
             return true;
         }
@@ -356,15 +356,15 @@ void raise(GLenum err) {
 
 void refreshFromGl(FragmentState& state) {
     GLint active = GL_TEXTURE0;
-    REAL(glGetIntegerv)(GL_ACTIVE_TEXTURE, &active);
+    REAL(glGetIntegerv, GL_ACTIVE_TEXTURE, &active);
     for (int u = 0; u < kTextureShaderUnits; ++u) {
         TextureShaderUnit& unit = state.textureShader.units[u];
-        REAL(glActiveTexture)(GL_TEXTURE0 + u);
+        REAL(glActiveTexture, GL_TEXTURE0 + u);
         // Conventional precedence: cube map, 3D, rectangle, 2D, 1D.
         unit.enabledTarget = GL_NONE;
         for (GLenum target : {GL_TEXTURE_CUBE_MAP, GL_TEXTURE_3D, GL_TEXTURE_RECTANGLE,
                               GL_TEXTURE_2D, GL_TEXTURE_1D}) {
-            if (REAL(glIsEnabled)(target)) {
+            if (REAL(glIsEnabled, target)) {
                 unit.enabledTarget = target;
                 break;
             }
@@ -372,10 +372,10 @@ void refreshFromGl(FragmentState& state) {
         GLenum sampled = sampledTarget(unit.operation);
         unit.textureConsistent = sampled == GL_NONE || textureComplete(sampled);
     }
-    REAL(glActiveTexture)(static_cast<GLenum>(active));
-    state.fog.enabled = REAL(glIsEnabled)(GL_FOG) != GL_FALSE;
+    REAL(glActiveTexture, static_cast<GLenum>(active));
+    state.fog.enabled = REAL(glIsEnabled, GL_FOG) != GL_FALSE;
     GLint mode = GL_EXP;
-    REAL(glGetIntegerv)(GL_FOG_MODE, &mode);
+    REAL(glGetIntegerv, GL_FOG_MODE, &mode);
     state.fog.mode = static_cast<GLenum>(mode);
 }
 
@@ -384,36 +384,43 @@ void beforeDraw() {
     if (s.overriding) {
         return;
     }
-    if (s.anyTracked && REAL(glIsEnabled)(GL_VERTEX_PROGRAM_ARB)) {
+    if (s.anyTracked && REAL(glIsEnabled, GL_VERTEX_PROGRAM_ARB)) {
         applyTracking(s);
     }
-    if (!s.fragment.combiners.enabled || REAL(glIsEnabled)(GL_FRAGMENT_PROGRAM_ARB)) {
+    if (!s.fragment.combiners.enabled || REAL(glIsEnabled, GL_FRAGMENT_PROGRAM_ARB)) {
         return;
     }
     GLint program = 0;
-    REAL(glGetIntegerv)(GL_CURRENT_PROGRAM, &program);
+    REAL(glGetIntegerv, GL_CURRENT_PROGRAM, &program);
     GLint compiling = 0;
-    REAL(glGetIntegerv)(GL_LIST_INDEX, &compiling);
+    REAL(glGetIntegerv, GL_LIST_INDEX, &compiling);
     if (program != 0 || compiling != 0) {
         return;
     }
     refreshFromGl(s.fragment);
-    const std::string text = translateFragmentProgram(s.fragment);
-    if (text.empty()) {
-        return;
+    // Made programs are bound while they load: the binding to restore first.
+    REAL(glGetProgramivARB, GL_FRAGMENT_PROGRAM_ARB, GL_PROGRAM_BINDING_ARB,
+         &s.savedFragmentBinding);
+    // Bytes that differ only in padding just translate again.
+    static_assert(std::is_trivially_copyable_v<FragmentState>);
+    const bool same =
+        s.haveLastDraw && std::memcmp(&s.lastDrawState, &s.fragment, sizeof(FragmentState)) == 0;
+    if (!same) {
+        const std::string text = translateFragmentProgram(s.fragment);
+        s.lastDrawProgram = text.empty() ? 0 : fragmentProgramFor(s, text);
+        std::memcpy(&s.lastDrawState, &s.fragment, sizeof(FragmentState));
+        s.haveLastDraw = true;
     }
-    REAL(glGetProgramivARB)
-    (GL_FRAGMENT_PROGRAM_ARB, GL_PROGRAM_BINDING_ARB, &s.savedFragmentBinding);
-    GLuint ours = fragmentProgramFor(s, text);
+    const GLuint ours = s.lastDrawProgram;
     if (ours == 0) {
-        REAL(glBindProgramARB)(GL_FRAGMENT_PROGRAM_ARB, s.savedFragmentBinding);
+        REAL(glBindProgramARB, GL_FRAGMENT_PROGRAM_ARB, s.savedFragmentBinding);
         return;
     }
-    REAL(glBindProgramARB)(GL_FRAGMENT_PROGRAM_ARB, ours);
+    REAL(glBindProgramARB, GL_FRAGMENT_PROGRAM_ARB, ours);
     const FragmentLocals locals = fragmentProgramLocals(s.fragment);
-    REAL(glProgramLocalParameters4fvEXT)
-    (GL_FRAGMENT_PROGRAM_ARB, 0, kFragmentLocalCount, locals[0].data());
-    REAL(glEnable)(GL_FRAGMENT_PROGRAM_ARB);
+    REAL(glProgramLocalParameters4fvEXT, GL_FRAGMENT_PROGRAM_ARB, 0, kFragmentLocalCount,
+         locals[0].data());
+    REAL(glEnable, GL_FRAGMENT_PROGRAM_ARB);
     s.overriding = true;
 }
 
@@ -422,8 +429,8 @@ void afterDraw() {
     if (!s.overriding) {
         return;
     }
-    REAL(glDisable)(GL_FRAGMENT_PROGRAM_ARB);
-    REAL(glBindProgramARB)(GL_FRAGMENT_PROGRAM_ARB, s.savedFragmentBinding);
+    REAL(glDisable, GL_FRAGMENT_PROGRAM_ARB);
+    REAL(glBindProgramARB, GL_FRAGMENT_PROGRAM_ARB, s.savedFragmentBinding);
     s.overriding = false;
 }
 
@@ -437,7 +444,7 @@ const GLubyte* GLAPIENTRY glGetString(GLenum name) {
     if (logging()) {
         logCall("glGetString(0x%04X)", name);
     }
-    const GLubyte* real = REAL(glGetString)(name);
+    const GLubyte* real = REAL(glGetString, name);
     if (name != GL_EXTENSIONS || real == nullptr) {
         return real;
     }
@@ -449,13 +456,13 @@ const GLubyte* GLAPIENTRY glGetString(GLenum name) {
 const GLubyte* GLAPIENTRY glGetStringi(GLenum name, GLuint index) {
     if (name == GL_EXTENSIONS) {
         GLint count = 0;
-        REAL(glGetIntegerv)(GL_NUM_EXTENSIONS, &count);
+        REAL(glGetIntegerv, GL_NUM_EXTENSIONS, &count);
         if (index >= static_cast<GLuint>(count) &&
             index < static_cast<GLuint>(count + kAddedExtensionCount)) {
             return reinterpret_cast<const GLubyte*>(kAddedExtensions[index - count]);
         }
     }
-    return REAL(glGetStringi)(name, index);
+    return REAL(glGetStringi, name, index);
 }
 
 GLenum GLAPIENTRY glGetError() {
@@ -465,7 +472,7 @@ GLenum GLAPIENTRY glGetError() {
         s.pendingError = GL_NO_ERROR;
         return err;
     }
-    return REAL(glGetError)();
+    return REAL(glGetError);
 }
 
 void GLAPIENTRY glEnable(GLenum cap) {
@@ -476,7 +483,7 @@ void GLAPIENTRY glEnable(GLenum cap) {
         *enable = true;
         return;
     }
-    REAL(glEnable)(cap);
+    REAL(glEnable, cap);
 }
 
 void GLAPIENTRY glDisable(GLenum cap) {
@@ -487,22 +494,22 @@ void GLAPIENTRY glDisable(GLenum cap) {
         *enable = false;
         return;
     }
-    REAL(glDisable)(cap);
+    REAL(glDisable, cap);
 }
 
 GLboolean GLAPIENTRY glIsEnabled(GLenum cap) {
     if (bool* enable = layerEnable(current(), cap)) {
         return *enable ? GL_TRUE : GL_FALSE;
     }
-    return REAL(glIsEnabled)(cap);
+    return REAL(glIsEnabled, cap);
 }
 
 void GLAPIENTRY glEnableIndexedEXT(GLenum target, GLuint index) {
     if (isTextureTarget(target)) {
-        onUnit(index, [&] { REAL(glEnable)(target); });
+        onUnit(index, [&] { REAL(glEnable, target); });
         return;
     }
-    REAL(glEnableIndexedEXT)(target, index);
+    REAL(glEnableIndexedEXT, target, index);
 }
 
 void GLAPIENTRY glDisableIndexedEXT(GLenum target, GLuint index) {
@@ -510,19 +517,19 @@ void GLAPIENTRY glDisableIndexedEXT(GLenum target, GLuint index) {
         logCall("glDisableIndexedEXT(0x%04X, %u)", target, index);
     }
     if (isTextureTarget(target)) {
-        onUnit(index, [&] { REAL(glDisable)(target); });
+        onUnit(index, [&] { REAL(glDisable, target); });
         return;
     }
-    REAL(glDisableIndexedEXT)(target, index);
+    REAL(glDisableIndexedEXT, target, index);
 }
 
 GLboolean GLAPIENTRY glIsEnabledIndexedEXT(GLenum target, GLuint index) {
     if (isTextureTarget(target)) {
         GLboolean on = GL_FALSE;
-        onUnit(index, [&] { on = REAL(glIsEnabled)(target); });
+        onUnit(index, [&] { on = REAL(glIsEnabled, target); });
         return on;
     }
-    return REAL(glIsEnabledIndexedEXT)(target, index);
+    return REAL(glIsEnabledIndexedEXT, target, index);
 }
 
 void GLAPIENTRY glGetBooleanv(GLenum pname, GLboolean* data) {
@@ -537,7 +544,7 @@ void GLAPIENTRY glGetBooleanv(GLenum pname, GLboolean* data) {
         }
         return;
     }
-    REAL(glGetBooleanv)(pname, data);
+    REAL(glGetBooleanv, pname, data);
 }
 
 void GLAPIENTRY glGetIntegerv(GLenum pname, GLint* data) {
@@ -552,7 +559,7 @@ void GLAPIENTRY glGetIntegerv(GLenum pname, GLint* data) {
         }
         return;
     }
-    REAL(glGetIntegerv)(pname, data);
+    REAL(glGetIntegerv, pname, data);
     if (logging()) {
         logCall("glGetIntegerv(0x%04X) driver %d", pname, data[0]);
     }
@@ -570,7 +577,7 @@ void GLAPIENTRY glGetFloatv(GLenum pname, GLfloat* data) {
         }
         return;
     }
-    REAL(glGetFloatv)(pname, data);
+    REAL(glGetFloatv, pname, data);
 }
 
 void GLAPIENTRY glGetDoublev(GLenum pname, GLdouble* data) {
@@ -585,54 +592,54 @@ void GLAPIENTRY glGetDoublev(GLenum pname, GLdouble* data) {
         }
         return;
     }
-    REAL(glGetDoublev)(pname, data);
+    REAL(glGetDoublev, pname, data);
 }
 
 void GLAPIENTRY glProgramStringARB(GLenum target, GLenum format, GLsizei len, const void* string) {
     current().nvErrorPositionSet = false;
-    REAL(glProgramStringARB)(target, format, len, string);
+    REAL(glProgramStringARB, target, format, len, string);
 }
 
 // --- draws ---
 
 void GLAPIENTRY glBegin(GLenum mode) {
     beforeDraw();
-    REAL(glBegin)(mode);
+    REAL(glBegin, mode);
 }
 
 void GLAPIENTRY glEnd() {
-    REAL(glEnd)();
+    REAL(glEnd);
     afterDraw();
 }
 
 void GLAPIENTRY glDrawArrays(GLenum mode, GLint first, GLsizei count) {
     beforeDraw();
-    REAL(glDrawArrays)(mode, first, count);
+    REAL(glDrawArrays, mode, first, count);
     afterDraw();
 }
 
 void GLAPIENTRY glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
     beforeDraw();
-    REAL(glDrawElements)(mode, count, type, indices);
+    REAL(glDrawElements, mode, count, type, indices);
     afterDraw();
 }
 
 void GLAPIENTRY glDrawRangeElements(GLenum mode, GLuint start, GLuint end, GLsizei count,
                                     GLenum type, const void* indices) {
     beforeDraw();
-    REAL(glDrawRangeElements)(mode, start, end, count, type, indices);
+    REAL(glDrawRangeElements, mode, start, end, count, type, indices);
     afterDraw();
 }
 
 void GLAPIENTRY glCallList(GLuint list) {
     beforeDraw();
-    REAL(glCallList)(list);
+    REAL(glCallList, list);
     afterDraw();
 }
 
 void GLAPIENTRY glCallLists(GLsizei n, GLenum type, const void* lists) {
     beforeDraw();
-    REAL(glCallLists)(n, type, lists);
+    REAL(glCallLists, n, type, lists);
     afterDraw();
 }
 
@@ -651,7 +658,7 @@ __GLXextFuncPtr glXGetProcAddressARB(const GLubyte* procname) {
     if (void* fn = layerProc(reinterpret_cast<const char*>(procname))) {
         return reinterpret_cast<__GLXextFuncPtr>(fn);
     }
-    return REAL(glXGetProcAddressARB)(procname);
+    return REAL(glXGetProcAddressARB, procname);
 }
 
 void (*glXGetProcAddress(const GLubyte* procname))() {
@@ -665,14 +672,14 @@ GLXContext glXGetCurrentContext() {
     if (egl != EGL_NO_CONTEXT) {
         return static_cast<GLXContext>(egl);
     }
-    return REAL(glXGetCurrentContext)();
+    return REAL(glXGetCurrentContext);
 }
 
 Display* glXGetCurrentDisplay() {
     if (realEglCurrentContext() != EGL_NO_CONTEXT) {
         return reinterpret_cast<Display*>(fakeDisplay);
     }
-    return REAL(glXGetCurrentDisplay)();
+    return REAL(glXGetCurrentDisplay);
 }
 
 Bool glXQueryVersion(Display* dpy, int* major, int* minor) {
@@ -681,12 +688,12 @@ Bool glXQueryVersion(Display* dpy, int* major, int* minor) {
         *minor = 4;
         return True;
     }
-    return REAL(glXQueryVersion)(dpy, major, minor);
+    return REAL(glXQueryVersion, dpy, major, minor);
 }
 
 const char* glXQueryExtensionsString(Display* dpy, int screen) {
     if (isFakeDisplay(dpy)) {
         return "";
     }
-    return REAL(glXQueryExtensionsString)(dpy, screen);
+    return REAL(glXQueryExtensionsString, dpy, screen);
 }

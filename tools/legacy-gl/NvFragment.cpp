@@ -264,7 +264,7 @@ bool isShaderOperation(GLenum op) {
 // unit has none.
 TextureShaderUnit* activeShaderUnit(int* index = nullptr) {
     GLint active = GL_TEXTURE0;
-    REAL(glGetIntegerv)(GL_ACTIVE_TEXTURE, &active);
+    REAL(glGetIntegerv, GL_ACTIVE_TEXTURE, &active);
     int unit = active - GL_TEXTURE0;
     if (unit < 0 || unit >= kTextureShaderUnits) {
         raise(GL_INVALID_OPERATION);
@@ -649,7 +649,7 @@ void GLAPIENTRY glGetFinalCombinerInputParameterfvNV(GLenum variable, GLenum pna
 
 void GLAPIENTRY glTexEnvi(GLenum target, GLenum pname, GLint param) {
     if (target != GL_TEXTURE_SHADER_NV) {
-        REAL(glTexEnvi)(target, pname, param);
+        REAL(glTexEnvi, target, pname, param);
         return;
     }
     if (logging()) {
@@ -662,7 +662,7 @@ void GLAPIENTRY glTexEnvi(GLenum target, GLenum pname, GLint param) {
 
 void GLAPIENTRY glTexEnvf(GLenum target, GLenum pname, GLfloat param) {
     if (target != GL_TEXTURE_SHADER_NV) {
-        REAL(glTexEnvf)(target, pname, param);
+        REAL(glTexEnvf, target, pname, param);
         return;
     }
     if (scalarShaderEnv(pname)) {
@@ -672,7 +672,7 @@ void GLAPIENTRY glTexEnvf(GLenum target, GLenum pname, GLfloat param) {
 
 void GLAPIENTRY glTexEnviv(GLenum target, GLenum pname, const GLint* params) {
     if (target != GL_TEXTURE_SHADER_NV) {
-        REAL(glTexEnviv)(target, pname, params);
+        REAL(glTexEnviv, target, pname, params);
         return;
     }
     textureShaderEnv(pname, nullptr, params);
@@ -680,7 +680,7 @@ void GLAPIENTRY glTexEnviv(GLenum target, GLenum pname, const GLint* params) {
 
 void GLAPIENTRY glTexEnvfv(GLenum target, GLenum pname, const GLfloat* params) {
     if (target != GL_TEXTURE_SHADER_NV) {
-        REAL(glTexEnvfv)(target, pname, params);
+        REAL(glTexEnvfv, target, pname, params);
         return;
     }
     textureShaderEnv(pname, params, nullptr);
@@ -688,7 +688,7 @@ void GLAPIENTRY glTexEnvfv(GLenum target, GLenum pname, const GLfloat* params) {
 
 void GLAPIENTRY glGetTexEnviv(GLenum target, GLenum pname, GLint* params) {
     if (target != GL_TEXTURE_SHADER_NV) {
-        REAL(glGetTexEnviv)(target, pname, params);
+        REAL(glGetTexEnviv, target, pname, params);
         return;
     }
     answerTextureShader(pname, params);
@@ -696,7 +696,7 @@ void GLAPIENTRY glGetTexEnviv(GLenum target, GLenum pname, GLint* params) {
 
 void GLAPIENTRY glGetTexEnvfv(GLenum target, GLenum pname, GLfloat* params) {
     if (target != GL_TEXTURE_SHADER_NV) {
-        REAL(glGetTexEnvfv)(target, pname, params);
+        REAL(glGetTexEnvfv, target, pname, params);
         return;
     }
     answerTextureShader(pname, params);

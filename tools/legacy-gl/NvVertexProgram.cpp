@@ -26,16 +26,16 @@ bool validParameter(GLenum target, GLuint index, GLuint count = 1) {
 }
 
 void envParameter(GLuint index, const GLfloat* v) {
-    REAL(glProgramEnvParameter4fvARB)(GL_VERTEX_PROGRAM_ARB, index, v);
+    REAL(glProgramEnvParameter4fvARB, GL_VERTEX_PROGRAM_ARB, index, v);
 }
 void envParameter(GLuint index, const GLdouble* v) {
-    REAL(glProgramEnvParameter4dvARB)(GL_VERTEX_PROGRAM_ARB, index, v);
+    REAL(glProgramEnvParameter4dvARB, GL_VERTEX_PROGRAM_ARB, index, v);
 }
 void getEnvParameter(GLuint index, GLfloat* v) {
-    REAL(glGetProgramEnvParameterfvARB)(GL_VERTEX_PROGRAM_ARB, index, v);
+    REAL(glGetProgramEnvParameterfvARB, GL_VERTEX_PROGRAM_ARB, index, v);
 }
 void getEnvParameter(GLuint index, GLdouble* v) {
-    REAL(glGetProgramEnvParameterdvARB)(GL_VERTEX_PROGRAM_ARB, index, v);
+    REAL(glGetProgramEnvParameterdvARB, GL_VERTEX_PROGRAM_ARB, index, v);
 }
 
 // Tracking works on groups of four parameters.
@@ -74,7 +74,7 @@ void getParameter(GLenum target, GLuint index, GLenum pname, T* params) {
 }  // namespace
 
 void GLAPIENTRY glGenProgramsNV(GLsizei n, GLuint* programs) {
-    REAL(glGenProgramsARB)(n, programs);
+    REAL(glGenProgramsARB, n, programs);
 }
 
 void GLAPIENTRY glDeleteProgramsNV(GLsizei n, const GLuint* programs) {
@@ -82,7 +82,7 @@ void GLAPIENTRY glDeleteProgramsNV(GLsizei n, const GLuint* programs) {
     for (GLsizei i = 0; i < n; ++i) {
         s.nvPrograms.erase(programs[i]);
     }
-    REAL(glDeleteProgramsARB)(n, programs);
+    REAL(glDeleteProgramsARB, n, programs);
 }
 
 GLboolean GLAPIENTRY glIsProgramNV(GLuint id) {
@@ -97,7 +97,7 @@ void GLAPIENTRY glBindProgramNV(GLenum target, GLuint id) {
         raise(target == GL_VERTEX_STATE_PROGRAM_NV ? GL_INVALID_OPERATION : GL_INVALID_ENUM);
         return;
     }
-    REAL(glBindProgramARB)(GL_VERTEX_PROGRAM_ARB, id);
+    REAL(glBindProgramARB, GL_VERTEX_PROGRAM_ARB, id);
 }
 
 void GLAPIENTRY glLoadProgramNV(GLenum target, GLuint id, GLsizei len, const GLubyte* program) {
@@ -137,19 +137,18 @@ void GLAPIENTRY glLoadProgramNV(GLenum target, GLuint id, GLsizei len, const GLu
         return;
     }
     GLint bound = 0;
-    REAL(glGetProgramivARB)(GL_VERTEX_PROGRAM_ARB, GL_PROGRAM_BINDING_ARB, &bound);
-    REAL(glBindProgramARB)(GL_VERTEX_PROGRAM_ARB, id);
-    REAL(glProgramStringARB)
-    (GL_VERTEX_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB,
-     static_cast<GLsizei>(translation.text.size()), translation.text.data());
+    REAL(glGetProgramivARB, GL_VERTEX_PROGRAM_ARB, GL_PROGRAM_BINDING_ARB, &bound);
+    REAL(glBindProgramARB, GL_VERTEX_PROGRAM_ARB, id);
+    REAL(glProgramStringARB, GL_VERTEX_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB,
+         static_cast<GLsizei>(translation.text.size()), translation.text.data());
     GLint position = -1;
-    REAL(glGetIntegerv)(GL_PROGRAM_ERROR_POSITION_ARB, &position);
-    REAL(glBindProgramARB)(GL_VERTEX_PROGRAM_ARB, static_cast<GLuint>(bound));
+    REAL(glGetIntegerv, GL_PROGRAM_ERROR_POSITION_ARB, &position);
+    REAL(glBindProgramARB, GL_VERTEX_PROGRAM_ARB, static_cast<GLuint>(bound));
     if (position != -1) {
         // The driver raised GL_INVALID_OPERATION itself.
         s.nvErrorPosition = translation.nvOffsetFor(position);
         if (logging()) {
-            const GLubyte* message = REAL(glGetString)(GL_PROGRAM_ERROR_STRING_ARB);
+            const GLubyte* message = REAL(glGetString, GL_PROGRAM_ERROR_STRING_ARB);
             logCall("driver refused at %d: %s\n%s", position,
                     message != nullptr ? reinterpret_cast<const char*>(message) : "",
                     translation.text.c_str());
@@ -219,7 +218,7 @@ void GLAPIENTRY glExecuteProgramNV(GLenum, GLuint, const GLfloat*) {
 void GLAPIENTRY glProgramParameter4fNV(GLenum target, GLuint index, GLfloat x, GLfloat y, GLfloat z,
                                        GLfloat w) {
     if (validParameter(target, index)) {
-        REAL(glProgramEnvParameter4fARB)(GL_VERTEX_PROGRAM_ARB, index, x, y, z, w);
+        REAL(glProgramEnvParameter4fARB, GL_VERTEX_PROGRAM_ARB, index, x, y, z, w);
     }
 }
 
@@ -228,20 +227,20 @@ void GLAPIENTRY glProgramParameter4fvNV(GLenum target, GLuint index, const GLflo
         logCall("glProgramParameter4fvNV(c[%u] = %g %g %g %g)", index, v[0], v[1], v[2], v[3]);
     }
     if (validParameter(target, index)) {
-        REAL(glProgramEnvParameter4fvARB)(GL_VERTEX_PROGRAM_ARB, index, v);
+        REAL(glProgramEnvParameter4fvARB, GL_VERTEX_PROGRAM_ARB, index, v);
     }
 }
 
 void GLAPIENTRY glProgramParameter4dNV(GLenum target, GLuint index, GLdouble x, GLdouble y,
                                        GLdouble z, GLdouble w) {
     if (validParameter(target, index)) {
-        REAL(glProgramEnvParameter4dARB)(GL_VERTEX_PROGRAM_ARB, index, x, y, z, w);
+        REAL(glProgramEnvParameter4dARB, GL_VERTEX_PROGRAM_ARB, index, x, y, z, w);
     }
 }
 
 void GLAPIENTRY glProgramParameter4dvNV(GLenum target, GLuint index, const GLdouble* v) {
     if (validParameter(target, index)) {
-        REAL(glProgramEnvParameter4dvARB)(GL_VERTEX_PROGRAM_ARB, index, v);
+        REAL(glProgramEnvParameter4dvARB, GL_VERTEX_PROGRAM_ARB, index, v);
     }
 }
 

@@ -18,9 +18,10 @@ void logCall(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 }  // namespace legacygl
 
-// The real function behind one of the layer's own names, looked up once.
-#define REAL(name)                                                                         \
+// Calls the real function behind one of the layer's own names, looked up
+// once: REAL(glGetError), REAL(glEnable, cap).
+#define REAL(name, ...)                                                                    \
     ([]() {                                                                                \
         static auto fn = reinterpret_cast<decltype(&::name)>(legacygl::realSymbol(#name)); \
         return fn;                                                                         \
-    }())
+    }()(__VA_ARGS__))

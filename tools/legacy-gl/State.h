@@ -38,6 +38,11 @@ struct ContextState {
     GLenum pendingError = GL_NO_ERROR;
     // Fragment programs made from the fragment state, by their text.
     std::map<std::string, GLuint> fragmentPrograms;
+    // The state of the last draw and its program: a draw with the same
+    // bytes skips the translation.
+    bool haveLastDraw = false;
+    FragmentState lastDrawState;
+    GLuint lastDrawProgram = 0;
     // The override in force between a draw's start and end.
     bool overriding = false;
     GLint savedFragmentBinding = 0;
