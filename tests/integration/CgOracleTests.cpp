@@ -168,11 +168,14 @@ FixedFunctionMaterial shiny(FixedFunctionMaterial m, float s) {
 }
 
 CgOracleCase spotCase() {
-    // Aimed at the sphere from (-2, 1.5, -1), a 60 degree cone that would
-    // leave part of the sphere dark: the programs light it all from the
-    // direction of the position, (-2, 1.5, -1) / 2.69258.
+    // Aimed at the sphere's centre from (-2, 1.5, -1), 3.6 away, with a
+    // cutoff of 10 degrees where the sphere reaches 16 degrees off the axis
+    // (asin(1 / 3.6)):
+    // the programs know neither the cone nor the position, and light the
+    // whole sphere from the direction of the position, (-2, 1.5, -1) /
+    // 2.69258, as the directional light the oracle draws.
     CgOracleCase c{"SpotLightsFromTheDirectionOfItsPosition", {0.05f, 0.05f, 0.05f}, {}, {}};
-    c.lights[0] = spot(positional(-2.0f, 1.5f, -1.0f, 1, 0.9f, 0.9f, 0.8f), 2.0f, -1.5f, -2.6f, 60);
+    c.lights[0] = spot(positional(-2.0f, 1.5f, -1.0f, 1, 0.9f, 0.9f, 0.8f), 2.0f, -1.5f, -2.6f, 10);
     c.oracleLightsDiffer = true;
     c.oracleLights[0] = directional(-2.0f, 1.5f, -1.0f, 0.9f, 0.9f, 0.8f);
     return c;
