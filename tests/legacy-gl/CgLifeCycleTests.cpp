@@ -1,7 +1,8 @@
 // The Cg back end's life cycle on the real Cg runtime through the layer, as a
 // host drives it: a change of projection (the recompile), suspend and resume
 // around fixed-function drawing, invalidate and initialize again, a second
-// viewer sharing the first one's objects, and transparency with blending.
+// viewer sharing the first one's objects, two-sided lighting, and
+// transparency with blending.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -128,6 +129,31 @@ const LifeCycleCase kLifeCycle[] = {
          EXPECT_TRUE(samePicture(first, inSecond));
          mainContext();
          EXPECT_TRUE(samePicture(first, frame(cg)));
+     }},
+    // Normals turned inwards face away from the viewer: one-sided they are
+    // lit from behind and dark; two-sided the program turns them back.
+    {"two_sided_lights_faces_turned_away",
+     [](ShaderObject& cg, host::HostTextureService&) {
+         host::Mesh inward = host::makeMeshByName("sphere");
+         for (float& n : inward.normals) {
+             n = -n;
+         }
+         auto draw = [&](bool twoSided) {
+             host::clearFrame(0, 0, 0);
+             EXPECT_TRUE(host::applyLightPreset("key"));
+             host::setTwoSidedLighting(twoSided);
+             const host::Camera camera = host::makeCamera(true, 1.0f, 0.0f, 0.0f, 1.0f);
+             host::loadCamera(camera);
+             EXPECT_TRUE(cg.begin(0xFFFFFF, kIdentity, camera.view.data(), 0, 1, kBox, 0));
+             host::drawMesh(inward, gl());
+             EXPECT_TRUE(cg.end());
+             host::setTwoSidedLighting(false);
+             const float black[3] = {0, 0, 0};
+             return meanColour(host::readFramebuffer(kSize, kSize), 0, 0, kSize, kSize, black);
+         };
+         const Rgb oneSided = draw(false);
+         const Rgb twoSided = draw(true);
+         EXPECT_GT(twoSided.luminance(), oneSided.luminance() + 10.0);
      }},
     // Half transparent over a red background: red shows through.
     {"transparency_blends",

@@ -453,6 +453,47 @@ TEST_P(CombinerRefused, RaisesTheExtensionsErrorAndKeepsTheState) {
 INSTANTIATE_TEST_SUITE_P(Combiners, CombinerRefused, testing::ValuesIn(kRefused),
                          tqs::test::CaseName());
 
+// Every draw entry point the layer watches draws with the combiners.
+struct DrawEntryCase {
+    const char* name;
+    void (*draw)();
+};
+TQS_NAMED_CASE(DrawEntryCase)
+
+const float kQuadPositions[8] = {-1, -1, 1, -1, 1, 1, -1, 1};
+const GLushort kQuadIndices[4] = {0, 1, 2, 3};
+
+const DrawEntryCase kDrawEntries[] = {
+    {"draw_arrays", [] { glDrawArrays(GL_TRIANGLE_FAN, 0, 4); }},
+    {"draw_elements", [] { glDrawElements(GL_TRIANGLE_FAN, 4, GL_UNSIGNED_SHORT, kQuadIndices); }},
+    {"draw_range_elements",
+     [] {
+         static const auto drawRange = proc<PFNGLDRAWRANGEELEMENTSPROC>("glDrawRangeElements");
+         drawRange(GL_TRIANGLE_FAN, 0, 3, 4, GL_UNSIGNED_SHORT, kQuadIndices);
+     }},
+};
+
+class CombinerDrawEntry : public CombinerTest, public testing::WithParamInterface<DrawEntryCase> {};
+
+TEST_P(CombinerDrawEntry, DrawsWithTheCombiners) {
+    // 1 - P = (0.8, 0.6, 0.4)
+    rgbIn(0, kA, GL_PRIMARY_COLOR_NV, kInv);
+    glColor4f(0.2f, 0.4f, 0.6f, 0.8f);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, kQuadPositions);
+    glClear(GL_COLOR_BUFFER_BIT);
+    GetParam().draw();
+    glDisableClientState(GL_VERTEX_ARRAY);
+    const Pixel p = centre();
+    EXPECT_NEAR(p.r, 204, 1);
+    EXPECT_NEAR(p.g, 153, 1);
+    EXPECT_NEAR(p.b, 102, 1);
+    EXPECT_FALSE(glIsEnabled(GL_FRAGMENT_PROGRAM_ARB));
+}
+
+INSTANTIATE_TEST_SUITE_P(Combiners, CombinerDrawEntry, testing::ValuesIn(kDrawEntries),
+                         tqs::test::CaseName());
+
 // A display list draws with the combiner state current at glCallList.
 TEST_F(CombinerTest, CallListDrawsWithTheStateAtTheCall) {
     const GLuint list = glGenLists(1);

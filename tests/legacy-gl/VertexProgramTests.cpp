@@ -350,6 +350,111 @@ TEST_F(NvVertexProgram, TrackedMatricesReachTheirParameters) {
     nv().trackMatrix(GL_VERTEX_PROGRAM_NV, 4, GL_NONE, GL_IDENTITY_NV);
 }
 
+// --- NV attribute calls: each reaches the register its index names ---
+
+template <typename Fn>
+Fn nvProc(const char* name) {
+    return proc<Fn>(name);
+}
+
+struct AttributeCase {
+    const char* name;
+    const char* body;  // reads the attribute into o[COL0]
+    void (*send)();    // sets the attribute's current value
+    std::array<int, 3> rgb;
+};
+TQS_NAMED_CASE(AttributeCase)
+
+const AttributeCase kAttributes[] = {
+    {"colour_as_attribute_3",
+     "MOV o[COL0], v[COL0];",
+     [] { nvProc<PFNGLVERTEXATTRIB4FNVPROC>("glVertexAttrib4fNV")(3, 0.2f, 0.4f, 0.6f, 1); },
+     {51, 102, 153}},
+    // unsigned bytes are normalised: 51 / 255 = 0.2
+    {"generic_1_from_unsigned_bytes",
+     "MOV o[COL0], v[1];",
+     [] { nvProc<PFNGLVERTEXATTRIB4UBNVPROC>("glVertexAttrib4ubNV")(1, 51, 102, 153, 255); },
+     {51, 102, 153}},
+    {"normal_as_attribute_2",
+     "MOV o[COL0], v[NRML];",
+     [] { nvProc<PFNGLVERTEXATTRIB3FNVPROC>("glVertexAttrib3fNV")(2, 0.6f, 0.4f, 0.2f); },
+     {153, 102, 51}},
+    // two components: z = 0, w = 1
+    {"texcoord_1_as_attribute_9",
+     "MOV o[COL0], v[TEX1];",
+     [] { nvProc<PFNGLVERTEXATTRIB2FNVPROC>("glVertexAttrib2fNV")(9, 0.2f, 0.4f); },
+     {51, 102, 0}},
+    // one short, not normalised: (1, 0, 0, 1)
+    {"generic_6_from_one_short",
+     "MOV o[COL0], v[6];",
+     [] { nvProc<PFNGLVERTEXATTRIB1SNVPROC>("glVertexAttrib1sNV")(6, 1); },
+     {255, 0, 0}},
+    // attributes 3 and 4 in one call: (0.2, 0.2, 0.2) + (0, 0.2, 0.4)
+    {"plural_form_sets_consecutive_attributes",
+     "MOV R0, v[3]; ADD o[COL0], R0, v[4];",
+     [] {
+         const float v[8] = {0.2f, 0.2f, 0.2f, 1, 0, 0.2f, 0.4f, 0};
+         nvProc<PFNGLVERTEXATTRIBS4FVNVPROC>("glVertexAttribs4fvNV")(3, 2, v);
+     },
+     {51, 102, 153}},
+};
+
+class NvAttribute : public NvVertexProgram, public testing::WithParamInterface<AttributeCase> {};
+
+TEST_P(NvAttribute, ReachesTheRegisterItsIndexNames) {
+    GLuint id = 0;
+    const std::string text =
+        std::string("!!VP1.1\nMOV o[HPOS], v[OPOS];\n") + GetParam().body + "\nEND\n";
+    ASSERT_EQ(load(text, id), static_cast<GLenum>(GL_NO_ERROR)) << text;
+    nv().bindProgram(GL_VERTEX_PROGRAM_NV, id);
+    glEnable(GL_VERTEX_PROGRAM_NV);
+    glClear(GL_COLOR_BUFFER_BIT);
+    auto vertex = nvProc<PFNGLVERTEXATTRIB2FNVPROC>("glVertexAttrib2fNV");
+    glBegin(GL_QUADS);
+    GetParam().send();
+    // attribute 0 provokes each vertex, as glVertex does
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (const auto& xy : corners) {
+        vertex(0, xy[0], xy[1]);
+    }
+    glEnd();
+    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const Pixel p = centre();
+    EXPECT_NEAR(p.r, GetParam().rgb[0], 1);
+    EXPECT_NEAR(p.g, GetParam().rgb[1], 1);
+    EXPECT_NEAR(p.b, GetParam().rgb[2], 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(VP11, NvAttribute, testing::ValuesIn(kAttributes), tqs::test::CaseName());
+
+TEST_F(NvVertexProgram, AttributeArraysFeedTheAliasedRegisters) {
+    GLuint id = 0;
+    ASSERT_EQ(load("!!VP1.1\nMOV o[HPOS], v[OPOS];\nMOV o[COL0], v[COL0];\nEND", id),
+              static_cast<GLenum>(GL_NO_ERROR));
+    nv().bindProgram(GL_VERTEX_PROGRAM_NV, id);
+    glEnable(GL_VERTEX_PROGRAM_NV);
+    auto pointer = nvProc<PFNGLVERTEXATTRIBPOINTERNVPROC>("glVertexAttribPointerNV");
+    const float positions[8] = {-1, -1, 1, -1, 1, 1, -1, 1};
+    const unsigned char colours[16] = {51, 102, 153, 255, 51, 102, 153, 255,
+                                       51, 102, 153, 255, 51, 102, 153, 255};
+    pointer(0, 2, GL_FLOAT, 0, positions);
+    pointer(3, 4, GL_UNSIGNED_BYTE, 0, colours);
+    glEnableClientState(GL_VERTEX_ATTRIB_ARRAY0_NV);
+    glEnableClientState(GL_VERTEX_ATTRIB_ARRAY3_NV);
+    EXPECT_TRUE(glIsEnabled(GL_VERTEX_ATTRIB_ARRAY3_NV));
+    EXPECT_TRUE(glIsEnabled(GL_COLOR_ARRAY)) << "array 3 is the colour array";
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    glDisableClientState(GL_VERTEX_ATTRIB_ARRAY0_NV);
+    glDisableClientState(GL_VERTEX_ATTRIB_ARRAY3_NV);
+    EXPECT_FALSE(glIsEnabled(GL_VERTEX_ATTRIB_ARRAY3_NV));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const Pixel p = centre();
+    EXPECT_NEAR(p.r, 51, 1);
+    EXPECT_NEAR(p.g, 102, 1);
+    EXPECT_NEAR(p.b, 153, 1);
+}
+
 // --- the same Cg source through cgc for vp20 and for arbvp1 ---
 
 std::string runCgc(const std::string& source, const char* profile) {
@@ -425,13 +530,15 @@ std::vector<std::pair<int, std::array<float, 4>>> constantsOf(const std::string&
 
 struct CgProgramCase {
     const char* name;
-    const char* source;
+    const char* source;  // or null for the shipped program of that name
 };
 TQS_NAMED_CASE(CgProgramCase)
 
-// Uniform values, by name: M a rotation and scale, the rest small vectors.
-std::array<float, 4> uniformRow(const std::string& name, int row) {
-    if (name == "M") {
+// Uniform values: every matrix a rotation and scale, L a unit light
+// vector, the rest small vectors that differ by name and row.
+std::array<float, 4> uniformRow(const Uniform& u, int row) {
+    const std::string& name = u.name;
+    if (u.rows == 4) {
         const float m[4][4] = {{0.8f, -0.3f, 0.0f, 0.05f},
                                {0.3f, 0.8f, 0.0f, -0.1f},
                                {0.0f, 0.0f, 0.5f, 0.0f},
@@ -468,7 +575,26 @@ const CgProgramCase kCgPrograms[] = {
      "  o.col1 = float4(frac(s * 3), floor(s * 4) / 4, abs(n.z - L.z), 1);\n"
      "  return o;\n"
      "}\n"},
+    // The material's own vertex programs: their colour outputs show.
+    {"kv_Bumpv", nullptr},
+    {"kv_ortho_Bumpv", nullptr},
 };
+
+std::string sourceOf(const CgProgramCase& c) {
+    if (c.source != nullptr) {
+        return c.source;
+    }
+    std::ifstream file(std::string(LEGACY_GL_TEST_CG_SOURCE_DIR) + "/" + c.name + ".cg");
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Texture coordinate 1, the shipped programs' tangent.
+void multiTexCoord1(float s, float t, float r, float q) {
+    static const auto fn = proc<PFNGLMULTITEXCOORD4FARBPROC>("glMultiTexCoord4f");
+    fn(GL_TEXTURE1, s, t, r, q);
+}
 
 class CgVertexProgram : public NvVertexProgram, public testing::WithParamInterface<CgProgramCase> {
   protected:
@@ -487,6 +613,8 @@ class CgVertexProgram : public NvVertexProgram, public testing::WithParamInterfa
                     const float v = static_cast<float>(ij[1]) / n;
                     glColor4f(u, v, 1.0f - u * v, 1.0f);
                     glNormal3f(u - 0.5f, v - 0.5f, 0.6f);
+                    glTexCoord2f(u, v);
+                    multiTexCoord1(0.8f, 0.6f * v, 0.1f, 1.0f);
                     glVertex4f(2 * u - 1, 2 * v - 1, 0.0f, 1.0f);
                 }
             }
@@ -496,8 +624,10 @@ class CgVertexProgram : public NvVertexProgram, public testing::WithParamInterfa
 };
 
 TEST_P(CgVertexProgram, Vp20DrawsPixelForPixelWhatArbvp1Draws) {
-    const std::string vp20 = runCgc(GetParam().source, "vp20");
-    const std::string arbvp1 = runCgc(GetParam().source, "arbvp1");
+    const std::string source = sourceOf(GetParam());
+    ASSERT_FALSE(source.empty()) << GetParam().name;
+    const std::string vp20 = runCgc(source, "vp20");
+    const std::string arbvp1 = runCgc(source, "arbvp1");
     ASSERT_EQ(vp20.compare(0, 7, "!!VP1.1"), 0) << vp20;
     ASSERT_EQ(arbvp1.compare(0, 10, "!!ARBvp1.0"), 0) << arbvp1;
     glEnable(GL_COLOR_SUM);
@@ -506,7 +636,7 @@ TEST_P(CgVertexProgram, Vp20DrawsPixelForPixelWhatArbvp1Draws) {
     ASSERT_EQ(load(vp20, id), static_cast<GLenum>(GL_NO_ERROR)) << vp20;
     for (const Uniform& u : uniformsOf(vp20)) {
         for (int r = 0; r < u.rows; ++r) {
-            nv().parameter(GL_VERTEX_PROGRAM_NV, u.index + r, uniformRow(u.name, r).data());
+            nv().parameter(GL_VERTEX_PROGRAM_NV, u.index + r, uniformRow(u, r).data());
         }
     }
     for (const auto& [index, value] : constantsOf(vp20)) {
@@ -530,7 +660,7 @@ TEST_P(CgVertexProgram, Vp20DrawsPixelForPixelWhatArbvp1Draws) {
     // arbvp1 keeps uniform c[i] in program.local[i].
     for (const Uniform& u : uniformsOf(arbvp1)) {
         for (int r = 0; r < u.rows; ++r) {
-            local(GL_VERTEX_PROGRAM_ARB, u.index + r, uniformRow(u.name, r).data());
+            local(GL_VERTEX_PROGRAM_ARB, u.index + r, uniformRow(u, r).data());
         }
     }
     drawGrid();

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <map>
 #include <string>
-#include <type_traits>
 
 #include "tools/legacy-gl/CgGlPatch.h"
 #include "tools/legacy-gl/Real.h"
@@ -201,14 +200,25 @@ bool textureComplete(GLenum target) {
     return width > 0;
 }
 
-GLuint fragmentProgramFor(ContextState& s, const std::string& text) {
-    auto found = s.fragmentPrograms.find(text);
+// The program of the state's shape, translated and loaded on first use; 0
+// when combiners make no program or the driver refused it.
+GLuint fragmentProgramFor(ContextState& s, const FragmentState& state) {
+    const std::string key = fragmentShapeKey(state);
+    auto found = s.fragmentPrograms.find(key);
     if (found != s.fragmentPrograms.end()) {
         return found->second;
+    }
+    const std::string text = translateFragmentProgram(state);
+    if (text.empty()) {
+        s.fragmentPrograms.emplace(key, 0);
+        return 0;
     }
     if (logging()) {
         logCall("fragment program:\n%s", text.c_str());
     }
+    // An error the application left pending is kept for it, after the
+    // load's own error is taken away.
+    const GLenum earlier = REAL(glGetError);
     GLuint program = 0;
     REAL(glGenProgramsARB, 1, &program);
     REAL(glBindProgramARB, GL_FRAGMENT_PROGRAM_ARB, program);
@@ -226,7 +236,10 @@ GLuint fragmentProgramFor(ContextState& s, const std::string& text) {
         while (REAL(glGetError) != GL_NO_ERROR) {
         }
     }
-    s.fragmentPrograms.emplace(text, program);
+    if (earlier != GL_NO_ERROR) {
+        raise(earlier);
+    }
+    s.fragmentPrograms.emplace(key, program);
     return program;
 }
 
@@ -401,17 +414,7 @@ void beforeDraw() {
     // Made programs are bound while they load: the binding to restore first.
     REAL(glGetProgramivARB, GL_FRAGMENT_PROGRAM_ARB, GL_PROGRAM_BINDING_ARB,
          &s.savedFragmentBinding);
-    // Bytes that differ only in padding just translate again.
-    static_assert(std::is_trivially_copyable_v<FragmentState>);
-    const bool same =
-        s.haveLastDraw && std::memcmp(&s.lastDrawState, &s.fragment, sizeof(FragmentState)) == 0;
-    if (!same) {
-        const std::string text = translateFragmentProgram(s.fragment);
-        s.lastDrawProgram = text.empty() ? 0 : fragmentProgramFor(s, text);
-        std::memcpy(&s.lastDrawState, &s.fragment, sizeof(FragmentState));
-        s.haveLastDraw = true;
-    }
-    const GLuint ours = s.lastDrawProgram;
+    const GLuint ours = fragmentProgramFor(s, s.fragment);
     if (ours == 0) {
         REAL(glBindProgramARB, GL_FRAGMENT_PROGRAM_ARB, s.savedFragmentBinding);
         return;
@@ -500,6 +503,10 @@ void GLAPIENTRY glDisable(GLenum cap) {
 GLboolean GLAPIENTRY glIsEnabled(GLenum cap) {
     if (bool* enable = layerEnable(current(), cap)) {
         return *enable ? GL_TRUE : GL_FALSE;
+    }
+    GLboolean array = GL_FALSE;
+    if (nvArrayEnabled(cap, array)) {
+        return array;
     }
     return REAL(glIsEnabled, cap);
 }
@@ -668,6 +675,9 @@ void (*glXGetProcAddress(const GLubyte* procname))() {
 // --- GLX answered while an EGL context is current ---
 
 GLXContext glXGetCurrentContext() {
+    if (logging()) {
+        logCall("glXGetCurrentContext()");
+    }
     EGLContext egl = realEglCurrentContext();
     if (egl != EGL_NO_CONTEXT) {
         return static_cast<GLXContext>(egl);

@@ -36,13 +36,8 @@ struct ContextState {
     bool nvErrorPositionSet = false;
     GLint nvErrorPosition = -1;
     GLenum pendingError = GL_NO_ERROR;
-    // Fragment programs made from the fragment state, by their text.
+    // Fragment programs made from the fragment state, by its shape key.
     std::map<std::string, GLuint> fragmentPrograms;
-    // The state of the last draw and its program: a draw with the same
-    // bytes skips the translation.
-    bool haveLastDraw = false;
-    FragmentState lastDrawState;
-    GLuint lastDrawProgram = 0;
     // The override in force between a draw's start and end.
     bool overriding = false;
     GLint savedFragmentBinding = 0;
@@ -63,5 +58,9 @@ void afterDraw();
 // target each unit has enabled, whether each shader stage's texture is
 // complete, fog.
 void refreshFromGl(FragmentState& state);
+
+// glIsEnabled of VERTEX_ATTRIB_ARRAYi_NV, answered from the array it
+// aliases; false for any other name.
+bool nvArrayEnabled(GLenum array, GLboolean& enabled);
 
 }  // namespace legacygl

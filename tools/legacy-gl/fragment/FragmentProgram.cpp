@@ -741,6 +741,56 @@ std::string translateFragmentProgram(const FragmentState& state) {
     return Writer(state).program();
 }
 
+std::string fragmentShapeKey(const FragmentState& state) {
+    std::string key;
+    const auto put = [&key](auto value) {
+        key.append(reinterpret_cast<const char*>(&value), sizeof value);
+    };
+    const RegisterCombinerState& rc = state.combiners;
+    put(rc.enabled);
+    if (!rc.enabled)
+        return key;
+    const int stages = std::clamp(rc.numGeneralCombiners, 1, kMaxGeneralCombiners);
+    put(stages);
+    put(rc.colorSumClamp);
+    for (int s = 0; s < stages; ++s) {
+        for (const CombinerPortion* p : {&rc.stages[s].rgb, &rc.stages[s].alpha}) {
+            for (const CombinerInput& in : p->variables) {
+                put(in.input);
+                put(in.mapping);
+                put(in.componentUsage);
+            }
+            put(p->abOutput);
+            put(p->cdOutput);
+            put(p->sumOutput);
+            put(p->scale);
+            put(p->bias);
+            put(p->abDotProduct);
+            put(p->cdDotProduct);
+            put(p->muxSum);
+        }
+    }
+    for (const CombinerInput& in : rc.finalCombiner.variables) {
+        put(in.input);
+        put(in.mapping);
+        put(in.componentUsage);
+    }
+    put(state.textureShader.enabled);
+    for (const TextureShaderUnit& unit : state.textureShader.units) {
+        put(unit.operation);
+        put(unit.previousTextureInput);
+        put(unit.rgbaUnsignedDotProductMapping);
+        for (GLenum mode : unit.cullModes)
+            put(mode);
+        put(unit.enabledTarget);
+        put(unit.textureFormat);
+        put(unit.textureConsistent);
+    }
+    put(state.fog.enabled);
+    put(state.fog.mode);
+    return key;
+}
+
 FragmentLocals fragmentProgramLocals(const FragmentState& state) {
     FragmentLocals locals{};
     const RegisterCombinerState& rc = state.combiners;

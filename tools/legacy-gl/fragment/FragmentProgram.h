@@ -54,6 +54,10 @@ using FragmentLocals = std::array<Color, kFragmentLocalCount>;
 // fragment processing in place.
 std::string translateFragmentProgram(const FragmentState& state);
 
+// A short key of the state's shape: two states with the same key translate
+// to the same text, so a layer can look its program up without translating.
+std::string fragmentShapeKey(const FragmentState& state);
+
 // The program.local values the text of the same state reads.
 FragmentLocals fragmentProgramLocals(const FragmentState& state);
 

@@ -176,6 +176,18 @@ const SetupCase kSetups[] = {
          in.primary = {0.2f, 0.4f, 0.6f, 0.1f};
      },
      {51, 102, 153, 204}},
+    // FOG's RGB is the fog colour, SECONDARY the secondary colour:
+    // (0.2, 0, 0.4) + (0.2, 0.4, 0) = 0.4 in each channel; shown alone.
+    {"fog_colour_and_secondary_registers",
+     [](FragmentState& s, QuadInputs& in) {
+         setInputs(rgb(s, 0), reg(GL_FOG), one(), reg(GL_SECONDARY_COLOR_NV), one());
+         finalInputs(s, none(), none(), none(), reg(GL_SPARE0_NV),
+                     reg(GL_SPARE0_NV, GL_UNSIGNED_IDENTITY_NV, GL_ALPHA));
+         in.fogColor = {0.2f, 0.0f, 0.4f, 1};
+         in.secondary = {0.2f, 0.4f, 0.0f};
+         in.primary = {0, 0, 0, 1};
+     },
+     {102, 102, 102, 255}},
     // c0*c1 + p*c1 = (0.1+0.2, 0.2+0.2, 0.3+0.2); alpha 0.8*0.5 + 0.4*0.5 = 0.6.
     {"products_summed",
      [](FragmentState& s, QuadInputs& in) {
@@ -408,6 +420,15 @@ const SetupCase kSetups[] = {
                      reg(GL_CONSTANT_COLOR0_NV, GL_UNSIGNED_INVERT_NV, GL_ALPHA));
      },
      {204, 153, 102, 51}},
+    // D reads c0's alpha 0.6 in every channel.
+    {"final_alpha_usage",
+     [](FragmentState& s, QuadInputs&) {
+         s.combiners.constantColor0 = {0.2f, 0.4f, 0.8f, 0.6f};
+         finalInputs(s, none(), none(), none(),
+                     reg(GL_CONSTANT_COLOR0_NV, GL_UNSIGNED_IDENTITY_NV, GL_ALPHA),
+                     reg(GL_CONSTANT_COLOR0_NV, GL_UNSIGNED_IDENTITY_NV, GL_ALPHA));
+     },
+     {153, 153, 153, 153}},
     // G takes c0's blue 0.6.
     {"final_g_blue_usage",
      [](FragmentState& s, QuadInputs& in) {

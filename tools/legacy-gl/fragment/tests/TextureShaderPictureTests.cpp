@@ -78,6 +78,13 @@ void dotProduct(FragmentState& s, int i, GLenum mapping = GL_UNSIGNED_IDENTITY_N
     unit(s, i).rgbaUnsignedDotProductMapping = mapping;
 }
 
+// Unit 0's texel, then unmapped dot products in units 1 to `last`.
+void dotChain(FragmentState& s, int last) {
+    normalInUnit0(s);
+    for (int i = 1; i <= last; ++i)
+        dotProduct(s, i);
+}
+
 const ShaderCase kShaders[] = {
     // (0.5, 1.5) / q 2 = (0.25, 0.75): row 1, column 0.
     {"texture_2d_divides_by_q",
@@ -181,6 +188,33 @@ const ShaderCase kShaders[] = {
          show(s, GL_TEXTURE1);
      },
      kRow1Col0, kDrawn},
+    // Rectangle texel coordinates (0.6, 1.2) + (ds, dt) = (1.104, 0.948):
+    // row 0, column 1 (unperturbed: row 1, column 0).
+    {"offset_texture_rectangle",
+     [](FragmentState& s, QuadInputs& in) {
+         makeSignedTexture2D(0, 1, 1, {{64, -32, 0, 0}});
+         unit(s, 0).operation = GL_TEXTURE_2D;
+         unit(s, 0).textureFormat = GL_DSDT8_NV;
+         makeTextureRect(1, 2, 2, kQuadTexels);
+         unit(s, 1).operation = GL_OFFSET_TEXTURE_RECTANGLE_NV;
+         in.texcoords[1] = {0.6f, 1.2f, 0, 1};
+         show(s, GL_TEXTURE1);
+     },
+     kRow0Col1, kDrawn},
+    // As above, scaled by clamp(1 * mag 0.504 + 0) = 0.504: (25.2, 30.2,
+    // 35.3), alpha 80.
+    {"offset_texture_rectangle_scale",
+     [](FragmentState& s, QuadInputs& in) {
+         makeSignedTexture2D(0, 1, 1, {{64, -32, 64, 0}});
+         unit(s, 0).operation = GL_TEXTURE_2D;
+         unit(s, 0).textureFormat = GL_DSDT8_MAG8_NV;
+         makeTextureRect(1, 2, 2, kQuadTexels);
+         unit(s, 1).operation = GL_OFFSET_TEXTURE_RECTANGLE_SCALE_NV;
+         in.texcoords[1] = {0.6f, 1.2f, 0, 1};
+         show(s, GL_TEXTURE1);
+     },
+     {25.2, 30.24, 35.28, 80},
+     kDrawn},
     // A DSDT texel is no colour: its own unit's register is zero.
     {"dsdt_texel_register_zero",
      [](FragmentState& s, QuadInputs&) {
@@ -228,6 +262,18 @@ const ShaderCase kShaders[] = {
          show(s, GL_TEXTURE1);
      },
      kRow0Col1, kDrawn},
+    // Unmapped (1, 0, 1): rectangle texel coordinates (dotP, dotC) =
+    // (1.5, 0.5): row 0, column 1.
+    {"dot_product_texture_rectangle",
+     [](FragmentState& s, QuadInputs& in) {
+         dotChain(s, 2);
+         makeTextureRect(2, 2, 2, kQuadTexels);
+         unit(s, 2).operation = GL_DOT_PRODUCT_TEXTURE_RECTANGLE_NV;
+         in.texcoords[1] = {1.5f, 0, 0, 1};
+         in.texcoords[2] = {0, 0, 0.5f, 1};
+         show(s, GL_TEXTURE2);
+     },
+     kRow0Col1, kDrawn},
     // Expanded (1, -1, 1): dotP = (0.25, 0, 0).N = 0.25, dotC =
     // (0, -0.5, 0.25).N = 0.75: (0.25, 0.75) is row 1, column 0.
     {"dot_product_texture_2d_expanded",
@@ -245,9 +291,7 @@ const ShaderCase kShaders[] = {
     // Unmapped (1, 0, 1): dotC = 0.25: (0.25, 0.25) is row 0, column 0.
     {"dot_product_texture_2d_unmapped",
      [](FragmentState& s, QuadInputs& in) {
-         normalInUnit0(s);
-         dotProduct(s, 1);
-         dotProduct(s, 2);
+         dotChain(s, 2);
          makeTexture2D(2, 2, 2, kQuadTexels);
          unit(s, 2).operation = GL_DOT_PRODUCT_TEXTURE_2D_NV;
          in.texcoords[1] = {0.25f, 0, 0, 1};
@@ -308,10 +352,7 @@ const ShaderCase kShaders[] = {
     // Unmapped (1, 0, 1): (dotPP, dotP, dotC) = (0.5, -0.9, 0): -Y.
     {"dot_product_texture_cube_map",
      [](FragmentState& s, QuadInputs& in) {
-         normalInUnit0(s);
-         dotProduct(s, 1);
-         dotProduct(s, 2);
-         dotProduct(s, 3);
+         dotChain(s, 3);
          makeCubeMap(3, kFaces);
          unit(s, 3).operation = GL_DOT_PRODUCT_TEXTURE_CUBE_MAP_NV;
          in.texcoords[1] = {0.5f, 0, 0, 1};
@@ -334,10 +375,7 @@ const ShaderCase kShaders[] = {
     // s 1, t 0, r 1.
     {"dot_product_texture_3d",
      [](FragmentState& s, QuadInputs& in) {
-         normalInUnit0(s);
-         dotProduct(s, 1);
-         dotProduct(s, 2);
-         dotProduct(s, 3);
+         dotChain(s, 3);
          makeTexture3D(3, k3dTexels);
          unit(s, 3).operation = GL_DOT_PRODUCT_TEXTURE_3D_NV;
          in.texcoords[1] = {0.75f, 0, 0, 1};
@@ -351,10 +389,7 @@ const ShaderCase kShaders[] = {
     // = (0, 0, 1) - (0, 2, 0.5) = (0, -2, 0.5): -Y (N alone would be +Z).
     {"dot_product_reflect_cube_map",
      [](FragmentState& s, QuadInputs& in) {
-         normalInUnit0(s);
-         dotProduct(s, 1);
-         dotProduct(s, 2);
-         dotProduct(s, 3);
+         dotChain(s, 3);
          makeCubeMap(3, kFaces);
          unit(s, 3).operation = GL_DOT_PRODUCT_REFLECT_CUBE_MAP_NV;
          in.texcoords[1] = {0, 0, 0, 0};
@@ -367,10 +402,7 @@ const ShaderCase kShaders[] = {
     // (0.5, 0, 1) = (-0.5, 0, 1): +Z (without the factor 2 it would be -X).
     {"dot_product_const_eye_reflect_cube_map",
      [](FragmentState& s, QuadInputs& in) {
-         normalInUnit0(s);
-         dotProduct(s, 1);
-         dotProduct(s, 2);
-         dotProduct(s, 3);
+         dotChain(s, 3);
          makeCubeMap(3, kFaces);
          unit(s, 3).operation = GL_DOT_PRODUCT_CONST_EYE_REFLECT_CUBE_MAP_NV;
          unit(s, 3).constEye = {0.5f, 0, 1};
@@ -384,10 +416,7 @@ const ShaderCase kShaders[] = {
     // the reflect stage after it is what makes it consistent.
     {"dot_product_diffuse_cube_map",
      [](FragmentState& s, QuadInputs& in) {
-         normalInUnit0(s);
-         dotProduct(s, 1);
-         dotProduct(s, 2);
-         dotProduct(s, 3);
+         dotChain(s, 3);
          makeCubeMap(2, kFaces);
          makeCubeMap(3, kFaces);
          unit(s, 2).operation = GL_DOT_PRODUCT_DIFFUSE_CUBE_MAP_NV;
@@ -401,9 +430,7 @@ const ShaderCase kShaders[] = {
     // Without the reflect stage after it the diffuse stage is NONE.
     {"dot_product_diffuse_alone_is_none",
      [](FragmentState& s, QuadInputs& in) {
-         normalInUnit0(s);
-         dotProduct(s, 1);
-         dotProduct(s, 2);
+         dotChain(s, 2);
          makeCubeMap(2, kFaces);
          unit(s, 2).operation = GL_DOT_PRODUCT_DIFFUSE_CUBE_MAP_NV;
          in.texcoords[1] = {0.5f, 0, 0, 1};
@@ -414,9 +441,7 @@ const ShaderCase kShaders[] = {
     // depth = dotP / dotC = ((0.125, 0, 0).N) / ((0, 0, 0.5).N) = 0.25.
     {"dot_product_depth_replace",
      [](FragmentState& s, QuadInputs& in) {
-         normalInUnit0(s);
-         dotProduct(s, 1);
-         dotProduct(s, 2);
+         dotChain(s, 2);
          unit(s, 2).operation = GL_DOT_PRODUCT_DEPTH_REPLACE_NV;
          in.texcoords[1] = {0.125f, 0, 0, 1};
          in.texcoords[2] = {0, 0, 0.5f, 1};
@@ -426,9 +451,7 @@ const ShaderCase kShaders[] = {
     // 0.75 / 0.5 = 1.5 lies beyond the far depth 1: the fragment is rejected.
     {"dot_product_depth_replace_rejects_outside_range",
      [](FragmentState& s, QuadInputs& in) {
-         normalInUnit0(s);
-         dotProduct(s, 1);
-         dotProduct(s, 2);
+         dotChain(s, 2);
          unit(s, 2).operation = GL_DOT_PRODUCT_DEPTH_REPLACE_NV;
          in.texcoords[1] = {0.75f, 0, 0, 1};
          in.texcoords[2] = {0, 0, 0.5f, 1};
@@ -456,6 +479,48 @@ const ShaderCase kShaders[] = {
      },
      {255, 255, 255, 102},
      kDrawn},
+    // The shape fp20 programs take: a normal in unit 0, a dot product, a
+    // dependent illumination fetch, a pass-through colour, two combiners.
+    // Expanded N = (1, -1, 1): dotP = (0.25, 0, 0.5).N = 0.75, dotC =
+    // (0, -0.75, 0).N = 0.75: TEXTURE2 = row 1, column 1 = (130, 140, 150,
+    // 160)/255. TEXTURE3 = (0.5, 0.25, 1, 1).
+    // Stage 0: SPARE0 = expand(TEXTURE3).expand(c0) = (0, -0.5, 1).(0, 0,
+    // 0.5) = 0.5; alpha TEXTURE2 alpha = 160/255.
+    // Stage 1: (SPARE0 * TEXTURE2 + primary 0.2) * 2 = TEXTURE2 + 0.4, i.e.
+    // 130 + 102, 140 + 102, 150 + 102; alpha SPARE0 alpha * c1 alpha 0.5 =
+    // 80/255. The final combiner passes SPARE0 (secondary 0).
+    {"fp20_shaped_set_up",
+     [](FragmentState& s, QuadInputs& in) {
+         normalInUnit0(s);
+         dotProduct(s, 1, GL_EXPAND_NORMAL_NV);
+         dotProduct(s, 2, GL_EXPAND_NORMAL_NV);
+         makeTexture2D(2, 2, 2, kQuadTexels);
+         unit(s, 2).operation = GL_DOT_PRODUCT_TEXTURE_2D_NV;
+         unit(s, 3).operation = GL_PASS_THROUGH_NV;
+         in.texcoords[1] = {0.25f, 0, 0.5f, 1};
+         in.texcoords[2] = {0, -0.75f, 0, 1};
+         in.texcoords[3] = {0.5f, 0.25f, 1, 1};
+         in.primary = {0.2f, 0.2f, 0.2f, 1};
+         s.combiners.constantColor0 = {0.5f, 0.5f, 0.75f, 0.5f};
+         s.combiners.constantColor1 = {0, 0, 0, 0.5f};
+         auto& s0 = s.combiners.stages[0];
+         setInputs(s0.rgb, reg(GL_TEXTURE3, GL_EXPAND_NORMAL_NV),
+                   reg(GL_CONSTANT_COLOR0_NV, GL_EXPAND_NORMAL_NV), none(), none());
+         s0.rgb.abDotProduct = true;
+         s0.rgb.abOutput = GL_SPARE0_NV;
+         s0.rgb.sumOutput = GL_DISCARD_NV;
+         setInputs(s0.alpha, reg(GL_TEXTURE2, GL_UNSIGNED_IDENTITY_NV, GL_ALPHA), one(GL_ALPHA),
+                   none(GL_ALPHA), none(GL_ALPHA));
+         auto& s1 = s.combiners.stages[1];
+         setInputs(s1.rgb, reg(GL_SPARE0_NV), reg(GL_TEXTURE2), reg(GL_PRIMARY_COLOR_NV), one());
+         s1.rgb.scale = GL_SCALE_BY_TWO_NV;
+         setInputs(s1.alpha, reg(GL_SPARE0_NV, GL_UNSIGNED_IDENTITY_NV, GL_ALPHA),
+                   reg(GL_CONSTANT_COLOR1_NV, GL_UNSIGNED_IDENTITY_NV, GL_ALPHA), none(GL_ALPHA),
+                   none(GL_ALPHA));
+         s.combiners.numGeneralCombiners = 2;
+     },
+     {232, 242, 252, 80},
+     kDrawn},
     // Texture shaders off: unit 0's enabled 2D target, sampled with s/q, t/q.
     {"conventional_texture_2d",
      [](FragmentState& s, QuadInputs& in) {
@@ -466,6 +531,17 @@ const ShaderCase kShaders[] = {
          show(s, GL_TEXTURE0);
      },
      kRow0Col1, kDrawn},
+    // Texture shaders off: a cube map enabled on unit 1, direction
+    // (0.2, -0.9, 0.3): -Y.
+    {"conventional_cube_map",
+     [](FragmentState& s, QuadInputs& in) {
+         s.textureShader.enabled = false;
+         makeCubeMap(1, kFaces);
+         unit(s, 1).enabledTarget = GL_TEXTURE_CUBE_MAP;
+         in.texcoords[1] = {0.2f, -0.9f, 0.3f, 1};
+         show(s, GL_TEXTURE1);
+     },
+     kMinusY, kDrawn},
     // SPARE0 alpha starts as texture 0's alpha when unit 0 textures: the
     // general stage writes only RGB, G reads SPARE0 alpha = 120.
     {"spare0_alpha_starts_as_texture0_alpha",
