@@ -21,7 +21,7 @@ jobs=${JOBS:-$(nproc)}
 repetitions=${REPETITIONS:-5}
 lp_threads=${LP_NUM_THREADS:-4}
 targets=(tqs_bench_fake tqs_bench_pairs tqs_bench_mesa tqs_bench_mesa_pairs tqs_bench_first_initialize tqs-preview
-         tqs_bench_quad_view tqs_mesa_delete_defect)
+         tqs_bench_quad_view tqs_mesa_delete_defect tqs_bench_cg_pairs legacy_gl)
 
 # Google Benchmark, Mesa and valgrind, when missing.
 scripts/install-deps.sh native
@@ -86,6 +86,44 @@ if command -v valgrind >/dev/null; then
             >>"$out/mesa-pairs.callgrind"
     done
 fi
+# The Cg pair on the real Cg runtime, on Mesa through the legacy-GL layer
+# (found as libGL.so.1, the road of libCgGL, and preloaded, the road of the
+# plug-in): the plug-in next to the same runtime calls made by hand, each
+# profile split into the program's own code, the runtime, the layer and the
+# driver.
+: >"$out/cg-layer-pairs.callgrind"
+layer_dir=$build/tools/legacy-gl/lib
+if command -v valgrind >/dev/null && [ -x "$bin/tqs_bench_cg_pairs" ]; then
+    echo "== callgrind: the Cg pair on the real runtime through the legacy-GL layer" >&2
+    for side in library by-hand; do
+        profile=$out/callgrind.cg-layer.$side.out
+        LP_NUM_THREADS=$lp_threads LIBGL_ALWAYS_SOFTWARE=1 LD_LIBRARY_PATH=$layer_dir \
+            LD_PRELOAD=$layer_dir/libGL.so.1 valgrind --tool=callgrind \
+            --toggle-collect=tqs_measured_pairs --callgrind-out-file="$profile" \
+            "$bin/tqs_bench_cg_pairs" "$side" "$pairs" >/dev/null 2>"$out/callgrind.cg-layer.$side.log"
+        echo "$side $pairs $(awk -f bench/callgrind/names.awk -f bench/callgrind/split-layers.awk "$profile")" \
+            >>"$out/cg-layer-pairs.callgrind"
+    done
+fi
+cg_layer_rows() {
+    awk '{ n = $2; total[$1] = $3 / n; own[$1] = $4 / n; rt[$1] = $5 / n; layer[$1] = $6 / n
+           drv[$1] = $7 / n; rcalls[$1] = $8 / n; gcalls[$1] = $9 / n }
+        function cell(s) {
+            return sprintf("%d (own %d, runtime %d, layer %d, driver %d; %.1f runtime calls, %.1f GL calls)",
+                total[s], own[s], rt[s], layer[s], drv[s], rcalls[s], gcalls[s])
+        }
+        END {
+            if (!("library" in total) || !("by-hand" in total)) {
+                print "| 6 | Cg pair on the real runtime through the legacy-GL layer | not measured | | | | |"
+                exit
+            }
+            printf "| 6 | Mesa through the legacy-GL layer, instructions per Cg pair on the real runtime (all: plug-in + runtime + layer + driver), next to the same runtime calls made by hand | %s | %s | %.3f (own alone %.2f; without the layer %.3f) | none | - |\n",
+                cell("library"), cell("by-hand"), total["library"] / total["by-hand"],
+                own["library"] / own["by-hand"],
+                (total["library"] - layer["library"]) / (total["by-hand"] - layer["by-hand"])
+        }' "$out/cg-layer-pairs.callgrind"
+}
+
 mesa_pair_rows() {
     awk 'function row(item, what, a, b, target, ta, tb,    r) {
             if (!(a in total) || !(b in total)) {
@@ -119,6 +157,7 @@ mesa_pair_rows() {
     echo "| item | measurement | library | reference | ratio | target | result |"
     echo "|---|---|---|---|---|---|---|"
     mesa_pair_rows
+    cg_layer_rows
 } | tee "$out/table.md"
 
 # --- the host side's start-up and the DLL under Wine --------------------------

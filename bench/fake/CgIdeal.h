@@ -49,6 +49,10 @@ struct CgIdealPlan {
 // reason when the object is in a state the ideal does not cover.
 const char* makeCgIdealPlan(CgTexBumpShader& object, CgIdealPlan& plan);
 
+// The plan's parameter handles, looked up on its program pair; null, or the
+// reason when one of the demo programs' parameters is missing.
+const char* findCgIdealParameters(CgIdealPlan& plan);
+
 // One begin + end as the ideal issues it.
 void cgIdealPair(const CgIdealPlan& plan);
 

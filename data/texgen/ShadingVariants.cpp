@@ -42,21 +42,28 @@ bool writePlainCube(const fs::path& path, const std::array<Rgb, 6>& colours) {
     return writeCube(path, faces);
 }
 
-// One material folder and the shared illumination folder, the names the
-// GLSL object asks for first.
-bool writeFolder(const fs::path& textures, const std::array<Rgb, 6>& cubeFaces) {
+// One material folder and the shared illumination folder, under the names
+// the GLSL object asks for first and the one the Cg object asks for.
+bool writeMaps(const fs::path& textures, const image::Rgba8Image& normal,
+               const std::array<Rgb, 6>& cubeFaces, const image::Rgba8Image& table) {
     const fs::path material = textures / "PlasticMT11040";
-    // A table of zeros: no highlight at any n.h and gloss.
     return write2d(material / "DiffuseMap.dds", plain(kPlainSize, {255, 255, 255})) &&
-           write2d(material / "NormalMap.dds", flatNormalMap(kPlainSize)) &&
+           write2d(material / "NormalMap.dds", normal) &&
            writePlainCube(material / "CubeMap.dds", cubeFaces) &&
-           write2d(textures / "bumpShaders" / "specilluminationmap_ogl.dds",
-                   plain(kPlainSize, {0, 0, 0}, 0));
+           write2d(textures / "bumpShaders" / "specilluminationmap_ogl.dds", table) &&
+           write2d(textures / "bumpShaders" / "SpecIlluminationMap.dds", table);
+}
+
+bool writeFolder(const fs::path& textures, const std::array<Rgb, 6>& cubeFaces) {
+    // A table of zeros: no highlight at any n.h and gloss.
+    return writeMaps(textures, flatNormalMap(kPlainSize), cubeFaces,
+                     plain(kPlainSize, {0, 0, 0}, 0));
 }
 
 }  // namespace
 
-bool writeShadingVariants(const fs::path& variants) {
+bool writeShadingVariants(const fs::path& variants, const image::Rgba8Image& table,
+                          const image::Rgba8Image& grain) {
     const Rgb black = {0, 0, 0};
     // Faces in the cube map's own order: +X, -X, +Y, -Y, +Z, -Z. Each channel
     // is 0 or 255, so a saturated reflection keeps its face's identity.
@@ -66,7 +73,10 @@ bool writeShadingVariants(const fs::path& variants) {
     return writeFolder(variants / "neutral" / "textures", dark) &&
            writeFolder(variants / "neutral-fallback" / "textures", dark) &&
            writeFolder(variants / "mirror" / "textures", distinct) &&
-           writeFolder(variants / "mirror-fallback" / "textures", distinct);
+           writeFolder(variants / "mirror-fallback" / "textures", distinct) &&
+           writeMaps(variants / "matched-flat" / "textures", flatNormalMap(kPlainSize), dark,
+                     table) &&
+           writeMaps(variants / "matched-grain" / "textures", grain, dark, table);
 }
 
 }  // namespace texgen

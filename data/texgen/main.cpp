@@ -111,6 +111,6 @@ int main(int argc, char** argv) {
          write2d(formats / "pattern_dxt5_nomips.dds", pattern, PixelKind::Dxt5, false) &&
          writeBmp(formats / "pattern.bmp", pattern, 4) &&
          writeCube(formats / "cube_nomips.dds", texgen::environmentFaces(16), false);
-    ok = ok && texgen::writeShadingVariants(variants);
+    ok = ok && texgen::writeShadingVariants(variants, table, normal);
     return ok ? 0 : 1;
 }

@@ -130,7 +130,7 @@ TEST_F(CgRuntimeDifferential, TheRealRuntimeRefusesWhatTheTableCallsBroken) {
         {"compile program beyond fp20", "none, 1 The compile returned an error."},
         {"state matrix on float4", "9 The parameter is not of matrix type."},
         {"then 1f on the float4", "4: 9 2 3 4, 0 No error has occurred."},
-        {"4f on float", "1: 0.5, 0 No error has occurred."},
+        {"4f on SpecularScale", "4: 0.5 0.6 0.7 0.8, 0 No error has occurred."},
     };
     for (const auto& e : expected) {
         EXPECT_EQ(real->answers[e.first], e.second) << e.first;

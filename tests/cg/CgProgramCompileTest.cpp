@@ -28,7 +28,9 @@ namespace fs = std::filesystem;
 // type is the one that call fills completely: the state matrices need
 // float4x4, the four-float setters float4, the eye direction's three-float
 // setter float3, the one-float setter float. SpecularScale gets four floats
-// or one, so only a float is set fully by both (extra values are ignored).
+// or one and is a float4 read as rgb: fp20 puts a float parameter in x of a
+// combiner constant, which the combiners cannot spread over rgb (the Cg
+// oracle suite draws the one-float setting after the four-float one).
 struct Expected {
     const char* name;
     const char* type;
@@ -59,7 +61,7 @@ const Expected kFragment[] = {
     {"LightSpec1", "float4", "cgGLSetParameter4fv"},
     {"DiffuseMaterial", "float4", "cgGLSetParameter4fv"},
     {"AmbientLight", "float4", "cgGLSetParameter4fv"},
-    {"SpecularScale", "float", "cgGLSetParameter4f and cgGLSetParameter1f"},
+    {"SpecularScale", "float4", "cgGLSetParameter4f and cgGLSetParameter1f"},
 };
 
 // The factory's object never loads a diffuse map, yet the base class looks

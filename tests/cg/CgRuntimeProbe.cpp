@@ -119,9 +119,9 @@ int main(int argc, char** argv) {
     cgGLSetParameter1f(doubleSided, -1.0f);
     say("1f on float", values(doubleSided));
     cgGLSetParameter4f(specularScale, 0.5f, 0.6f, 0.7f, 0.8f);
-    say("4f on float", values(specularScale));
+    say("4f on SpecularScale", values(specularScale));
     cgGLSetParameter1f(specularScale, 0.0f);
-    say("then 1f on the float", values(specularScale));
+    say("then 1f on SpecularScale", values(specularScale));
     cgGLSetParameter4f(transparency, 0.75f, 0.75f, 0.75f, 0.75f);
     say("4f on float4 transparency", values(transparency));
     cgGLSetTextureParameter(normalMap, 7);

@@ -139,9 +139,10 @@ INSTANTIATE_TEST_SUITE_P(Draws, ShippedCgProgramsOnTheStandIn,
                                                   "cgGLSetParameter1f", "kv_ortho_Bumpp.cg"}),
                          tqs::test::CaseName());
 
-// The values the stand-in keeps: SpecularScale, a float, is set fully by both
-// setters (a longer call's extra values are ignored).
-TEST_F(ShippedCgProgramsOnTheStandIn, SpecularScaleIsAFloatThatBothSettersSetFully) {
+// The values the stand-in keeps: SpecularScale is a float4 (fp20 puts a
+// float in x of a combiner constant, which the combiners cannot spread over
+// rgb): four floats set it whole, one float sets its x.
+TEST_F(ShippedCgProgramsOnTheStandIn, SpecularScaleIsAFloat4ThatBothSettersSet) {
     CGcontext context = cgCreateContext();
     const std::string path = (fs::path(dataDir) / "cg" / "kv_Bumpp.cg").string();
     CGprogram program =
@@ -149,13 +150,14 @@ TEST_F(ShippedCgProgramsOnTheStandIn, SpecularScaleIsAFloatThatBothSettersSetFul
     ASSERT_NE(program, nullptr);
     CGparameter scale = cgGetNamedParameter(program, "SpecularScale");
     ASSERT_NE(scale, nullptr);
-    EXPECT_EQ(cgGetParameterType(scale), CG_FLOAT);
+    EXPECT_EQ(cgGetParameterType(scale), CG_FLOAT4);
     float value[16] = {};
     cgGLSetParameter4f(scale, 0.5f, 0.6f, 0.7f, 0.8f);
-    ASSERT_EQ(cgGetParameterValuefr(scale, 16, value), 1);
+    ASSERT_EQ(cgGetParameterValuefr(scale, 16, value), 4);
     EXPECT_EQ(value[0], 0.5f);
+    EXPECT_EQ(value[3], 0.8f);
     cgGLSetParameter1f(scale, 0.0f);
-    ASSERT_EQ(cgGetParameterValuefr(scale, 16, value), 1);
+    ASSERT_EQ(cgGetParameterValuefr(scale, 16, value), 4);
     EXPECT_EQ(value[0], 0.0f);
     EXPECT_EQ(cgGetError(), CG_NO_ERROR);
 }

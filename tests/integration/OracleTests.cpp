@@ -28,15 +28,9 @@
 // same triangles with the same matrices.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-
 #include "glcaps/GlHeaders.h"
-#include "host/preview/PngWriter.h"
 #include "tests/integration/MesaHost.h"
+#include "tests/integration/OracleScene.h"
 #include "tests/integration/ShadingScene.h"
 #include "tests/support/NamedCase.h"
 #include "tests/support/RawSlots.h"
@@ -50,15 +44,6 @@ constexpr int kTolerance = 3;
 // operations; a host reaches it by its position, as here.
 constexpr int kSetIgnoresColorSlot = 66;
 
-struct Light {
-    bool on = false;
-    float position[4] = {0, 0, 1, 0};  // eye space
-    float diffuse[3] = {0, 0, 0};
-    float ambient[3] = {0, 0, 0};
-    float spotDirection[3] = {0, 0, -1};
-    float spotCutoff = 180.0f;
-};
-
 struct MaterialSettings {
     uint32_t color = 0xFFFFFF;
     bool ignoreColor = true;  // the factory's setting
@@ -68,14 +53,6 @@ struct MaterialSettings {
     float ambientOffset = 0.0f;
 };
 
-// What the oracle pass draws with: the material state that the settings
-// come to, worked out by hand for each case (the mapping of the file comment).
-struct FixedFunctionMaterial {
-    float ambient[3] = {1, 1, 1};
-    float diffuse[3] = {1, 1, 1};
-    float emission[3] = {0, 0, 0};
-};
-
 enum class Geometry { Sphere, PanelFacingAway };
 
 struct OracleCase {
@@ -83,47 +60,13 @@ struct OracleCase {
     float modelAmbient[3];
     Light lights[3];
     MaterialSettings material;
-    FixedFunctionMaterial oracle = {};  // white ambient and diffuse unless given
+    // What the oracle pass draws with: the material state the settings come
+    // to, worked out by hand (the mapping of the file comment); white
+    // ambient and diffuse unless given.
+    FixedFunctionMaterial oracle = {};
     Geometry geometry = Geometry::Sphere;
     bool twoSided = false;
 };
-
-// The sphere's centre is at (0, 0, -3.6) in eye space, radius 1.
-Light directional(float x, float y, float z, float r, float g, float b) {
-    Light l;
-    l.on = true;
-    const float p[4] = {x, y, z, 0};
-    std::copy(p, p + 4, l.position);
-    const float d[3] = {r, g, b};
-    std::copy(d, d + 3, l.diffuse);
-    return l;
-}
-
-Light positional(float x, float y, float z, float w, float r, float g, float b) {
-    Light l = directional(x, y, z, r, g, b);
-    l.position[3] = w;
-    return l;
-}
-
-Light spot(Light l, float dx, float dy, float dz, float cutoff) {
-    const float d[3] = {dx, dy, dz};
-    std::copy(d, d + 3, l.spotDirection);
-    l.spotCutoff = cutoff;
-    return l;
-}
-
-Light withAmbient(Light l, float r, float g, float b) {
-    const float a[3] = {r, g, b};
-    std::copy(a, a + 3, l.ambient);
-    return l;
-}
-
-// A light that is off but carries bright values, so that reading it as on
-// would show.
-Light switchedOff(Light l) {
-    l.on = false;
-    return l;
-}
 
 MaterialSettings colourUsed(uint32_t color, float k) {
     MaterialSettings m;
@@ -238,40 +181,6 @@ const OracleCase kCases[] = {
 
 TQS_NAMED_CASE(OracleCase)
 
-void applyLights(const OracleCase& c) {
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    const float modelAmbient[4] = {c.modelAmbient[0], c.modelAmbient[1], c.modelAmbient[2], 1};
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, modelAmbient);
-    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, c.twoSided ? GL_TRUE : GL_FALSE);
-    glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_FALSE);
-    for (int i = 0; i < 3; ++i) {
-        const Light& l = c.lights[i];
-        const GLenum id = static_cast<GLenum>(GL_LIGHT0 + i);
-        const float diffuse[4] = {l.diffuse[0], l.diffuse[1], l.diffuse[2], 1};
-        const float ambient[4] = {l.ambient[0], l.ambient[1], l.ambient[2], 1};
-        const float black[4] = {0, 0, 0, 1};
-        glLightfv(id, GL_POSITION, l.position);
-        glLightfv(id, GL_DIFFUSE, diffuse);
-        glLightfv(id, GL_AMBIENT, ambient);
-        glLightfv(id, GL_SPECULAR, black);
-        glLightfv(id, GL_SPOT_DIRECTION, l.spotDirection);
-        glLightf(id, GL_SPOT_CUTOFF, l.spotCutoff);
-        glLightf(id, GL_SPOT_EXPONENT, 0.0f);
-        glLightf(id, GL_CONSTANT_ATTENUATION, 1.0f);
-        glLightf(id, GL_LINEAR_ATTENUATION, 0.0f);
-        glLightf(id, GL_QUADRATIC_ATTENUATION, 0.0f);
-        if (l.on) {
-            glEnable(id);
-        } else {
-            glDisable(id);
-        }
-    }
-    glPopMatrix();
-    glEnable(GL_LIGHTING);
-}
-
 void applySettings(ShaderObject& material, const MaterialSettings& s) {
     material.setUseMaterialLighting(s.materialLighting);
     rawslots::callSlot<void, bool>(&material, kSetIgnoresColorSlot, s.ignoreColor);
@@ -281,76 +190,6 @@ void applySettings(ShaderObject& material, const MaterialSettings& s) {
     material.setUseMaterialSpecular(false);
     material.setTransparency(0.0f);
     material.setMaterialTransparency(0.0f);
-}
-
-void applyFixedFunctionMaterial(const FixedFunctionMaterial& m) {
-    const float ambient[4] = {m.ambient[0], m.ambient[1], m.ambient[2], 1};
-    const float diffuse[4] = {m.diffuse[0], m.diffuse[1], m.diffuse[2], 1};
-    const float emission[4] = {m.emission[0], m.emission[1], m.emission[2], 1};
-    const float black[4] = {0, 0, 0, 1};
-    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, emission);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, black);
-    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 0.0f);
-    glDisable(GL_COLOR_MATERIAL);
-    glShadeModel(GL_SMOOTH);
-    for (int unit = 0; unit < 4; ++unit) {
-        gl().activeTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
-        glDisable(GL_TEXTURE_2D);
-        glDisable(GL_TEXTURE_CUBE_MAP);
-    }
-    gl().activeTexture(GL_TEXTURE0);
-}
-
-struct Comparison {
-    int overTolerance = 0;
-    int worst = 0;
-    int worstX = 0, worstY = 0;
-    int litPixels = 0;  // oracle pixels brighter than 16 in some channel
-};
-
-Comparison compare(const image::Rgba8Image& material, const image::Rgba8Image& oracle) {
-    Comparison r;
-    for (int y = 0; y < oracle.height; ++y) {
-        for (int x = 0; x < oracle.width; ++x) {
-            const uint8_t* a = material.at(x, y);
-            const uint8_t* b = oracle.at(x, y);
-            int d = 0;
-            for (int ch = 0; ch < 3; ++ch) {
-                d = std::max(d, std::abs(a[ch] - b[ch]));
-            }
-            r.litPixels += std::max({b[0], b[1], b[2]}) > 16 ? 1 : 0;
-            r.overTolerance += d > kTolerance ? 1 : 0;
-            if (d > r.worst) {
-                r.worst = d;
-                r.worstX = x;
-                r.worstY = y;
-            }
-        }
-    }
-    return r;
-}
-
-// Both pictures and their difference (times 8, so that small deviations
-// show) under the build folder; the paths go to the test's output.
-std::string savePictures(const std::string& name, const image::Rgba8Image& material,
-                         const image::Rgba8Image& oracle) {
-    const std::filesystem::path dir = TQS_TEST_OUTPUT_DIR;
-    std::filesystem::create_directories(dir);
-    image::Rgba8Image diff(oracle.width, oracle.height);
-    for (size_t i = 0; i < diff.pixels.size(); ++i) {
-        const int d = std::abs(material.pixels[i] - oracle.pixels[i]);
-        diff.pixels[i] = (i % 4 == 3) ? 255 : static_cast<uint8_t>(std::min(255, d * 8));
-    }
-    std::string paths;
-    const std::pair<const char*, const image::Rgba8Image*> pictures[] = {
-        {"material", &material}, {"fixed-function", &oracle}, {"difference-x8", &diff}};
-    for (const auto& p : pictures) {
-        const std::string path = (dir / (name + "." + p.first + ".png")).string();
-        paths += "\n  " + path + (preview::writePng(path, *p.second) ? "" : " (not written)");
-    }
-    return paths;
 }
 
 class Oracle : public ::testing::TestWithParam<std::tuple<OracleCase, ProgramChoice>> {};
@@ -368,7 +207,7 @@ TEST_P(Oracle, MaterialMatchesFixedFunctionLighting) {
     frame.perspective = program.perspective;
     frame.color = c.material.color;
 
-    applyLights(c);
+    applyLights(c.modelAmbient, c.lights, c.twoSided, false);
     applySettings(material, c.material);
     const image::Rgba8Image drawn = drawThroughMaterial(material, frame);
     applyFixedFunctionMaterial(c.oracle);
@@ -376,20 +215,8 @@ TEST_P(Oracle, MaterialMatchesFixedFunctionLighting) {
     glDisable(GL_LIGHTING);
     ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
-    const Comparison r = compare(drawn, oracle);
-    // The case must light a good part of the picture, or it proves nothing.
-    EXPECT_GT(r.litPixels, kSize * kSize / 10);
-    if (r.overTolerance > 0) {
-        const std::string name = std::string(c.name) + "." + program.name;
-        ADD_FAILURE() << r.overTolerance << " pixels differ by more than " << kTolerance
-                      << " levels; worst " << r.worst << " at (" << r.worstX << ", " << r.worstY
-                      << "): material " << +drawn.at(r.worstX, r.worstY)[0] << ","
-                      << +drawn.at(r.worstX, r.worstY)[1] << "," << +drawn.at(r.worstX, r.worstY)[2]
-                      << " fixed-function " << +oracle.at(r.worstX, r.worstY)[0] << ","
-                      << +oracle.at(r.worstX, r.worstY)[1] << ","
-                      << +oracle.at(r.worstX, r.worstY)[2]
-                      << "; pictures:" << savePictures(name, drawn, oracle);
-    }
+    expectAgreement(std::string(c.name) + "." + program.name, drawn, "material", oracle,
+                    "fixed-function", kTolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Oracle,
