@@ -363,6 +363,19 @@ LP_NUM_THREADS=$lp_threads "$bin/tqs_bench_quad_view" "$quad_frames" "$quad_repe
                 counts("live_programs"),
                 (("2-off" in ok) && ("4-off" in ok) && ("8-off" in ok) && v["2-off", "live_programs"] <= 4 && v["4-off", "live_programs"] <= 4 && v["8-off", "live_programs"] <= 4) ? "met" : "not met"
         }' "$out/quad-view.txt"
+    # A host's second initialize (after an edit) in viewer 1 during the quad view.
+    LP_NUM_THREADS=$lp_threads "$bin/tqs_bench_quad_view" --initialize-again=2 20 1 \
+        >"$out/quad-view-initialize-again.txt" 2>>"$out/quad-view.log" || true
+    awk '$1 == "quad-view" {
+            r = ($6 == "frames") ? "survived" : substr($0, index($0, $6))
+            result[$5] = result[$5] (result[$5] == "" ? "" : ", ") $3 ": " r
+            if ($6 != "frames") bad = 1
+            seen = 1
+        }
+        END {
+            printf "| 7 | a second `initialize` in viewer 1 at the start of frame 2, 20 frames, shared viewers (viewers: result) | cache off: %s; cache on: %s | - | - | no crash | %s |\n",
+                result["off"], result["on"], (seen && !bad) ? "met" : "not met"
+        }' "$out/quad-view-initialize-again.txt"
 } | tee -a "$out/table.md"
 
 echo "== the driver: programs deleted while another context of the group is current" >&2

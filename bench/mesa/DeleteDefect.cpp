@@ -194,6 +194,9 @@ void bindTexture() {
     glEnable(GL_LIGHT0);
 }
 
+// Rounds after the deletion, each B and A drawing twice.
+constexpr int kRounds = 4;
+
 [[noreturn]] void runCase(const Case& c) {
     std::string error;
     Contexts ctx;
@@ -249,13 +252,17 @@ void bindTexture() {
         glFinish();
     }
     step("deleted");
-    for (int turn = 0; turn < 2; ++turn) {
-        const bool inB = (turn == 0) == c.bFirst;
-        makeCurrent(inB ? *ctx.b : *ctx.a);
-        step(inB ? "B draw 1" : "A draw 1");
-        draw(gl, inB ? otherB : otherA);
-        step(inB ? "B draw 2" : "A draw 2");
-        draw(gl, inB ? otherB : otherA);
+    for (int round = 1; round <= kRounds; ++round) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool inB = (turn == 0) == c.bFirst;
+            makeCurrent(inB ? *ctx.b : *ctx.a);
+            for (int n = 1; n <= 2; ++n) {
+                step(("round " + std::to_string(round) + ", " + (inB ? "B" : "A") + " draw " +
+                      std::to_string(n))
+                         .c_str());
+                draw(gl, inB ? otherB : otherA);
+            }
+        }
     }
     step("done");
     std::_Exit(0);

@@ -13,9 +13,12 @@
 // in the shared namespace at the end (glIsProgram over every name up to the
 // highest one created).
 //
-//   tqs_bench_quad_view [--plugin=PATH] [FRAMES [REPETITIONS]]
+//   tqs_bench_quad_view [--plugin=PATH] [--initialize-again=FRAME]
+//                       [FRAMES [REPETITIONS]]
 //       the built plug-in by default, 1000 frames, 1 repetition; one
-//       "quad-view viewers N cache on|off ..." line per configuration
+//       "quad-view viewers N cache on|off ..." line per configuration.
+//       --initialize-again: viewer 1 calls initialize again at the start of
+//       that frame, as a host does after an edit of the material's files.
 #include <EGL/egl.h>
 #include <dlfcn.h>
 
@@ -110,6 +113,9 @@ host::Camera viewerCamera(int i) {
 }
 
 std::string pluginPath = TQS_BENCH_PLUGIN_PATH;
+// The frame at whose start viewer 1 calls initialize again, as a host does
+// after an edit of the material's files; 0: never.
+int initializeAgainAt = 0;
 
 Result runViewers(int viewers, int frames) {
     Result result;
@@ -159,6 +165,13 @@ Result runViewers(int viewers, int frames) {
     for (int frame = 0; frame < frames; ++frame) {
         if (frame == 1) {
             result.builtInFirstFrame = programsCreated.load();
+        }
+        if (frame > 0 && frame == initializeAgainAt) {
+            contexts[0]->makeCurrent();
+            if (!object->initialize(TQS_BENCH_DATA_DIR)) {
+                result.failure = "initialize again answered false";
+                return result;
+            }
         }
         for (int v = 0; v < viewers; ++v) {
             const auto t0 = std::chrono::steady_clock::now();
@@ -262,9 +275,15 @@ struct Configuration {
 
 int main(int argc, char** argv) {
     int first = 1;
-    if (argc > 1 && std::strncmp(argv[1], "--plugin=", 9) == 0) {
-        pluginPath = argv[1] + 9;
-        first = 2;
+    for (; first < argc && std::strncmp(argv[first], "--", 2) == 0; ++first) {
+        if (std::strncmp(argv[first], "--plugin=", 9) == 0) {
+            pluginPath = argv[first] + 9;
+        } else if (std::strncmp(argv[first], "--initialize-again=", 19) == 0) {
+            initializeAgainAt = std::atoi(argv[first] + 19);
+        } else {
+            std::fprintf(stderr, "unknown option %s\n", argv[first]);
+            return 2;
+        }
     }
     const int frames = argc > first ? std::max(2, std::atoi(argv[first])) : 1000;
     const int repetitions = argc > first + 1 ? std::max(1, std::atoi(argv[first + 1])) : 1;
