@@ -128,6 +128,9 @@ bool GlslShaderObject::begin(uint32_t color, const float*, const float* viewMatr
     }
     arb::glUseProgramObjectARB(inUse.program);
     programBound = true;
+    if (current != sets[setInUse].linkedIn) {
+        inUse.boundElsewhere = true;
+    }
     if (!glcaps::drainGlErrors()) {
         unbindAfterFailure();
         return false;

@@ -209,12 +209,20 @@ void GlslShaderObject::releasePrograms(int s) {
     const platform::ContextHandle current = platform::currentContext();
     bool asked = false;
     for (const SetProgram& p : set.programs) {
+        // The driver workaround of PendingDeletions.h: a program another
+        // context has drawn with is forgotten, one only its own context
+        // has used waits for that context.
         if (p.program == 0) {
             continue;
         }
+        if (p.boundElsewhere) {
+            ++forgottenPrograms;
+            continue;
+        }
         if (set.linkedIn != current) {
-            // The driver workaround of PendingDeletions.h.
-            pendingDeletions.add(p.program, set.build, set.linkedIn);
+            if (!pendingDeletions.add(p.program, set.build, set.linkedIn)) {
+                ++forgottenPrograms;
+            }
             continue;
         }
         // A name this object cannot show to be its own (the host destroyed

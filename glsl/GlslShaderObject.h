@@ -95,6 +95,9 @@ class GlslShaderObject : public ShaderObject {
     int32_t setCount = 1;
     ContextTable contexts;
     PendingDeletions pendingDeletions;
+    // Programs of ours left alive on purpose (the driver workaround of
+    // PendingDeletions.h, or a full list): what a host may see leak.
+    uint32_t forgottenPrograms = 0;
     bool programBound = false;
     int32_t projectionVariant = 1;
     bool reservedFlag = false;

@@ -1,11 +1,19 @@
 // Programs waiting to be deleted in the context they were linked in.
 //
-// Driver workaround (Mesa 22.3.6, llvmpipe): a program linked in context B
-// and deleted while context A of the same share group is current makes B's
-// second draw with any program crash. So a program is deleted only while its
-// own context is current; until then it waits here, and the list runs at that
-// context's next begin or initialize. Past the bound a name is forgotten (a
-// leak, never a crash). Only the functions below write the list.
+// Driver workaround (Mesa 22.3.6, llvmpipe; the table of
+// bench/mesa/DeleteDefect.cpp): deleting a program can make a later draw of
+// the context that linked it crash, whatever program that draw uses. It
+// crashed whenever another context of the share group had drawn with the
+// program (whichever context was current at the deletion), and when the
+// program was deleted with another context current before its own context
+// had drawn with it. It never crashed when the program was not deleted, nor
+// when only its own context had used it and that context was current at the
+// deletion. So a program that a begin bound in another context is never
+// deleted (forgotten: a leak of at most one pair per build, never a crash),
+// and one that only its own context used is deleted only while that context
+// is current; until then it waits here, and the list runs at that context's
+// next begin or initialize. Past the bound a name is forgotten. Only the
+// functions below write the list.
 #pragma once
 
 #include <cstdint>

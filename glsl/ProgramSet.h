@@ -35,6 +35,9 @@ struct SetProgram {
     GLint locations[kStdUniformCount];
     GLint extraLocations[kExtraUniformCapacity];
     UniformShadow sent;
+    // A begin bound it in a context other than the one it was linked in: it
+    // is never deleted (see PendingDeletions.h).
+    bool boundElsewhere = false;
 
     SetProgram() { forgetLocations(); }
     GLint location(StdUniform u) const { return locations[static_cast<int>(u)]; }

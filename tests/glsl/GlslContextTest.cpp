@@ -196,9 +196,11 @@ TEST_F(ContextTest, EightSetsAtMostAndANinthUnsharedViewerAnswersFalse) {
 // initialize again in another viewer of the group: the replaced pair was
 // linked in the first context and waits for it; deleted there, after its
 // marker was read back.
+// The pair of the first viewer, which no other viewer drew with, replaced by
+// an initialize in the second.
 TEST_F(ContextTest, AReplacedPairIsDeletedOnlyInTheContextItWasLinkedIn) {
     const GLhandleARB firstOrtho = shader->sets[0].programs[1].program;
-    ASSERT_TRUE(beginIn(kSecond));
+    ASSERT_TRUE(beginIn(kFirst));
     state().currentContext = kSecond;
     ASSERT_TRUE(shader->initialize(dir->root().c_str()));
     EXPECT_FALSE(isDeleted(first));
@@ -214,6 +216,34 @@ TEST_F(ContextTest, AReplacedPairIsDeletedOnlyInTheContextItWasLinkedIn) {
     EXPECT_EQ(fakegl::countOf("glGetAttachedObjectsARB"), 2 + 1) << "two owners, one share check";
     EXPECT_EQ(fakegl::liveProgramCount(), 2);
     EXPECT_NE(used, first);
+    EXPECT_TRUE(state().pendingErrors.empty());
+}
+
+// A program that another viewer of the group drew with is never deleted,
+// in whichever context the pair is replaced: the driver may crash a later
+// draw of the viewer that linked it. Its name is forgotten instead.
+TEST_F(ContextTest, AProgramAnotherViewerDrewWithIsForgottenNotDeleted) {
+    const GLhandleARB firstOrtho = shader->sets[0].programs[1].program;
+    ASSERT_TRUE(beginIn(kFirst, true));
+    ASSERT_TRUE(beginIn(kSecond, false));                  // the orthographic one, elsewhere
+    ASSERT_TRUE(shader->initialize(dir->root().c_str()));  // still in kSecond
+    ASSERT_TRUE(beginIn(kFirst, true));
+    ASSERT_TRUE(beginIn(kSecond, false));
+    state().currentContext = kFirst;
+    ASSERT_TRUE(shader->initialize(dir->root().c_str()));
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(beginIn(kFirst, round % 2 == 0));
+        ASSERT_TRUE(beginIn(kSecond, round % 2 != 0));
+    }
+    EXPECT_TRUE(isDeleted(first)) << "drawn only in the viewer that linked it";
+    EXPECT_FALSE(isDeleted(firstOrtho));
+    // The pair in use (2), and two forgotten: the first build's orthographic
+    // program (linked in kFirst, drawn in kSecond) and the second build's
+    // perspective one (linked in kSecond, drawn in kFirst). The second
+    // build's orthographic program, drawn only where it was linked, waited
+    // for kSecond and went.
+    EXPECT_EQ(fakegl::liveProgramCount(), 2 + 2);
+    EXPECT_EQ(shader->forgottenPrograms, 2u);
     EXPECT_TRUE(state().pendingErrors.empty());
 }
 

@@ -254,6 +254,50 @@ INSTANTIATE_TEST_SUITE_P(
                     ViewerCase{"ShadowOverFourSharedViewsAndLights", 4, 6, true, 6, true}),
     tqs::test::CaseName());
 
+// A second initialize in the first viewer of a quad view, as after an edit of
+// the material: the replaced pair was drawn by the other viewers too, and
+// deleting it would crash a later draw of the first viewer on this driver.
+// Every viewer goes on drawing what a fresh object draws; the replaced pair
+// stays alive, forgotten, next to the new one.
+TEST(QuadView, ASecondInitializeInTheFirstViewerLeavesEveryViewerDrawing) {
+    inChild([] {
+        constexpr int kViewers = 4;
+        constexpr int kFrames = 12;
+        std::vector<std::unique_ptr<host::OffscreenContext>> contexts;
+        contexts.push_back(newContext(nullptr));
+        for (int v = 1; v < kViewers; ++v) {
+            contexts.push_back(newContext(contexts[0].get()));
+        }
+        ASSERT_TRUE(contexts[0]->makeCurrent());
+        const host::GlFunctions gl = host::loadGlFunctions();
+        host::HostTextureService service;
+        service.setQuiet(true);
+        ShaderObject* material = newMaterial(service);
+        ASSERT_TRUE(material->initialize(dataDir().c_str()));
+        std::vector<image::Rgba8Image> last(kViewers);
+        for (int frame = 0; frame < kFrames; ++frame) {
+            for (int v = 0; v < kViewers; ++v) {
+                ASSERT_TRUE(contexts[v]->makeCurrent());
+                if (frame == 2 && v == 0) {
+                    ASSERT_TRUE(material->initialize(dataDir().c_str()));
+                }
+                ASSERT_TRUE(drawView(*material, kViews[v], 2, gl))
+                    << "viewer " << v + 1 << " frame " << frame;
+                last[v] = host::readFramebuffer(kSize, kSize);
+            }
+        }
+        for (int v = 0; v < kViewers; ++v) {
+            ASSERT_TRUE(contexts[v]->makeCurrent());
+            // The new pair, and the replaced one: each of its programs was
+            // drawn by a viewer that did not link it.
+            EXPECT_EQ(livePrograms(gl).size(), 4u) << "viewer " << v + 1;
+        }
+        for (int v = 0; v < kViewers; ++v) {
+            EXPECT_EQ(differingPixels(last[v], reference(kViews[v], 2)), 0) << "viewer " << v + 1;
+        }
+    });
+}
+
 // Eight sets at most: the first viewer and seven that share nothing draw,
 // a ninth that shares nothing answers false and binds nothing.
 TEST(UnsharedViewers, ANinthAnswersFalse) {

@@ -85,7 +85,7 @@ void destroy(const HostObject& o) {
 }
 
 // The programs one GLSL object knows of: its sets' and those waiting to be
-// deleted in the context they were linked in.
+// deleted in the context they were linked in (not those it forgot).
 int heldPrograms(const GlslShaderObject& glsl) {
     int held = glsl.pendingDeletions.size();
     for (int s = 0; s < kProgramSetCount; ++s) {
@@ -221,7 +221,8 @@ int RandomHost::programsHeldByGlslObjects() const {
             continue;
         }
         const auto* glsl = static_cast<const GlslTexEnvShader*>(o.object);
-        held += heldPrograms(*glsl);
+        // The ones it forgot on purpose stay alive too.
+        held += heldPrograms(*glsl) + static_cast<int>(glsl->forgottenPrograms);
     }
     return held;
 }
