@@ -1,5 +1,6 @@
 #include "host/preview/Frame.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "glcaps/GlHeaders.h"
@@ -142,6 +143,11 @@ FrameResult drawFrame(Session& session, const Options& o, const View& view, cons
     std::copy(view.direction, view.direction + 3, settings.direction);
     settings.fovDegrees = o.fov;
     settings.distance = view.distance;
+    // Framed by the part's own bounds; a picture narrower than it is tall
+    // steps back until the sphere fits across as well.
+    const host::Bounds bounds = host::boundingSphere(mesh);
+    std::copy(bounds.centre, bounds.centre + 3, settings.centre);
+    settings.radius = bounds.radius / std::min(1.0f, settings.aspect);
     const host::Camera camera = host::makeCamera(settings);
     host::loadCamera(camera);
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "host/ObjMesh.h"
 #include "host/OffscreenContext.h"
 #include "host/preview/Diagnose.h"
 #include "host/preview/ExitCodes.h"
@@ -139,10 +140,12 @@ bool loadMesh(const Options& o, host::Mesh& mesh) {
         return true;
     }
     std::string error;
-    if (!host::loadObjMesh(o.mesh, mesh, error)) {
-        std::fprintf(stderr, "tqs-preview: --mesh %s: %s\n", o.mesh.c_str(), error.c_str());
+    host::ObjReport report;
+    if (!host::loadObjMesh(o.mesh, mesh, error, &report)) {
+        std::fprintf(stderr, "tqs-preview: --mesh: %s\n", error.c_str());
         return false;
     }
+    std::printf("mesh %s: %s\n", o.mesh.c_str(), host::describeObjReport(report).c_str());
     return true;
 }
 
