@@ -99,8 +99,7 @@ Counts countDefinitions(const std::string& text) {
 // definitions before them and checking every index against what the file
 // defines. tinyobjloader itself warns only about the largest vertex index,
 // after it has stored the others.
-bool readFaces(const std::string& text, const std::string& path, Faces& faces,
-               std::string& error) {
+bool readFaces(const std::string& text, const std::string& path, Faces& faces, std::string& error) {
     const Counts total = countDefinitions(text);
     Counts before;
     std::istringstream in(text);
@@ -316,7 +315,8 @@ bool loadObjMesh(const std::string& path, Mesh& mesh, std::string& error, ObjRep
         error = "cannot read " + path;
         return false;
     }
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string text((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
     Faces faces;
     if (!readFaces(text, path, faces, error)) {
         return false;
@@ -342,8 +342,9 @@ bool loadObjMesh(const std::string& path, Mesh& mesh, std::string& error, ObjRep
     if (static_cast<long long>(positionCount) != counts.v ||
         static_cast<long long>(attrib.texcoords.size() / 2) != counts.vt ||
         static_cast<long long>(attrib.normals.size() / 3) != counts.vn) {
-        error = path + ": tinyobjloader read other vertex, map coordinate or normal counts "
-                       "than the file's lines show";
+        error = path +
+                ": tinyobjloader read other vertex, map coordinate or normal counts "
+                "than the file's lines show";
         return false;
     }
     if (positionCount == 0) {
@@ -420,9 +421,10 @@ bool loadObjMesh(const std::string& path, Mesh& mesh, std::string& error, ObjRep
             auto found = vertexOf.find(key);
             if (found == vertexOf.end()) {
                 const V3 p = scaled[static_cast<size_t>(c.v)];
-                const V3 n = c.vn >= 0 ? normalizedOr(at(attrib.normals, static_cast<size_t>(c.vn)),
-                                                      V3{0, 0, 1})
-                                       : normalizedOr(smooth[static_cast<size_t>(c.v)], V3{0, 0, 1});
+                const V3 n =
+                    c.vn >= 0
+                        ? normalizedOr(at(attrib.normals, static_cast<size_t>(c.vn)), V3{0, 0, 1})
+                        : normalizedOr(smooth[static_cast<size_t>(c.v)], V3{0, 0, 1});
                 double s = 0, t = 0;
                 if (c.vt >= 0) {
                     s = attrib.texcoords[2 * static_cast<size_t>(c.vt)];
@@ -435,11 +437,10 @@ bool loadObjMesh(const std::string& path, Mesh& mesh, std::string& error, ObjRep
                     s = kGeneratedGrain * sign * component(p, (dominant + 1) % 3);
                     t = kGeneratedGrain * component(p, (dominant + 2) % 3);
                 }
-                m.positions.insert(m.positions.end(), {static_cast<float>(p.x),
-                                                       static_cast<float>(p.y),
-                                                       static_cast<float>(p.z)});
-                m.normals.insert(m.normals.end(), {static_cast<float>(n.x),
-                                                   static_cast<float>(n.y),
+                m.positions.insert(
+                    m.positions.end(),
+                    {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)});
+                m.normals.insert(m.normals.end(), {static_cast<float>(n.x), static_cast<float>(n.y),
                                                    static_cast<float>(n.z)});
                 m.mapCoords.insert(m.mapCoords.end(),
                                    {static_cast<float>(s), static_cast<float>(t)});
@@ -477,9 +478,9 @@ bool loadObjMesh(const std::string& path, Mesh& mesh, std::string& error, ObjRep
         const V3 n = at(m.normals, v);
         const V3 tangent = normalizedOr(alongS[v] - n * dot(n, alongS[v]), perpendicular(n));
         const float w = dot(cross(n, tangent), alongT[v]) < 0.0 ? -1.0f : 1.0f;
-        m.tangents.insert(m.tangents.end(), {static_cast<float>(tangent.x),
-                                             static_cast<float>(tangent.y),
-                                             static_cast<float>(tangent.z), w});
+        m.tangents.insert(m.tangents.end(),
+                          {static_cast<float>(tangent.x), static_cast<float>(tangent.y),
+                           static_cast<float>(tangent.z), w});
     }
     if (report != nullptr) {
         report->vertices = positionCount;

@@ -15,6 +15,7 @@
 #include <fstream>
 
 #include "tests/integration/MesaHost.h"
+#include "tests/integration/PreviewPicture.h"
 #include "tests/integration/RunTool.h"
 #include "tests/integration/TempFolder.h"
 
@@ -22,56 +23,6 @@ namespace fs = std::filesystem;
 
 namespace itest {
 namespace {
-
-std::string quoted(const std::string& s) {
-    return "'" + s + "'";
-}
-
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgba;
-    const uint8_t* at(int x, int y) const {
-        return &rgba[(static_cast<size_t>(y) * width + x) * 4];
-    }
-};
-
-bool readPng(const std::string& path, Picture& out) {
-    int comp = 0;
-    unsigned char* pixels = stbi_load(path.c_str(), &out.width, &out.height, &comp, 4);
-    if (pixels == nullptr) {
-        return false;
-    }
-    out.rgba.assign(pixels, pixels + static_cast<size_t>(out.width) * out.height * 4);
-    stbi_image_free(pixels);
-    return true;
-}
-
-// Pixels that differ from the top-left one (the backdrop) by more than 24 in
-// some channel: the part's pixels.
-int partPixels(const Picture& p) {
-    int count = 0;
-    for (int y = 0; y < p.height; ++y) {
-        for (int x = 0; x < p.width; ++x) {
-            for (int c = 0; c < 3; ++c) {
-                if (std::abs(p.at(x, y)[c] - p.rgba[c]) > 24) {
-                    ++count;
-                    break;
-                }
-            }
-        }
-    }
-    return count;
-}
-
-int differingPixels(const Picture& a, const Picture& b) {
-    int count = 0;
-    for (size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4) {
-        count += a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] ||
-                 a.rgba[i + 2] != b.rgba[i + 2];
-    }
-    return count;
-}
 
 // A copy of the demo data (the given folders) to break.
 void copyData(const fs::path& to, std::initializer_list<const char*> folders) {

@@ -146,9 +146,9 @@ TEST_P(ObjFlatFace, IsTriangulatedByEarClipping) {
     float total = 0;
     bool inside = false;
     for (size_t t = 0; t < l.mesh.indices.size() / 3; ++t) {
-        const float a = area2(corner(l.mesh, l.mesh.indices[3 * t]),
-                              corner(l.mesh, l.mesh.indices[3 * t + 1]),
-                              corner(l.mesh, l.mesh.indices[3 * t + 2]));
+        const float a =
+            area2(corner(l.mesh, l.mesh.indices[3 * t]), corner(l.mesh, l.mesh.indices[3 * t + 1]),
+                  corner(l.mesh, l.mesh.indices[3 * t + 2]));
         EXPECT_GT(a, 0.0f) << "triangle " << t << " faces away";
         total += 0.5f * a;
         EXPECT_FALSE(covers(l.mesh, t, c.outside)) << "triangle " << t << " fills the gap";
@@ -204,10 +204,10 @@ TEST(ObjMesh, NonPlanarQuadGivesTwoTrianglesFacingItsSide) {
     ASSERT_TRUE(l.ok) << l.error;
     ASSERT_EQ(l.mesh.indices.size(), 6u);
     for (size_t t = 0; t < 2; ++t) {
-        EXPECT_GT(area2(corner(l.mesh, l.mesh.indices[3 * t]),
-                        corner(l.mesh, l.mesh.indices[3 * t + 1]),
-                        corner(l.mesh, l.mesh.indices[3 * t + 2])),
-                  0.0f)
+        EXPECT_GT(
+            area2(corner(l.mesh, l.mesh.indices[3 * t]), corner(l.mesh, l.mesh.indices[3 * t + 1]),
+                  corner(l.mesh, l.mesh.indices[3 * t + 2])),
+            0.0f)
             << t;
     }
 }
@@ -230,8 +230,9 @@ TEST(ObjMesh, GeneratedMapCoordinatesFollowEveryFace) {
     for (size_t t = 0; t < 12; ++t) {
         const uint32_t a = l.mesh.indices[3 * t], b = l.mesh.indices[3 * t + 1],
                        c = l.mesh.indices[3 * t + 2];
-        const float area = 0.5f * std::fabs((uv[2 * b] - uv[2 * a]) * (uv[2 * c + 1] - uv[2 * a + 1]) -
-                                            (uv[2 * c] - uv[2 * a]) * (uv[2 * b + 1] - uv[2 * a + 1]));
+        const float area =
+            0.5f * std::fabs((uv[2 * b] - uv[2 * a]) * (uv[2 * c + 1] - uv[2 * a + 1]) -
+                             (uv[2 * c] - uv[2 * a]) * (uv[2 * b + 1] - uv[2 * a + 1]));
         EXPECT_NEAR(area, 2.0f / 3.0f, 1e-5f) << "triangle " << t;
     }
     EXPECT_EQ(l.report.vertices, 8u);
@@ -261,8 +262,9 @@ TEST(ObjMesh, APartInTheYzPlaneGetsCoordinatesAcrossIt) {
     for (size_t t = 0; t < 2; ++t) {
         const uint32_t a = l.mesh.indices[3 * t], b = l.mesh.indices[3 * t + 1],
                        c = l.mesh.indices[3 * t + 2];
-        const float area = 0.5f * std::fabs((uv[2 * b] - uv[2 * a]) * (uv[2 * c + 1] - uv[2 * a + 1]) -
-                                            (uv[2 * c] - uv[2 * a]) * (uv[2 * b + 1] - uv[2 * a + 1]));
+        const float area =
+            0.5f * std::fabs((uv[2 * b] - uv[2 * a]) * (uv[2 * c + 1] - uv[2 * a + 1]) -
+                             (uv[2 * c] - uv[2 * a]) * (uv[2 * b + 1] - uv[2 * a + 1]));
         EXPECT_NEAR(area, 1.0f, 1e-5f) << t;
     }
 }
@@ -318,7 +320,9 @@ const BadObjCase kBadObjs[] = {
     {"vertex_beyond_the_end",
      TRIANGLE "f 1 2 1000000\n",
      {"face 1 (line 4)", "vertex index 1000000", "defines 3"}},
-    {"largest_int", TRIANGLE "f 1 2 2147483647\n", {"face 1", "vertex index 2147483647", "defines 3"}},
+    {"largest_int",
+     TRIANGLE "f 1 2 2147483647\n",
+     {"face 1", "vertex index 2147483647", "defines 3"}},
     {"beyond_int",
      TRIANGLE "f 1 2 99999999999999999999\n",
      {"face 1", "vertex index 99999999999999999999", "defines 3"}},
