@@ -34,12 +34,12 @@ float channel(uint32_t bbggrr, int shift) {
 
 }  // namespace
 
-bool RenderTarget::create(int width, int height, int samples, std::string& error) {
+int RenderTarget::create(int width, int height, int samples, std::string& error) {
     width_ = width;
     height_ = height;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous_);
     if (samples <= 1) {
-        return true;
+        return kExitOk;
     }
     const host::GlFunctions gl = host::loadGlFunctions();
     auto storage =
@@ -47,7 +47,7 @@ bool RenderTarget::create(int width, int height, int samples, std::string& error
     auto blit = proc<PFNGLBLITFRAMEBUFFERPROC>("glBlitFramebuffer");
     if (!gl.genFramebuffers || !gl.genRenderbuffers || !storage || !blit) {
         error = "the driver offers no multisampled framebuffer objects";
-        return false;
+        return kExitEnvironment;
     }
     GLint most = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &most);
@@ -56,7 +56,7 @@ bool RenderTarget::create(int width, int height, int samples, std::string& error
         std::snprintf(text, sizeof text, "--msaa %d: this driver offers at most %d samples",
                       samples, most);
         error = text;
-        return false;
+        return kExitUsage;
     }
     GLuint fb = 0, colour = 0, depth = 0;
     gl.genFramebuffers(1, &fb);
@@ -74,10 +74,10 @@ bool RenderTarget::create(int width, int height, int samples, std::string& error
     gl.bindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous_));
     if (!complete) {
         error = "the multisampled framebuffer object is incomplete";
-        return false;
+        return kExitEnvironment;
     }
     framebuffer_ = fb;
-    return true;
+    return kExitOk;
 }
 
 void RenderTarget::bind() const {

@@ -21,9 +21,10 @@ class Session;
 // framebuffer object resolved into it when the picture is read.
 class RenderTarget {
   public:
-    // samples <= 1: the current framebuffer. False with a reason when the
-    // driver offers no multisampled framebuffer objects.
-    bool create(int width, int height, int samples, std::string& error);
+    // samples <= 1: the current framebuffer. An exit code: kExitUsage with
+    // a reason for more samples than the driver offers, kExitEnvironment
+    // when it offers no multisampled framebuffer objects.
+    int create(int width, int height, int samples, std::string& error);
     void bind() const;
     // Resolves into the framebuffer that was bound at create, leaves that
     // one bound, and reads the picture back.

@@ -10,6 +10,8 @@
 #include <sstream>
 
 #include "host/Lights.h"
+#include "host/preview/ExitCodes.h"
+#include "host/preview/Sheet.h"
 
 namespace preview {
 namespace {
@@ -131,7 +133,8 @@ CLI::Option* addNumber(CLI::App& app, const std::string& name, float& target, fl
 const char* kExitStatus =
     "Exit status:\n"
     "  0  success (picture written, or --check found nothing wrong)\n"
-    "  1  bad command line, or the --mesh file cannot be read\n"
+    "  1  bad command line, the --mesh file cannot be read, or a request\n"
+    "     this driver cannot meet (--msaa beyond its samples)\n"
     "  2  no OpenGL context could be created, or the plug-in did not load\n"
     "  3  the material's isSupported answered false on this driver\n"
     "  4  the data folder is missing (or lacks gl2/ or cg/), or initialize answered false\n"
@@ -139,7 +142,8 @@ const char* kExitStatus =
     "  6  the picture could not be written\n"
     "  7  --check found a problem\n"
     "  8  the material covers no pixel of the picture (the part is out of view)\n"
-    "  9  --strict, and a fallback program or map was used\n";
+    "  9  --strict, and a fallback program or map was used\n"
+    "  10 memory ran out\n";
 
 }  // namespace
 
@@ -210,8 +214,9 @@ bool parseOptions(int argc, char** argv, const std::string& defaultData,
                    "the frames are NAME-000.png, NAME-001.png, ...)")
         ->type_name("FILE");
     CLI::Option* size = addParsed(app, "--size", "WxH",
-                                  "picture size in pixels, 8 to 8192; default 512x512 (with\n"
-                                  "--sheet: the size of each view; default 192x192)",
+                                  "picture size in pixels, 8 to 8192 a side; default 512x512\n"
+                                  "(with --sheet: the size of each view, default 192x192; the\n"
+                                  "whole sheet at most 8192x8192 = 67108864 pixels)",
                                   "WIDTHxHEIGHT (8 to 8192 each)", [&o](const std::string& v) {
                                       return parseSize(v, o.width, o.height);
                                   });
@@ -339,6 +344,17 @@ bool parseOptions(int argc, char** argv, const std::string& defaultData,
     o.sizeGiven = size->count() > 0;
     if (o.sheet && !o.sizeGiven) {
         o.width = o.height = 192;
+    }
+    if (o.sheet) {
+        long long sheetWidth = 0, sheetHeight = 0;
+        sheetSize(o.width, o.height, sheetWidth, sheetHeight);
+        if (sheetWidth * sheetHeight > kMaxPicturePixels) {
+            error = "--sheet --size " + std::to_string(o.width) + "x" + std::to_string(o.height) +
+                    " makes a sheet of " + std::to_string(sheetWidth) + "x" +
+                    std::to_string(sheetHeight) + " pixels; a picture holds at most " +
+                    std::to_string(kMaxPicturePixels) + " (8192x8192)";
+            return false;
+        }
     }
     if (version) {
         o.mode = Options::Mode::Version;

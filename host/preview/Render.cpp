@@ -159,6 +159,17 @@ int reportFallbacks(const Session& session, const Options& o,
     return o.strict ? kExitFallbackUsed : kExitOk;
 }
 
+int startSession(Session& session, RenderTarget& target, const Options& o, int width, int height,
+                 const std::string& mapsDir) {
+    std::string error;
+    const int status = target.create(width, height, o.msaa, error);
+    if (status != kExitOk) {
+        std::fprintf(stderr, "tqs-preview: %s\n", error.c_str());
+        return status;
+    }
+    return session.open(o, mapsDir);
+}
+
 int runRender(const Options& o) {
     const std::string problem = dataFolderProblem(o.dataDir, o.backend);
     if (!problem.empty()) {
@@ -188,13 +199,9 @@ int runRender(const Options& o) {
         return kExitEnvironment;
     }
     RenderTarget target;
-    if (!target.create(o.width, o.height, o.msaa, error)) {
-        std::fprintf(stderr, "tqs-preview: %s\n", error.c_str());
-        return kExitEnvironment;
-    }
     // Never destroyed, like every object of a host; the process ends soon.
     static Session session;
-    int status = session.open(o, mapsDir);
+    int status = startSession(session, target, o, o.width, o.height, mapsDir);
     if (status != kExitOk) {
         return status;
     }

@@ -9,11 +9,17 @@
 
 namespace preview {
 
+class RenderTarget;
 class Session;
 
 // Renders and writes options.output (or the sheet, the turntable frames,
 // the window); returns an exit code.
 int runRender(const Options& options);
+
+// Makes the target on the current context and opens the session on it;
+// an exit code, the reason printed.
+int startSession(Session& session, RenderTarget& target, const Options& options, int width,
+                 int height, const std::string& mapsDir);
 
 // The --mesh geometry; false with the reason printed.
 bool loadMesh(const Options& options, host::Mesh& mesh);

@@ -19,6 +19,10 @@ struct SheetView {
 // front, top, side, iso.
 const std::vector<SheetView>& sheetViews();
 
+// The sheet's size for cells of width x height: the presets side by side,
+// the views one below the other, 2 pixels apart.
+void sheetSize(int width, int height, long long& sheetWidth, long long& sheetHeight);
+
 // Draws every cell into target (each cell target.width() x target.height())
 // and assembles the sheet. Returns an exit code; roles collects the program
 // of every cell.

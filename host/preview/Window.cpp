@@ -111,17 +111,13 @@ int runWindow(const Options& o, const host::Mesh& mesh, const std::string& mapsD
     glfwGetFramebufferSize(window, &fbWidth, &fbHeight);
 
     RenderTarget target;
-    std::string error;
-    if (!target.create(fbWidth, fbHeight, o.msaa, error)) {
-        std::fprintf(stderr, "tqs-preview: %s\n", error.c_str());
-        return kExitEnvironment;
-    }
     // Never destroyed, like every object of a host.
     static Session session;
-    int status = session.open(o, mapsDir);
+    int status = startSession(session, target, o, fbWidth, fbHeight, mapsDir);
     if (status != kExitOk) {
         return status;
     }
+    std::string error;
     FolderWatch watch;
     std::vector<std::string> roots = {o.dataDir};
     if (mapsDir != o.dataDir) {
