@@ -214,14 +214,14 @@ int runCheck(const Options& options) {
     bool ok = true;
     // Without --backend both sides are checked; with it, that side only (a
     // GLSL-only data folder has no cg/).
-    const bool glsl = !options.backendGiven || options.backend == "glsl";
-    const bool cg = !options.backendGiven || options.backend == "cg";
-    for (const char* backend : {"glsl", "cg"}) {
-        if (std::string(backend) == "glsl" ? !glsl : !cg) {
+    const bool glsl = !options.backendGiven || options.backend == Backend::Glsl;
+    const bool cg = !options.backendGiven || options.backend == Backend::Cg;
+    for (const Backend backend : {Backend::Glsl, Backend::Cg}) {
+        if (backend == Backend::Glsl ? !glsl : !cg) {
             continue;
         }
         const std::vector<std::string> missing = missingExtensions(backend);
-        std::printf("%s support check: %s\n", backend,
+        std::printf("%s support check: %s\n", backendName(backend),
                     missing.empty() ? "passes" : ("fails, missing " + joinList(missing)).c_str());
     }
     if (glsl) {

@@ -154,7 +154,7 @@ FrameResult drawFrame(Session& session, const Options& o, const View& view, cons
     ShaderObject& material = session.material();
     const bool began =
         material.begin(o.color, kIdentity, camera.view.data(), 0, camera.perspective, kBox, 0);
-    if (began && o.backend == "glsl") {
+    if (began && o.backend == Backend::Glsl) {
         result.program = session.identifyBoundProgram();
     }
     const Queries q;
@@ -178,7 +178,12 @@ FrameResult drawFrame(Session& session, const Options& o, const View& view, cons
         result.samplesKnown = true;
         result.samples = samples;
     }
-    if (!began || !ended) {
+    if (!began && session.initializeFailed()) {
+        std::fprintf(stderr,
+                     "tqs-preview: begin answered false: the last initialize failed (said "
+                     "above), so the material has no programs to draw with.\n");
+        result.status = kExitDrawFailed;
+    } else if (!began || !ended) {
         std::fprintf(stderr,
                      "tqs-preview: %s answered false (an OpenGL error was pending or "
                      "raised while the material set up the draw).\n",

@@ -12,6 +12,7 @@
 #include "host/Mesh.h"
 #include "host/image/Image.h"
 #include "host/preview/Options.h"
+#include "host/preview/Session.h"
 
 namespace preview {
 
@@ -49,8 +50,8 @@ struct View {
 };
 
 struct FrameResult {
-    int status = 0;       // exit code: 0, kExitDrawFailed or kExitNothingCovered
-    std::string program;  // what Session::identifyBoundProgram said (GLSL)
+    int status = 0;        // exit code: 0, kExitDrawFailed or kExitNothingCovered
+    BoundProgram program;  // what Session::identifyBoundProgram said (GLSL)
     bool samplesKnown = false;
     uint64_t samples = 0;  // samples of the part that passed the depth test
 };

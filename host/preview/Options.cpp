@@ -196,7 +196,7 @@ bool parseOptions(int argc, char** argv, const std::string& defaultData,
     CLI::Option* backend = addParsed(app, "--backend", "cg|glsl",
                                      "shading back end (factory mode 0 or 1); default glsl",
                                      "cg or glsl", [&o](const std::string& v) {
-                                         o.backend = v;
+                                         o.backend = v == "cg" ? Backend::Cg : Backend::Glsl;
                                          return v == "cg" || v == "glsl";
                                      });
     app.add_option("--data", o.dataDir,

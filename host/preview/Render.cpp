@@ -39,10 +39,10 @@ void explainNothingCovered(const Options& o) {
 
 // One picture, a sheet or a turntable, written; exit code.
 int renderOnce(Session& session, const Options& o, const host::Mesh& mesh,
-               const RenderTarget& target, std::vector<std::string>& roles) {
+               const RenderTarget& target, std::vector<BoundProgram>& drawn) {
     if (o.sheet) {
         image::Rgba8Image sheet;
-        const int status = renderSheet(session, o, mesh, target, sheet, roles);
+        const int status = renderSheet(session, o, mesh, target, sheet, drawn);
         if (status == kExitDrawFailed) {
             return status;
         }
@@ -65,7 +65,7 @@ int renderOnce(Session& session, const Options& o, const host::Mesh& mesh,
         }
         target.bind();
         const FrameResult f = drawFrame(session, o, v, mesh, o.width, o.height);
-        roles.push_back(f.program);
+        drawn.push_back(f.program);
         if (f.status == kExitNothingCovered) {
             explainNothingCovered(o);
         }
@@ -79,8 +79,9 @@ int renderOnce(Session& session, const Options& o, const host::Mesh& mesh,
         }
         if (o.turntable == 0) {
             std::printf("wrote %s (%dx%d, %s, %s, lights %s) on %s\n", o.output.c_str(), o.width,
-                        o.height, o.backend.c_str(), o.perspective ? "perspective" : "orthographic",
-                        o.lights.c_str(), describeDriver().c_str());
+                        o.height, backendName(o.backend),
+                        o.perspective ? "perspective" : "orthographic", o.lights.c_str(),
+                        describeDriver().c_str());
         }
     }
     if (o.turntable > 0) {
@@ -114,12 +115,12 @@ int watchLoop(Session& session, const Options& o, const host::Mesh& mesh,
         const auto start = std::chrono::steady_clock::now();
         int status = session.reload(changes.maps);
         const char* how = Session::reloadKind(changes.maps);
-        std::vector<std::string> roles;
+        std::vector<BoundProgram> drawn;
         if (status == kExitOk) {
-            status = renderOnce(session, o, mesh, target, roles);
+            status = renderOnce(session, o, mesh, target, drawn);
         }
         if (status == kExitOk) {
-            reportFallbacks(session, o, roles);
+            reportFallbacks(session, o, drawn);
         }
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
@@ -150,12 +151,18 @@ bool loadMesh(const Options& o, host::Mesh& mesh) {
 }
 
 int reportFallbacks(const Session& session, const Options& o,
-                    const std::vector<std::string>& roles) {
-    const std::string report = session.fallbackReport(roles);
-    if (report.empty()) {
+                    const std::vector<BoundProgram>& drawn) {
+    const FallbackReport report = session.fallbackReport(drawn);
+    if (!report.fellBack()) {
         return kExitOk;
     }
-    std::fputs(report.c_str(), stderr);
+    std::fputs(report.text().c_str(), stderr);
+    if (!report.programs.empty()) {
+        const std::string failure = session.firstBuildFailure(Session::kLogLines);
+        if (!failure.empty()) {
+            std::fprintf(stderr, "  why: %s\n", failure.c_str());
+        }
+    }
     return o.strict ? kExitFallbackUsed : kExitOk;
 }
 
@@ -205,10 +212,10 @@ int runRender(const Options& o) {
     if (status != kExitOk) {
         return status;
     }
-    std::vector<std::string> roles;
-    status = renderOnce(session, o, mesh, target, roles);
+    std::vector<BoundProgram> drawn;
+    status = renderOnce(session, o, mesh, target, drawn);
     if (status == kExitOk || status == kExitNothingCovered) {
-        const int fallback = reportFallbacks(session, o, roles);
+        const int fallback = reportFallbacks(session, o, drawn);
         status = status == kExitOk ? fallback : status;
     }
 #ifndef _WIN32

@@ -6,11 +6,11 @@
 
 #include "host/Mesh.h"
 #include "host/preview/Options.h"
+#include "host/preview/Session.h"
 
 namespace preview {
 
 class RenderTarget;
-class Session;
 
 // Renders and writes options.output (or the sheet, the turntable frames,
 // the window); returns an exit code.
@@ -27,7 +27,7 @@ bool loadMesh(const Options& options, host::Mesh& mesh);
 // Prints the fallback paragraph when there is one; the exit code --strict
 // makes of it (kExitOk otherwise).
 int reportFallbacks(const Session& session, const Options& options,
-                    const std::vector<std::string>& roles);
+                    const std::vector<BoundProgram>& drawn);
 
 #ifndef _WIN32
 // --window (Window.cpp).

@@ -120,7 +120,7 @@ void sheetSize(int width, int height, long long& sheetWidth, long long& sheetHei
 
 int renderSheet(Session& session, const Options& o, const host::Mesh& mesh,
                 const RenderTarget& target, image::Rgba8Image& sheet,
-                std::vector<std::string>& roles) {
+                std::vector<BoundProgram>& drawn) {
     const std::vector<host::LightPreset>& presets = host::lightPresets();
     const std::vector<SheetView>& views = sheetViews();
     const int w = target.width(), h = target.height();
@@ -138,7 +138,7 @@ int renderSheet(Session& session, const Options& o, const host::Mesh& mesh,
             v.lights = presets[c].name;
             target.bind();
             const FrameResult f = drawFrame(session, o, v, mesh, w, h);
-            roles.push_back(f.program);
+            drawn.push_back(f.program);
             // A cell the part misses is worth seeing; a failed draw is not.
             if (f.status == kExitDrawFailed) {
                 return f.status;
