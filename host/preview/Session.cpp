@@ -236,7 +236,7 @@ void Session::explainInitializeFailure() const {
                  "  The GLSL back end reports no reason itself; here is what this driver "
                  "makes of the data directory:\n");
     std::fflush(stderr);
-    reportGlslData(options_.dataDir);
+    reportGlslData(options_.dataDir, mapsDir_, options_.verbose);
     std::fflush(stdout);
 }
 

@@ -462,7 +462,7 @@ TEST(Preview, WatchRendersAgainOnEveryChange) {
 }
 
 TEST(Preview, CheckPassesOnTheDemoData) {
-    const ToolRun run = runPreview("--check " + quoted(dataDir()));
+    const ToolRun run = runPreview("--check " + quoted(dataDir()) + " --verbose");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("No problems found."), std::string::npos);
     EXPECT_NE(run.output.find("lacks:    eyeDir, lightType, dispOffset"), std::string::npos)
@@ -504,7 +504,7 @@ TEST(Preview, CheckNamesTheDefectOfABrokenDataDirectory) {
              std::ofstream(d / "gl2" / "kv_Bump_ortho.frag", std::ios::trunc)
                  << "#version 110\nvoid main() { gl_FragColor = vec4(1.0); }\n";
          },
-         0, "WARNING: the material sets these uniforms; this program ignores them"},
+         0, "this program ignores them (the shipped one uses them)"},
         {"missing map",
          [](const fs::path& d) { fs::remove(d / "textures" / "PlasticMT11040" / "NormalMap.dds"); },
          7, "no file of this map loads"},
