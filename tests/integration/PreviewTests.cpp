@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/integration/BackgroundPreview.h"
 #include "tests/integration/MesaHost.h"
 #include "tests/integration/PreviewPicture.h"
 #include "tests/integration/RunTool.h"
@@ -381,59 +382,6 @@ TEST(Preview, FallbacksAreNamed) {
     }
 }
 
-// tqs-preview --watch as a background process whose output goes to a file.
-class WatchingPreview {
-  public:
-    WatchingPreview(const std::vector<std::string>& args, const std::string& log) : log_(log) {
-        pid_ = fork();
-        if (pid_ == 0) {
-            FILE* out = std::freopen(log.c_str(), "w", stdout);
-            dup2(fileno(out), 2);
-            std::vector<char*> argv;
-            std::string tool = previewPath();
-            argv.push_back(&tool[0]);
-            std::vector<std::string> copy = args;
-            for (std::string& a : copy) {
-                argv.push_back(&a[0]);
-            }
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-    }
-    ~WatchingPreview() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    // Waits up to 20 s until the log holds `text` `count` times.
-    bool waitFor(const std::string& text, int count) const {
-        for (int i = 0; i < 400; ++i) {
-            std::ifstream in(log_);
-            const std::string all((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
-            int seen = 0;
-            for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) {
-                ++seen;
-            }
-            if (seen >= count) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-    std::string log() const {
-        std::ifstream in(log_);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-
-  private:
-    std::string log_;
-    pid_t pid_ = -1;
-};
-
 // An edited source goes through initialize again, a changed map through a
 // new object; each change gives one line and a new picture.
 TEST(Preview, WatchRendersAgainOnEveryChange) {
@@ -441,7 +389,7 @@ TEST(Preview, WatchRendersAgainOnEveryChange) {
     const fs::path data = tmp.path() / "data";
     copyData(data, {"gl2", "textures"});
     const std::string out = tmp / "watch.png";
-    const WatchingPreview watch(
+    const BackgroundPreview watch(
         {"--watch", "--size", "48x48", "--data", data.string(), "--output", out}, tmp / "log.txt");
     ASSERT_TRUE(watch.waitFor("watching", 1)) << watch.log();
     Picture before;
@@ -459,6 +407,39 @@ TEST(Preview, WatchRendersAgainOnEveryChange) {
     Picture after;
     ASSERT_TRUE(readPng(out, after));
     EXPECT_GT(differingPixels(before, after), 100) << "the new map is not in the picture";
+}
+
+// After a typo saved with sed -i (a temporary file renamed over the
+// source), --watch names the source, says that the programs fell back with
+// the first lines of the driver's log, and names no map: every map loaded
+// at its first choice.
+TEST(Preview, WatchSaysWhyAfterATypo) {
+    const TempFolder tmp("tqs_watch");
+    const fs::path data = tmp.path() / "data";
+    copyData(data, {"gl2", "textures"});
+    const BackgroundPreview watch(
+        {"--watch", "--size", "48x48", "--data", data.string(), "--output", tmp / "watch.png"},
+        tmp / "log.txt");
+    ASSERT_TRUE(watch.waitFor("watching", 1)) << watch.log();
+    const std::string source = (data / "gl2" / "kv_Bump.frag").string();
+    ASSERT_EQ(
+        runCommand("sed -i 's/^void main/this is not GLSL\\nvoid main/' " + quoted(source)).status,
+        0);
+    ASSERT_TRUE(watch.waitFor("kv_Bump.frag changed: initialize, rendered in", 1)) << watch.log();
+    const std::string log = watch.log();
+    EXPECT_NE(log.find("programs: kv_Bump_alt.vert + kv_Bump_alt.frag (perspective fallback)"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("why: compiling " + source + " failed\n  | "), std::string::npos) << log;
+    EXPECT_EQ(log.find("map:"), std::string::npos) << log;
+    EXPECT_EQ(log.find("/sed"), std::string::npos) << log;
+    // One save, one line: the temporary file's events are not a change.
+    size_t changes = 0;
+    for (size_t at = log.find(" changed: "); at != std::string::npos;
+         at = log.find(" changed: ", at + 1)) {
+        ++changes;
+    }
+    EXPECT_EQ(changes, 1u) << log;
 }
 
 TEST(Preview, CheckPassesOnTheDemoData) {
