@@ -27,7 +27,8 @@ std::string frameName(const std::string& output, int index) {
         dot != std::string::npos && (slash == std::string::npos || dot > slash);
     char number[16];
     std::snprintf(number, sizeof number, "-%03d", index);
-    return hasExtension ? output.substr(0, dot) + number + output.substr(dot) : output + number;
+    return hasExtension ? output.substr(0, dot) + number + output.substr(dot)
+                        : output + number + ".png";
 }
 
 void explainNothingCovered(const Options& o) {

@@ -46,6 +46,10 @@ const RefusalCase kRefusals[] = {
     // context.
     {"msaa_beyond_the_driver", "--msaa 16", 1,
      "tqs-preview: --msaa 16: this driver offers at most 4 samples"},
+    // The refusal names what it takes, once.
+    {"unknown_light_preset", "--lights bogus", 1,
+     "tqs-preview: --lights: takes one of the light presets studio, key, point, red, side, "
+     "ambient, not \"bogus\" (see --help)"},
 };
 INSTANTIATE_TEST_SUITE_P(Requests, PreviewRefusal, testing::ValuesIn(kRefusals),
                          tqs::test::CaseName());
@@ -66,10 +70,23 @@ TEST(PreviewLimits, MemoryThatRunsOutIsStatusTen) {
 TEST(PreviewLimits, HelpStatesTheLimitsAndStatuses) {
     const ToolRun run = runPreview("--help");
     ASSERT_EQ(run.status, 0);
-    for (const char* text : {"8 to 8192 a side", "67108864 pixels", "10 memory ran out",
-                             "--msaa beyond its samples"}) {
+    for (const char* text :
+         {"8 to 8192 a side", "67108864 pixels", "10 memory ran out", "--msaa beyond its samples",
+          "(perspective), 1 to 150", "bounding sphere, 1.2 to 100"}) {
         EXPECT_NE(run.output.find(text), std::string::npos) << text;
     }
+}
+
+// A frame name without an extension gets ".png".
+TEST(PreviewLimits, TurntableFramesWithoutAnExtensionArePng) {
+    const TempFolder tmp("tqs_refusal");
+    const ToolRun run = runPreview("--turntable 2 --size 32x32 --output " + quoted(tmp / "turn"));
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (const char* frame : {"turn-000.png", "turn-001.png"}) {
+        Picture p;
+        EXPECT_TRUE(readPng(tmp / frame, p)) << frame << "\n" << run.output;
+    }
+    EXPECT_FALSE(fs::exists(tmp / "turn-000"));
 }
 
 }  // namespace
