@@ -3,8 +3,6 @@
 // offscreen picture of the same view.
 #include <gtest/gtest.h>
 
-#include <stb/stb_image.h>
-
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -12,27 +10,12 @@
 #include <filesystem>
 
 #include "tests/integration/BackgroundPreview.h"
+#include "tests/integration/PreviewPicture.h"
 #include "tests/integration/RunTool.h"
 #include "tests/integration/TempFolder.h"
 
 namespace itest {
 namespace {
-
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-};
-
-bool readPng(const std::string& path, Picture& out) {
-    int comp = 0;
-    unsigned char* p = stbi_load(path.c_str(), &out.width, &out.height, &comp, 4);
-    if (p == nullptr) {
-        return false;
-    }
-    out.rgba.assign(p, p + static_cast<size_t>(out.width) * out.height * 4);
-    stbi_image_free(p);
-    return true;
-}
 
 // Both are drawn by Mesa's llvmpipe, one through GLX into the window's back
 // buffer, one through EGL into a pbuffer: the same rasteriser and shader

@@ -117,6 +117,15 @@ float area2(P2 a, P2 b, P2 c) {
     return (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
 }
 
+// The area a triangle spans in map coordinates.
+float mapArea(const host::Mesh& m, size_t triangle) {
+    const std::vector<float>& uv = m.mapCoords;
+    const uint32_t a = m.indices[3 * triangle], b = m.indices[3 * triangle + 1],
+                   c = m.indices[3 * triangle + 2];
+    return 0.5f * std::fabs((uv[2 * b] - uv[2 * a]) * (uv[2 * c + 1] - uv[2 * a + 1]) -
+                            (uv[2 * c] - uv[2 * a]) * (uv[2 * b + 1] - uv[2 * a + 1]));
+}
+
 bool covers(const host::Mesh& m, size_t triangle, P2 p) {
     const P2 a = corner(m, m.indices[3 * triangle]), b = corner(m, m.indices[3 * triangle + 1]),
              c = corner(m, m.indices[3 * triangle + 2]);
@@ -226,13 +235,8 @@ TEST(ObjMesh, GeneratedMapCoordinatesFollowEveryFace) {
     ASSERT_EQ(l.mesh.indices.size(), 36u);
     // Corners shared by faces of different axes stay apart: 6 x 4.
     EXPECT_EQ(l.mesh.vertexCount(), 24u);
-    const std::vector<float>& uv = l.mesh.mapCoords;
     for (size_t t = 0; t < 12; ++t) {
-        const uint32_t a = l.mesh.indices[3 * t], b = l.mesh.indices[3 * t + 1],
-                       c = l.mesh.indices[3 * t + 2];
-        const float area =
-            0.5f * std::fabs((uv[2 * b] - uv[2 * a]) * (uv[2 * c + 1] - uv[2 * a + 1]) -
-                             (uv[2 * c] - uv[2 * a]) * (uv[2 * b + 1] - uv[2 * a + 1]));
+        const float area = mapArea(l.mesh, t);
         EXPECT_NEAR(area, 2.0f / 3.0f, 1e-5f) << "triangle " << t;
     }
     EXPECT_EQ(l.report.vertices, 8u);
@@ -258,13 +262,8 @@ TEST(ObjMesh, APartInTheYzPlaneGetsCoordinatesAcrossIt) {
     const Loaded l = load("v 0 -1 -1\nv 0 1 -1\nv 0 1 1\nv 0 -1 1\nf 1 2 3 4\n");
     ASSERT_TRUE(l.ok) << l.error;
     ASSERT_EQ(l.mesh.indices.size(), 6u);
-    const std::vector<float>& uv = l.mesh.mapCoords;
     for (size_t t = 0; t < 2; ++t) {
-        const uint32_t a = l.mesh.indices[3 * t], b = l.mesh.indices[3 * t + 1],
-                       c = l.mesh.indices[3 * t + 2];
-        const float area =
-            0.5f * std::fabs((uv[2 * b] - uv[2 * a]) * (uv[2 * c + 1] - uv[2 * a + 1]) -
-                             (uv[2 * c] - uv[2 * a]) * (uv[2 * b + 1] - uv[2 * a + 1]));
+        const float area = mapArea(l.mesh, t);
         EXPECT_NEAR(area, 1.0f, 1e-5f) << t;
     }
 }
