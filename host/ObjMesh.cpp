@@ -293,7 +293,11 @@ struct Triangle {
 
 std::string describeObjReport(const ObjReport& r) {
     std::ostringstream line;
-    line << r.vertices << " vertices, " << r.faces << " faces (" << r.triangles << " triangles)";
+    auto count = [](size_t n, const char* one, const char* many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    line << count(r.vertices, "vertex", "vertices") << ", " << count(r.faces, "face", "faces")
+         << " (" << count(r.triangles, "triangle", "triangles") << ")";
     if (r.normalsGenerated) {
         line << "; normals generated";
     }
