@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -68,7 +69,8 @@ const char* kDescription =
 const char* kExitStatus =
     "Exit status:\n"
     "  0  map written\n"
-    "  1  a picture cannot be read or has the wrong size, or OUT cannot be written\n"
+    "  1  a picture cannot be read or has the wrong size, OUT cannot be written, or\n"
+    "     memory ran out\n"
     "  2  bad command line\n";
 
 // A failure worth one line on standard error.
@@ -429,6 +431,11 @@ int runFromImage(int argc, char** argv) {
     } catch (const Failure& f) {
         std::fprintf(stderr, "tqs-texgen: %s\n", f.message.c_str());
         return f.status;
+    } catch (const std::bad_alloc&) {
+        // A picture within the side limit can still need more memory than
+        // the machine gives (16384 x 16384 resized is 4 GB of floats).
+        std::fprintf(stderr, "tqs-texgen: memory ran out\n");
+        return 1;
     }
     return 0;
 }

@@ -637,6 +637,24 @@ TEST(TexgenFromImage, AResizedNormalMapKeepsUnitNormals) {
     EXPECT_GT(shortest, 0.98f);
 }
 
+// A picture within the side limit whose resizing needs more memory than
+// the process may have (4000 x 4000 to 4096 x 4096: 64 MB of input floats,
+// 268 MB of output floats, under 300 MB of address space) ends in one line
+// with status 1, not an abort.
+TEST(TexgenFromImage, MemoryThatRunsOutIsOneLine) {
+#ifdef TQS_TEST_SANITIZED
+    GTEST_SKIP() << "an address-space limit cannot hold a sanitized program";
+#endif
+    TempFolder dir("texgen-memory");
+    const std::string png = dir / "big.png";
+    writePng(png, 4000, 4000, 3, solid({128, 128, 255, 255}));
+    const ToolRun run =
+        runCommand("prlimit --as=300000000 " + quoted(TQS_TEST_TEXGEN_PATH) +
+                   " --kind normal --resize --from " + quoted(png) + " " + quoted(dir / "big.dds"));
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("tqs-texgen: memory ran out\n"), std::string::npos) << run.output;
+}
+
 TEST(TexgenFromImage, TheBuildsFormStillWritesTheDemoMaps) {
     TempFolder dir("texgen-build-form");
     ASSERT_FALSE(dir.path().empty());
