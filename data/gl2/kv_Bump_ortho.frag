@@ -103,7 +103,9 @@ void main()
     vec3 spread = mix(zUnitVec, texture2D(normalMap2D, uv, spreadBias).xyz * 2.0 - 1.0,
                       grainWeight);
     float len = min(length(spread), 1.0);
-    float exponent = 1.0 + 127.0 * (specularMaterial.w / 128.0);
+    // The table's rows hold gloss 0 to 1; a gloss outside reads the edge row,
+    // as the clamped lookup did before any widening.
+    float exponent = 1.0 + 127.0 * clamp(specularMaterial.w / 128.0, 0.0, 1.0);
     float widened = max(exponent * len / (len + exponent * (1.0 - len)), 1.0);
     float gloss = (widened - 1.0) / 127.0;
     float energy = (widened + 2.0) / (exponent + 2.0);
