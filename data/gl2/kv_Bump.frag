@@ -38,13 +38,6 @@ varying vec2 mapCoord;
 // How much of the grain's slope survives; the rest is the unperturbed normal.
 const float grainWeight = 0.9;
 
-// Levels above the one texture filtering picks at which the normal map's
-// spread is read: its mip levels average the grain's normals without
-// renormalising, so an averaged normal is the shorter the more the normals
-// under it differ. Three levels up (eight times the pixel's footprint) see
-// the spread the highlight must cover at any picture size.
-const float spreadBias = 3.0;
-
 // Direction from the surface to the light, whose position is in eye space
 // and homogeneous: w != 0 is a positional light (point or spot; a spot's cone
 // is not known here, so it lights like a point light at its position),
@@ -58,11 +51,7 @@ vec3 toLight(vec4 light)
     return normalize(light.xyz);
 }
 
-// gloss picks the highlight table's row (exponent 1 + 127 gloss); energy
-// scales the highlight so that a widened one carries the light of the
-// sharp one.
-vec3 shadeLight(vec3 n, vec3 v, vec3 l, vec4 colour, vec4 spec, vec3 base, float gloss,
-                float energy)
+vec3 shadeLight(vec3 n, vec3 v, vec3 l, vec4 colour, vec4 spec, vec3 base, float gloss)
 {
     float nl = dot(n, l);
     vec3 h = normalize(l + v);
@@ -70,7 +59,7 @@ vec3 shadeLight(vec3 n, vec3 v, vec3 l, vec4 colour, vec4 spec, vec3 base, float
     float highlight = texture2D(illumMap2D, vec2(nh, gloss)).r;
     float facing = step(0.0, nl);
     return colour.rgb * base * max(nl, 0.0)
-         + spec.rgb * specularMaterial.rgb * (specularScale * highlight * facing * energy);
+         + spec.rgb * specularMaterial.rgb * (specularScale * highlight * facing);
 }
 
 void main()
@@ -93,32 +82,15 @@ void main()
 
     vec3 texel = texture2D(diffMap2D, uv).rgb;
     vec3 base = matColor.rgb * texel;
-    // Toksvig's factor: the grain's spread under the footprint, read as the
-    // shortening of the averaged normal, widens the highlight's exponent
-    // from s to s * len / (len + s (1 - len)), and the (s + 2) of the
-    // exponent's normalisation keeps its light. Where the grain is finer
-    // than a pixel the highlight is then the broad one a supersampled
-    // picture shows, not sparkles or a sharp spot that depend on the size.
-    vec3 spread = mix(zUnitVec, texture2D(normalMap2D, uv, spreadBias).xyz * 2.0 - 1.0,
-                      grainWeight);
-    float len = min(length(spread), 1.0);
-    // The table's rows hold gloss 0 to 1; a gloss outside reads the edge row,
-    // as the clamped lookup did before any widening.
-    float exponent = 1.0 + 127.0 * clamp(specularMaterial.w / 128.0, 0.0, 1.0);
-    float widened = max(exponent * len / (len + exponent * (1.0 - len)), 1.0);
-    float gloss = (widened - 1.0) / 127.0;
-    float energy = (widened + 2.0) / (exponent + 2.0);
+    float gloss = specularMaterial.w / 128.0;
 
     // The ambient light already carries the host's colour wherever the colour
     // counts, and matColor is the diffuse factor times that colour: the
     // ambient term takes the map alone, or the colour would count twice.
     vec3 colour = ambientLight.rgb * texel;
-    colour += shadeLight(n, v, toLight(lightDir0), lightColor0, lightSpec0, base, gloss,
-                          energy);
-    colour += shadeLight(n, v, toLight(lightDir1), lightColor1, lightSpec1, base, gloss,
-                          energy);
-    colour += shadeLight(n, v, toLight(lightDir2), lightColor2, lightSpec2, base, gloss,
-                          energy);
+    colour += shadeLight(n, v, toLight(lightDir0), lightColor0, lightSpec0, base, gloss);
+    colour += shadeLight(n, v, toLight(lightDir1), lightColor1, lightSpec1, base, gloss);
+    colour += shadeLight(n, v, toLight(lightDir2), lightColor2, lightSpec2, base, gloss);
 
     // Eye space, as OpenGL's reflection-map texture generation: the view
     // ray mirrored about the normal.
