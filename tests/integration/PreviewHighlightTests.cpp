@@ -20,8 +20,8 @@ namespace itest {
 namespace {
 
 // Measured on the shipped sources (the default sphere, studio lights, the
-// demo maps, llvmpipe), by this test's own code: the size figure (RGB; over R, G, B and the constant alpha it is
-// 14.16 x 3/4 = 10.62), the mean colour over the part at 256 x 256, and the
+// demo maps, llvmpipe), by this test's own code: the size figure (RGB; over R, G, B and the
+// constant alpha it is 14.16 x 3/4 = 10.62), the mean colour over the part at 256 x 256, and the
 // grain (the 1024 picture against the same with the flat normal map).
 constexpr double kMeasuredSizeFigure = 14.16;
 constexpr double kMeasuredMeanColour[3] = {64.03, 99.25, 152.09};
@@ -121,8 +121,8 @@ TEST(PreviewHighlight, TheSizeFigureTheLightAndTheGrainHold) {
     std::printf(
         "size figure %.2f (measured %.2f), grain %.2f (measured %.2f), mean colour %.2f %.2f "
         "%.2f (at 1024: %.2f %.2f %.2f)\n",
-        sizeFigure, kMeasuredSizeFigure, grain, kMeasuredGrain, mean[0], mean[1], mean[2], largeMean[0],
-        largeMean[1], largeMean[2]);
+        sizeFigure, kMeasuredSizeFigure, grain, kMeasuredGrain, mean[0], mean[1], mean[2],
+        largeMean[0], largeMean[1], largeMean[2]);
     EXPECT_LE(sizeFigure, 1.05 * kMeasuredSizeFigure);
     for (int c = 0; c < 3; ++c) {
         EXPECT_NEAR(mean[c], kMeasuredMeanColour[c], 2.0) << "channel " << c;
