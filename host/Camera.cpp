@@ -26,9 +26,19 @@ V3 normalized(V3 a) {
     return {a.x / l, a.y / l, a.z / l};
 }
 
-Matrix4 lookAtOrigin(V3 eye) {
-    // Forward from the eye to the origin; right and up complete the frame.
-    const V3 f = normalized({-eye.x, -eye.y, -eye.z});
+// A unit vector along a, scaled first by its largest component so that
+// neither 1e20 nor 1e-30 overflows or vanishes when squared.
+V3 direction(const float d[3]) {
+    const float largest = std::max({std::fabs(d[0]), std::fabs(d[1]), std::fabs(d[2])});
+    if (!(largest > 0.0f) || !std::isfinite(largest)) {
+        return {0.0f, 0.0f, 1.0f};
+    }
+    return normalized({d[0] / largest, d[1] / largest, d[2] / largest});
+}
+
+Matrix4 lookAt(V3 eye, V3 target) {
+    // Forward from the eye to the target; right and up complete the frame.
+    const V3 f = normalized({target.x - eye.x, target.y - eye.y, target.z - eye.z});
     V3 up = {0.0f, 1.0f, 0.0f};
     V3 r = cross(f, up);
     // Looking along y the y axis gives no right vector: take the one that a
@@ -49,16 +59,17 @@ Matrix4 lookAtOrigin(V3 eye) {
 }  // namespace
 
 Camera makeCamera(const CameraSettings& s) {
-    const V3 dir = normalized({s.direction[0], s.direction[1], s.direction[2]});
-    const float d = s.distance;
+    const V3 dir = direction(s.direction);
+    const float radius = s.radius > 0.0f ? s.radius : 1.0f;
+    const float d = s.distance * radius;
+    const V3 centre = {s.centre[0], s.centre[1], s.centre[2]};
     // The default range for the default distance; a farther or nearer eye
-    // moves the planes along so the part (about 1 unit in radius) stays
-    // between them.
-    const float zNear = std::min(kNear, 0.25f * d);
-    const float zFar = std::max(kFar, d + 10.0f);
+    // moves the planes along so the sphere stays between them.
+    const float zNear = radius * std::min(kNear, 0.25f * s.distance);
+    const float zFar = radius * std::max(kFar, s.distance + 10.0f);
     Camera c;
     c.perspective = s.perspective;
-    c.view = lookAtOrigin({dir.x * d, dir.y * d, dir.z * d});
+    c.view = lookAt({centre.x + dir.x * d, centre.y + dir.y * d, centre.z + dir.z * d}, centre);
     c.projection = Matrix4{};
     if (s.perspective) {
         const float f = 1.0f / std::tan(s.fovDegrees * 3.14159265f / 360.0f);

@@ -41,6 +41,9 @@ GlFunctions loadGlFunctions() {
     resolve(f.getUniformLocation, "glGetUniformLocationARB");
     resolve(f.deleteObject, "glDeleteObjectARB");
     resolve(f.getHandle, "glGetHandleARB");
+    resolve(f.getActiveUniform, "glGetActiveUniformARB");
+    resolve(f.getAttachedObjects, "glGetAttachedObjectsARB");
+    resolve(f.getShaderSource, "glGetShaderSourceARB");
     resolve(f.isProgram, "glIsProgram");
     resolve(f.genFramebuffers, "glGenFramebuffers", "glGenFramebuffersEXT");
     resolve(f.bindFramebuffer, "glBindFramebuffer", "glBindFramebufferEXT");

@@ -24,6 +24,10 @@ struct GlFunctions {
     PFNGLGETUNIFORMLOCATIONARBPROC getUniformLocation = nullptr;
     PFNGLDELETEOBJECTARBPROC deleteObject = nullptr;
     PFNGLGETHANDLEARBPROC getHandle = nullptr;
+    // What a program holds: its uniforms, its shaders and their sources.
+    PFNGLGETACTIVEUNIFORMARBPROC getActiveUniform = nullptr;
+    PFNGLGETATTACHEDOBJECTSARBPROC getAttachedObjects = nullptr;
+    PFNGLGETSHADERSOURCEARBPROC getShaderSource = nullptr;
 
     // Core 2.0 query used to count live program objects.
     PFNGLISPROGRAMPROC isProgram = nullptr;

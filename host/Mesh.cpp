@@ -1,5 +1,6 @@
 #include "host/Mesh.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace host {
@@ -137,6 +138,40 @@ Mesh makeMeshByName(const std::string& name) {
         return makeBushing(96);
     }
     return Mesh();
+}
+
+Bounds boundingSphere(const Mesh& mesh) {
+    Bounds b;
+    const size_t n = mesh.vertexCount();
+    if (n == 0) {
+        return b;
+    }
+    double lo[3], hi[3];
+    for (int k = 0; k < 3; ++k) {
+        lo[k] = hi[k] = mesh.positions[static_cast<size_t>(k)];
+    }
+    for (size_t i = 1; i < n; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            const double v = mesh.positions[3 * i + static_cast<size_t>(k)];
+            lo[k] = std::min(lo[k], v);
+            hi[k] = std::max(hi[k], v);
+        }
+    }
+    double centre[3], farthest = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        centre[k] = 0.5 * (lo[k] + hi[k]);
+        b.centre[k] = static_cast<float>(centre[k]);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        double d2 = 0.0;
+        for (int k = 0; k < 3; ++k) {
+            const double d = mesh.positions[3 * i + static_cast<size_t>(k)] - centre[k];
+            d2 += d * d;
+        }
+        farthest = std::max(farthest, d2);
+    }
+    b.radius = static_cast<float>(std::sqrt(farthest));
+    return b;
 }
 
 void drawMesh(const Mesh& mesh, const GlFunctions& gl) {

@@ -32,14 +32,13 @@ Mesh makeBushing(int segments);
 // "sphere" or "bushing"; an empty mesh for any other name.
 Mesh makeMeshByName(const std::string& name);
 
-// A Wavefront OBJ file (ObjMesh.cpp), faces triangulated, centred on its
-// bounding box and scaled so its farthest vertex is 1 unit from the centre,
-// as the built-in parts are. Normals the file lacks are the average of the
-// faces around each position; map coordinates it lacks are the planar x, y
-// of the scaled part. Tangents, which OBJ cannot hold, are computed from the
-// map coordinates with the convention above. False with a reason when the
-// file cannot be read or holds no face.
-bool loadObjMesh(const std::string& path, Mesh& mesh, std::string& error);
+// A sphere holding every vertex: centred on the bounding box, its radius
+// the farthest vertex's distance from there (0 for an empty mesh).
+struct Bounds {
+    float centre[3] = {0.0f, 0.0f, 0.0f};
+    float radius = 0.0f;
+};
+Bounds boundingSphere(const Mesh& mesh);
 
 // Draws the mesh with the current state (programs, matrices, lights).
 void drawMesh(const Mesh& mesh, const GlFunctions& gl);

@@ -18,7 +18,7 @@ native=(cmake g++ make pkg-config libgtest-dev libgmock-dev googletest libbenchm
         "libgl1-mesa-dev:$arch" "libglu1-mesa-dev:$arch" "libegl-dev:$arch" "libegl-mesa0:$arch"
         "libgl1-mesa-dri:$arch" "libglx-mesa0:$arch" "libx11-dev:$arch" libstb-dev glslang-tools
         mesa-utils valgrind clang-format clang-tidy libcli11-dev libtinyobjloader-dev
-        "libglfw3-dev:$arch" xvfb xauth)
+        "libglfw3-dev:$arch" xvfb xauth x11-utils)
 cg=(nvidia-cg-toolkit nvidia-cg-dev)
 cross=(g++-mingw-w64-i686 binutils-mingw-w64-i686)
 wine=(wine wine32:i386 libgl1:i386 libglx0:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386)

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,11 @@
 #include "host/image/Image.h"
 
 // texgen links the image library but not the host, so it compiles the
-// decoder itself.
+// decoder and the resampler itself.
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
+#define STB_IMAGE_RESIZE_IMPLEMENTATION
+#include <stb/stb_image_resize.h>
 
 namespace fs = std::filesystem;
 using image::Rgba8Image;
@@ -37,9 +40,11 @@ constexpr uint8_t kMidHeight = 128;
 const char* kDescription =
     "Writes one of the PlasticMT11040 material's maps (uncompressed 32-bit DDS with\n"
     "its full mip chain) from your own pictures: any picture stb_image reads\n"
-    "(PNG, also BMP, TGA, JPEG). Each side must be a power of two.\n"
+    "(PNG, also BMP, TGA, JPEG). Each side must be a power of two, at most 16384\n"
+    "(the DDS reader's limit); --resize scales another size to the nearest powers\n"
+    "of two first. One line per file written gives its size and mip levels.\n"
     "\n"
-    "  tqs-texgen --from FILE --kind KIND [--strength S] OUT.dds\n"
+    "  tqs-texgen --from FILE --kind KIND [--strength S] [--resize] OUT.dds\n"
     "  tqs-texgen --kind cube --from +X --from -X --from +Y --from -Y --from +Z --from -Z OUT.dds\n"
     "\n"
     "Kinds (textures/PlasticMT11040/ holds NormalMap.dds, DiffuseMap.dds, CubeMap.dds;\n"
@@ -64,7 +69,8 @@ const char* kDescription =
 const char* kExitStatus =
     "Exit status:\n"
     "  0  map written\n"
-    "  1  a picture cannot be read or has the wrong size, or OUT cannot be written\n"
+    "  1  a picture cannot be read or has the wrong size, OUT cannot be written, or\n"
+    "     memory ran out\n"
     "  2  bad command line\n";
 
 // A failure worth one line on standard error.
@@ -77,23 +83,106 @@ bool isPowerOfTwo(int n) {
     return n > 0 && (n & (n - 1)) == 0;
 }
 
-void checkSize(const std::string& file, int width, int height) {
-    if (!isPowerOfTwo(width) || !isPowerOfTwo(height) || width > kMaxSide || height > kMaxSide) {
-        throw Failure{1, file + " is " + std::to_string(width) + "x" + std::to_string(height) +
-                             ": each side must be a power of two, at most " +
-                             std::to_string(kMaxSide)};
-    }
+std::string sizeText(int width, int height) {
+    return std::to_string(width) + "x" + std::to_string(height);
 }
 
-void checkReadable(const std::string& file) {
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) {
-        throw Failure{1, "cannot read " + file + ": no such file"};
+// The power of two nearest to n; halfway between two, the larger.
+int nearestPowerOfTwo(int n) {
+    int p = 1;
+    while (p <= n / 2) {
+        p *= 2;
     }
+    return n - p < 2 * p - n ? p : 2 * p;
 }
 
 Failure unreadable(const std::string& file) {
     return Failure{1, "cannot read " + file + ": " + stbi_failure_reason()};
+}
+
+// A PNG's size from its header. stb_image's own look at the header refuses
+// (as an unknown type) a picture larger than it decodes, so a size beyond
+// the limit would go unsaid.
+bool pngSize(const std::string& file, int& width, int& height) {
+    unsigned char head[24] = {};
+    std::ifstream in(file, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) {
+        return false;
+    }
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (!std::equal(kSignature, kSignature + 8, head) ||
+        !std::equal(head + 12, head + 16, "IHDR")) {
+        return false;
+    }
+    auto word = [&](int at) {
+        return (static_cast<uint32_t>(head[at]) << 24) |
+               (static_cast<uint32_t>(head[at + 1]) << 16) |
+               (static_cast<uint32_t>(head[at + 2]) << 8) | head[at + 3];
+    };
+    const uint32_t w = word(16), h = word(20);
+    width = static_cast<int>(std::min<uint32_t>(w, 0x7FFFFFFF));
+    height = static_cast<int>(std::min<uint32_t>(h, 0x7FFFFFFF));
+    return w > 0 && h > 0;
+}
+
+// The size a picture will have as a map: read from its header before any
+// pixel is decoded, so a picture beyond the limit costs no memory.
+struct Target {
+    int width = 0, height = 0;  // as stored
+    int mapWidth = 0, mapHeight = 0;
+    bool resized() const { return mapWidth != width || mapHeight != height; }
+};
+
+Target inspect(const std::string& file, bool resize) {
+    std::error_code ec;
+    if (fs::is_directory(file, ec)) {
+        throw Failure{1, "cannot read " + file + ": it is a folder, not a picture"};
+    }
+    if (!fs::is_regular_file(file, ec)) {
+        throw Failure{1, "cannot read " + file + ": no such file"};
+    }
+    Target t;
+    int comp = 0;
+    if (!pngSize(file, t.width, t.height) &&
+        stbi_info(file.c_str(), &t.width, &t.height, &comp) == 0) {
+        throw unreadable(file);
+    }
+    if (t.width > kMaxSide || t.height > kMaxSide) {
+        throw Failure{1, file + " is " + sizeText(t.width, t.height) + ": at most " +
+                             std::to_string(kMaxSide) + " a side (the DDS reader's limit)"};
+    }
+    t.mapWidth = t.width;
+    t.mapHeight = t.height;
+    if (!isPowerOfTwo(t.width) || !isPowerOfTwo(t.height)) {
+        if (!resize) {
+            throw Failure{1, file + " is " + sizeText(t.width, t.height) +
+                                 ": each side must be a power of two (--resize scales it to "
+                                 "the nearest ones)"};
+        }
+        t.mapWidth = nearestPowerOfTwo(t.width);
+        t.mapHeight = nearestPowerOfTwo(t.height);
+    }
+    return t;
+}
+
+// Channels resampled to the map's size: the maps tile, so the filter wraps
+// round the edges; values are taken as they are stored (no sRGB decoding).
+std::vector<float> resample(const std::vector<float>& in, const Target& t, int channels,
+                            const std::string& file) {
+    if (!t.resized()) {
+        return in;
+    }
+    std::vector<float> out(static_cast<size_t>(t.mapWidth) * t.mapHeight * channels);
+    if (stbir_resize_float_generic(in.data(), t.width, t.height, 0, out.data(), t.mapWidth,
+                                   t.mapHeight, 0, channels, STBIR_ALPHA_CHANNEL_NONE, 0,
+                                   STBIR_EDGE_WRAP, STBIR_FILTER_DEFAULT, STBIR_COLORSPACE_LINEAR,
+                                   nullptr) == 0) {
+        throw Failure{1, "cannot resize " + file};
+    }
+    std::printf("resized %s from %s to %s (the nearest powers of two, a tie going up)\n",
+                file.c_str(), sizeText(t.width, t.height).c_str(),
+                sizeText(t.mapWidth, t.mapHeight).c_str());
+    return out;
 }
 
 struct Picture {
@@ -102,26 +191,59 @@ struct Picture {
     int channels = 0;  // as stored in the file
 };
 
-Picture loadRgba(const std::string& file) {
-    checkReadable(file);
+uint8_t toByte(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+// normal: the RGB of a resized normal map is renormalised, as averaged
+// normals are shorter than one.
+Picture loadRgba(const std::string& file, bool resize, bool normal) {
+    const Target t = inspect(file, resize);
     int w = 0, h = 0, comp = 0;
     unsigned char* pixels = stbi_load(file.c_str(), &w, &h, &comp, 4);
     if (pixels == nullptr) {
         throw unreadable(file);
     }
     Picture p;
-    p.rgba = Rgba8Image(w, h);
-    std::copy(pixels, pixels + p.rgba.pixels.size(), p.rgba.pixels.begin());
-    stbi_image_free(pixels);
     p.hasAlpha = comp == 2 || comp == 4;
     p.channels = comp;
-    checkSize(file, w, h);
+    if (!t.resized()) {
+        p.rgba = Rgba8Image(w, h);
+        std::copy(pixels, pixels + p.rgba.pixels.size(), p.rgba.pixels.begin());
+        stbi_image_free(pixels);
+        return p;
+    }
+    std::vector<float> values(static_cast<size_t>(w) * h * 4);
+    for (size_t i = 0; i < values.size(); ++i) {
+        values[i] = static_cast<float>(pixels[i]) / 255.0f;
+    }
+    stbi_image_free(pixels);
+    const std::vector<float> scaled = resample(values, t, 4, file);
+    p.rgba = Rgba8Image(t.mapWidth, t.mapHeight);
+    for (size_t i = 0; i < scaled.size(); i += 4) {
+        float v[3] = {scaled[i], scaled[i + 1], scaled[i + 2]};
+        if (normal) {
+            float n[3], len2 = 0;
+            for (int c = 0; c < 3; ++c) {
+                n[c] = v[c] * 2.0f - 1.0f;
+                len2 += n[c] * n[c];
+            }
+            const float inv = len2 > 0 ? 1.0f / std::sqrt(len2) : 0.0f;
+            for (int c = 0; c < 3; ++c) {
+                v[c] = len2 > 0 ? n[c] * inv * 0.5f + 0.5f : v[c];
+            }
+        }
+        for (int c = 0; c < 3; ++c) {
+            p.rgba.pixels[i + c] = toByte(v[c]);
+        }
+        p.rgba.pixels[i + 3] = toByte(scaled[i + 3]);
+    }
     return p;
 }
 
 // Heights in [0, 1]; 16-bit files keep their precision.
-std::vector<float> loadHeights(const std::string& file, int& width, int& height) {
-    checkReadable(file);
+std::vector<float> loadHeights(const std::string& file, bool resize, int& width, int& height) {
+    const Target t = inspect(file, resize);
     int comp = 0;
     stbi_us* grey = stbi_load_16(file.c_str(), &width, &height, &comp, 1);
     if (grey == nullptr) {
@@ -132,12 +254,9 @@ std::vector<float> loadHeights(const std::string& file, int& width, int& height)
         h[i] = static_cast<float>(grey[i]) / 65535.0f;
     }
     stbi_image_free(grey);
-    checkSize(file, width, height);
-    return h;
-}
-
-uint8_t toByte(float v) {
-    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    width = t.mapWidth;
+    height = t.mapHeight;
+    return resample(h, t, 1, file);
 }
 
 Rgba8Image normalsFromHeights(const std::vector<float>& h, int width, int height, float strength) {
@@ -161,10 +280,18 @@ Rgba8Image normalsFromHeights(const std::vector<float>& h, int width, int height
     return out;
 }
 
-void writeDds(const std::string& path, const std::vector<Rgba8Image>& faces) {
+void writeDds(const std::string& path, const std::vector<Rgba8Image>& faces,
+              const std::string& kind) {
     if (!saveFile(path, encodeMap(faces))) {
         throw Failure{1, "cannot write " + path};
     }
+    int levels = 1;
+    for (int side = std::max(faces[0].width, faces[0].height); side > 1; side /= 2) {
+        ++levels;
+    }
+    std::printf("wrote %s (%s%s, %d mip levels, %s)\n", path.c_str(),
+                sizeText(faces[0].width, faces[0].height).c_str(), faces.size() == 6 ? " cube" : "",
+                levels, kind.c_str());
 }
 
 bool parseFiniteFloat(const std::string& text, float& out) {
@@ -185,6 +312,7 @@ struct Request {
     std::string kind;
     std::string output;
     std::string strengthText;
+    bool resize = false;
 };
 
 void run(const Request& r) {
@@ -216,12 +344,13 @@ void run(const Request& r) {
 
     if (r.kind == "height") {
         int w = 0, h = 0;
-        const std::vector<float> heights = loadHeights(r.from[0], w, h);
-        writeDds(r.output, {normalsFromHeights(heights, w, h, strength)});
+        const std::vector<float> heights = loadHeights(r.from[0], r.resize, w, h);
+        writeDds(r.output, {normalsFromHeights(heights, w, h, strength)},
+                 "normal map from heights");
         return;
     }
     if (!cube) {
-        Picture p = loadRgba(r.from[0]);
+        Picture p = loadRgba(r.from[0], r.resize, r.kind == "normal");
         if (r.kind == "normal") {
             if (p.channels <= 2) {
                 throw Failure{1, r.from[0] + " is a grey picture, not a normal map" +
@@ -233,12 +362,12 @@ void run(const Request& r) {
                 }
             }
         }
-        writeDds(r.output, {p.rgba});
+        writeDds(r.output, {p.rgba}, r.kind);
         return;
     }
     std::vector<Rgba8Image> faces;
     for (const std::string& file : r.from) {
-        Picture p = loadRgba(file);
+        Picture p = loadRgba(file, r.resize, false);
         if (p.rgba.width != p.rgba.height) {
             throw Failure{1, "cube face " + file + " is " + std::to_string(p.rgba.width) + "x" +
                                  std::to_string(p.rgba.height) + ": faces must be square"};
@@ -250,7 +379,7 @@ void run(const Request& r) {
         }
         faces.push_back(std::move(p.rgba));
     }
-    writeDds(r.output, faces);
+    writeDds(r.output, faces, "cube map");
 }
 
 }  // namespace
@@ -275,6 +404,9 @@ int runFromImage(int argc, char** argv) {
     app.add_option("--strength", r.strengthText,
                    "--kind height: texels by which white stands above black; default 8")
         ->type_name("S");
+    app.add_flag("--resize", r.resize,
+                 "scale a picture whose sides are not powers of two to the\n"
+                 "nearest ones (a tie going up; a normal map renormalised)");
     app.add_option("--output,-o", r.output, "the DDS file to write (or give it last)")
         ->type_name("OUT.dds");
     std::string positional;
@@ -299,6 +431,11 @@ int runFromImage(int argc, char** argv) {
     } catch (const Failure& f) {
         std::fprintf(stderr, "tqs-texgen: %s\n", f.message.c_str());
         return f.status;
+    } catch (const std::bad_alloc&) {
+        // A picture within the side limit can still need more memory than
+        // the machine gives (16384 x 16384 resized is 4 GB of floats).
+        std::fprintf(stderr, "tqs-texgen: memory ran out\n");
+        return 1;
     }
     return 0;
 }

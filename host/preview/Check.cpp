@@ -1,5 +1,6 @@
 #include "host/preview/Check.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -18,6 +19,7 @@
 #include "host/preview/ExitCodes.h"
 #include "host/preview/MaterialNames.h"
 #include "host/preview/ProgramCheck.h"
+#include "host/preview/Session.h"
 
 namespace preview {
 namespace {
@@ -44,12 +46,12 @@ void printIndented(const std::string& text) {
 
 // Compiles every pair; returns whether the first pairs built and lack
 // nothing, and reports which samplers any program uses.
-bool checkGlslPrograms(const host::GlFunctions& gl, const std::string& gl2,
+bool checkGlslPrograms(const host::GlFunctions& gl, const std::string& gl2, bool verbose,
                        std::vector<std::string>& activeSamplers) {
     bool ok = true;
     std::printf("GLSL programs in %s\n", gl2.c_str());
     for (const GlslProgramFiles& p : glslPrograms()) {
-        const bool fallback = std::string(p.role).find("fallback") != std::string::npos;
+        const bool fallback = p.fallback;
         std::printf("  %s: %s + %s\n", p.role, p.vertex, p.fragment);
         const ProgramReport r = checkProgram(gl, common::joinPath(gl2, p.vertex),
                                              common::joinPath(gl2, p.fragment), glslUniforms());
@@ -63,13 +65,34 @@ bool checkGlslPrograms(const host::GlFunctions& gl, const std::string& gl2,
         }
         std::printf("    compiled and linked\n");
         std::printf("    declares: %s\n", joinList(r.declared).c_str());
-        std::printf("    lacks:    %s\n", joinList(r.lacking).c_str());
         // The library skips uniforms a program lacks, so an edit that drops
-        // one still draws: worth a word, not a failure.
-        if (!fallback && !r.lacking.empty()) {
+        // one still draws: worth a word, not a failure; those the shipped
+        // pair leaves out too only with --verbose.
+        const std::vector<const char*>& shipped = glslUniformsShippedWithout(p);
+        std::vector<std::string> unlike;
+        for (const std::string& name : r.lacking) {
+            if (std::find(shipped.begin(), shipped.end(), name) == shipped.end()) {
+                unlike.push_back(name);
+            }
+        }
+        if (verbose) {
+            std::printf("    lacks:    %s\n", joinList(r.lacking).c_str());
+        }
+        if (!unlike.empty()) {
             std::printf(
-                "    WARNING: the material sets these uniforms; this program ignores "
-                "them\n");
+                "    WARNING: the material sets %s; this program ignores %s (the shipped one "
+                "uses %s)\n",
+                joinList(unlike).c_str(), unlike.size() == 1 ? "it" : "them",
+                unlike.size() == 1 ? "it" : "them");
+        }
+        // A uniform nothing sets keeps the value 0: a misspelt name draws
+        // black or flat without any error.
+        for (const std::string& name : r.unknown) {
+            std::printf(
+                "    PROBLEM: the program declares uniform %s, which the material never sets "
+                "(its value stays 0); the closest the material sets is %s\n",
+                name.c_str(), closestName(name, glslUniforms()).c_str());
+            ok = ok && fallback;
         }
         for (const std::string& name : r.declared) {
             activeSamplers.push_back(name);
@@ -131,7 +154,7 @@ std::string belowFolder(const std::string& folder, const std::string& relative) 
 
 // The Cg runtime is not needed to see whether a file names a parameter; it
 // compiles the programs where it is installed.
-bool checkCg(const std::string& dataDir) {
+bool checkCg(const std::string& dataDir, const std::string& mapsDir) {
     bool ok = true;
     const std::string cg = common::joinPath(dataDir, "cg");
     std::printf("Cg programs in %s\n", cg.c_str());
@@ -159,7 +182,7 @@ bool checkCg(const std::string& dataDir) {
     // Without the runtime nothing is compiled; the line printed says so, and
     // the data are not at fault.
     ok = compileCgPrograms(compile, kCgRuntimeLibrary) != CgCompileResult::Failed && ok;
-    const std::string textures = common::joinPath(dataDir, "textures");
+    const std::string textures = common::joinPath(mapsDir, "textures");
     host::HostTextureService service;
     service.setQuiet(true);
     for (const CgTexture& t : cgTextures()) {
@@ -183,7 +206,7 @@ bool checkCg(const std::string& dataDir) {
 
 }  // namespace
 
-bool reportGlslData(const std::string& dataDir) {
+bool reportGlslData(const std::string& dataDir, const std::string& mapsDir, bool verbose) {
     const host::GlFunctions gl = host::loadGlFunctions();
     if (!gl.hasShaderObjects()) {
         std::printf("GLSL: the driver offers no GL_ARB_shader_objects entry points\n");
@@ -197,12 +220,26 @@ bool reportGlslData(const std::string& dataDir) {
         ok = false;
     }
     std::vector<std::string> active;
-    ok = checkGlslPrograms(gl, common::joinPath(dataDir, "gl2"), active) && ok;
-    ok = checkGlslTextures(common::joinPath(dataDir, "textures"), active) && ok;
+    ok = checkGlslPrograms(gl, common::joinPath(dataDir, "gl2"), verbose, active) && ok;
+    ok = checkGlslTextures(common::joinPath(mapsDir, "textures"), active) && ok;
     return ok;
 }
 
 int runCheck(const Options& options) {
+    // A folder that is not there, or holds no sources at all, is one line.
+    const std::string glslProblem = dataFolderProblem(options.dataDir, Backend::Glsl);
+    const std::string cgProblem = dataFolderProblem(options.dataDir, Backend::Cg);
+    const std::string problem =
+        options.backendGiven ? (options.backend == Backend::Cg ? cgProblem : glslProblem)
+        : !glslProblem.empty() && !cgProblem.empty()
+            ? (glslProblem == cgProblem
+                   ? glslProblem
+                   : "the data folder \"" + options.dataDir + "\" has neither gl2/ nor cg/")
+            : "";
+    if (!problem.empty()) {
+        std::fprintf(stderr, "tqs-preview: %s\n", problem.c_str());
+        return kExitCheckFailed;
+    }
     std::string error;
     std::unique_ptr<host::OffscreenContext> context =
         host::OffscreenContext::create(64, 64, nullptr, error);
@@ -214,21 +251,29 @@ int runCheck(const Options& options) {
     bool ok = true;
     // Without --backend both sides are checked; with it, that side only (a
     // GLSL-only data folder has no cg/).
-    const bool glsl = !options.backendGiven || options.backend == "glsl";
-    const bool cg = !options.backendGiven || options.backend == "cg";
-    for (const char* backend : {"glsl", "cg"}) {
-        if (std::string(backend) == "glsl" ? !glsl : !cg) {
+    const bool glsl = !options.backendGiven || options.backend == Backend::Glsl;
+    const bool cg = !options.backendGiven || options.backend == Backend::Cg;
+    for (const Backend backend : {Backend::Glsl, Backend::Cg}) {
+        if (backend == Backend::Glsl ? !glsl : !cg) {
             continue;
         }
         const std::vector<std::string> missing = missingExtensions(backend);
-        std::printf("%s support check: %s\n", backend,
+        std::printf("%s support check: %s\n", backendName(backend),
                     missing.empty() ? "passes" : ("fails, missing " + joinList(missing)).c_str());
     }
+    // The maps as rendering takes them: a folder without textures/ (the
+    // source tree's data/) takes the built data directory's.
+    const std::string found = mapsFolderFor(options.dataDir, options.defaultDataDir);
+    const std::string mapsDir = found.empty() ? options.dataDir : found;
+    if (mapsDir != options.dataDir) {
+        std::printf("maps from %s/textures (%s has no textures/)\n", mapsDir.c_str(),
+                    options.dataDir.c_str());
+    }
     if (glsl) {
-        ok = reportGlslData(options.dataDir) && ok;
+        ok = reportGlslData(options.dataDir, mapsDir, options.verbose) && ok;
     }
     if (cg) {
-        ok = checkCg(options.dataDir) && ok;
+        ok = checkCg(options.dataDir, mapsDir) && ok;
     }
     std::printf("%s\n", ok ? "No problems found." : "Problems found (see PROBLEM lines).");
     return ok ? kExitOk : kExitCheckFailed;

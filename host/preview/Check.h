@@ -10,6 +10,6 @@ int runCheck(const Options& options);
 
 // The GLSL part of the report, for a render whose initialize failed. True
 // when nothing wrong was found.
-bool reportGlslData(const std::string& dataDir);
+bool reportGlslData(const std::string& dataDir, const std::string& mapsDir, bool verbose);
 
 }  // namespace preview

@@ -25,9 +25,9 @@ std::string describeDriver() {
     return glString(GL_RENDERER) + " (" + glString(GL_VENDOR) + "), OpenGL " + glString(GL_VERSION);
 }
 
-std::vector<std::string> missingExtensions(const std::string& backend) {
+std::vector<std::string> missingExtensions(Backend backend) {
     std::vector<std::string> missing;
-    if (backend == "glsl") {
+    if (backend == Backend::Glsl) {
         for (const char* name : {"GL_ARB_shader_objects", "GL_ARB_vertex_shader",
                                  "GL_ARB_fragment_shader", "GL_ARB_shading_language_100"}) {
             if (!listedAnywhere(name)) {
@@ -48,15 +48,15 @@ std::vector<std::string> missingExtensions(const std::string& backend) {
     return missing;
 }
 
-std::string explainUnsupported(const std::string& backend) {
+std::string explainUnsupported(Backend backend) {
     const std::vector<std::string> missing = missingExtensions(backend);
-    std::string text = "The " + std::string(backend == "cg" ? "Cg" : "GLSL") +
+    std::string text = "The " + std::string(backend == Backend::Cg ? "Cg" : "GLSL") +
                        " back end cannot run on this driver: " + describeDriver() + ".\n";
     if (missing.empty()) {
         text +=
             "Every extension its support check looks for is listed, yet isSupported "
             "answered false";
-        if (backend == "cg") {
+        if (backend == Backend::Cg) {
             text +=
                 " (an entry point of GL_NV_register_combiners or GL_ARB_multitexture "
                 "could not be resolved)";
@@ -68,7 +68,7 @@ std::string explainUnsupported(const std::string& backend) {
         text += " " + m;
     }
     text += ".\n";
-    if (backend == "cg") {
+    if (backend == Backend::Cg) {
         text +=
             "The Cg programs target the vp20/fp20 profiles, which need NVIDIA's register "
             "combiners (GeForce 3 and 4 class hardware and NVIDIA's drivers). Other "

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "host/preview/Options.h"
+
 namespace preview {
 
 // "RENDERER (VENDOR), OpenGL VERSION" of the current context.
@@ -13,9 +15,9 @@ std::string describeDriver();
 // The extensions the back end's support check wants and the current context
 // does not list. For "cg" a missing vertex-program extension is reported as
 // "GL_ARB_vertex_program or GL_NV_vertex_program".
-std::vector<std::string> missingExtensions(const std::string& backend);
+std::vector<std::string> missingExtensions(Backend backend);
 
 // A paragraph explaining an isSupported answer of false.
-std::string explainUnsupported(const std::string& backend);
+std::string explainUnsupported(Backend backend);
 
 }  // namespace preview

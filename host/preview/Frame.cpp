@@ -1,5 +1,6 @@
 #include "host/preview/Frame.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "glcaps/GlHeaders.h"
@@ -33,12 +34,12 @@ float channel(uint32_t bbggrr, int shift) {
 
 }  // namespace
 
-bool RenderTarget::create(int width, int height, int samples, std::string& error) {
+int RenderTarget::create(int width, int height, int samples, std::string& error) {
     width_ = width;
     height_ = height;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous_);
     if (samples <= 1) {
-        return true;
+        return kExitOk;
     }
     const host::GlFunctions gl = host::loadGlFunctions();
     auto storage =
@@ -46,7 +47,7 @@ bool RenderTarget::create(int width, int height, int samples, std::string& error
     auto blit = proc<PFNGLBLITFRAMEBUFFERPROC>("glBlitFramebuffer");
     if (!gl.genFramebuffers || !gl.genRenderbuffers || !storage || !blit) {
         error = "the driver offers no multisampled framebuffer objects";
-        return false;
+        return kExitEnvironment;
     }
     GLint most = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &most);
@@ -55,7 +56,7 @@ bool RenderTarget::create(int width, int height, int samples, std::string& error
         std::snprintf(text, sizeof text, "--msaa %d: this driver offers at most %d samples",
                       samples, most);
         error = text;
-        return false;
+        return kExitUsage;
     }
     GLuint fb = 0, colour = 0, depth = 0;
     gl.genFramebuffers(1, &fb);
@@ -73,10 +74,10 @@ bool RenderTarget::create(int width, int height, int samples, std::string& error
     gl.bindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous_));
     if (!complete) {
         error = "the multisampled framebuffer object is incomplete";
-        return false;
+        return kExitEnvironment;
     }
     framebuffer_ = fb;
-    return true;
+    return kExitOk;
 }
 
 void RenderTarget::bind() const {
@@ -142,13 +143,18 @@ FrameResult drawFrame(Session& session, const Options& o, const View& view, cons
     std::copy(view.direction, view.direction + 3, settings.direction);
     settings.fovDegrees = o.fov;
     settings.distance = view.distance;
+    // Framed by the part's own bounds; a picture narrower than it is tall
+    // steps back until the sphere fits across as well.
+    const host::Bounds bounds = host::boundingSphere(mesh);
+    std::copy(bounds.centre, bounds.centre + 3, settings.centre);
+    settings.radius = bounds.radius / std::min(1.0f, settings.aspect);
     const host::Camera camera = host::makeCamera(settings);
     host::loadCamera(camera);
 
     ShaderObject& material = session.material();
     const bool began =
         material.begin(o.color, kIdentity, camera.view.data(), 0, camera.perspective, kBox, 0);
-    if (began && o.backend == "glsl") {
+    if (began && o.backend == Backend::Glsl) {
         result.program = session.identifyBoundProgram();
     }
     const Queries q;
@@ -172,7 +178,12 @@ FrameResult drawFrame(Session& session, const Options& o, const View& view, cons
         result.samplesKnown = true;
         result.samples = samples;
     }
-    if (!began || !ended) {
+    if (!began && session.initializeFailed()) {
+        std::fprintf(stderr,
+                     "tqs-preview: begin answered false: the last initialize failed (said "
+                     "above), so the material has no programs to draw with.\n");
+        result.status = kExitDrawFailed;
+    } else if (!began || !ended) {
         std::fprintf(stderr,
                      "tqs-preview: %s answered false (an OpenGL error was pending or "
                      "raised while the material set up the draw).\n",

@@ -12,6 +12,7 @@
 #include "host/Mesh.h"
 #include "host/image/Image.h"
 #include "host/preview/Options.h"
+#include "host/preview/Session.h"
 
 namespace preview {
 
@@ -21,9 +22,10 @@ class Session;
 // framebuffer object resolved into it when the picture is read.
 class RenderTarget {
   public:
-    // samples <= 1: the current framebuffer. False with a reason when the
-    // driver offers no multisampled framebuffer objects.
-    bool create(int width, int height, int samples, std::string& error);
+    // samples <= 1: the current framebuffer. An exit code: kExitUsage with
+    // a reason for more samples than the driver offers, kExitEnvironment
+    // when it offers no multisampled framebuffer objects.
+    int create(int width, int height, int samples, std::string& error);
     void bind() const;
     // Resolves into the framebuffer that was bound at create, leaves that
     // one bound, and reads the picture back.
@@ -48,8 +50,8 @@ struct View {
 };
 
 struct FrameResult {
-    int status = 0;       // exit code: 0, kExitDrawFailed or kExitNothingCovered
-    std::string program;  // what Session::identifyBoundProgram said (GLSL)
+    int status = 0;        // exit code: 0, kExitDrawFailed or kExitNothingCovered
+    BoundProgram program;  // what Session::identifyBoundProgram said (GLSL)
     bool samplesKnown = false;
     uint64_t samples = 0;  // samples of the part that passed the depth test
 };

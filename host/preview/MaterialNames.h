@@ -12,14 +12,15 @@ struct GlslProgramFiles {
     const char* role;  // "perspective", "orthographic", and their fallbacks
     const char* vertex;
     const char* fragment;
+    bool fallback;  // the simpler pair the plug-in builds when the first fails
 };
 
 inline const std::vector<GlslProgramFiles>& glslPrograms() {
     static const std::vector<GlslProgramFiles> list = {
-        {"perspective", "kv_Bump.vert", "kv_Bump.frag"},
-        {"orthographic", "kv_Bump_ortho.vert", "kv_Bump_ortho.frag"},
-        {"perspective fallback", "kv_Bump_alt.vert", "kv_Bump_alt.frag"},
-        {"orthographic fallback", "kv_Bump_ortho_alt.vert", "kv_Bump_ortho_alt.frag"},
+        {"perspective", "kv_Bump.vert", "kv_Bump.frag", false},
+        {"orthographic", "kv_Bump_ortho.vert", "kv_Bump_ortho.frag", false},
+        {"perspective fallback", "kv_Bump_alt.vert", "kv_Bump_alt.frag", true},
+        {"orthographic fallback", "kv_Bump_ortho_alt.vert", "kv_Bump_ortho_alt.frag", true},
     };
     return list;
 }
@@ -34,6 +35,16 @@ inline const std::vector<const char*>& glslUniforms() {
         "lightSpec2",       "lightType", "transparency",  "dispOffset",  "doubleSided",
         "specularMaterial", "zUnitVec",  "specularScale", "shininess"};
     return list;
+}
+
+// The material's uniforms each shipped program pair leaves out (its driver
+// finds them unused): an edited program that leaves these out too
+// is as shipped, and --check names them only with --verbose. A test
+// compiles the shipped sources and compares.
+inline const std::vector<const char*>& glslUniformsShippedWithout(const GlslProgramFiles& pair) {
+    static const std::vector<const char*> mainPair = {"eyeDir", "lightType"};
+    static const std::vector<const char*> fallbackPair = {"eyeDir", "lightType", "dispOffset"};
+    return pair.fallback ? fallbackPair : mainPair;
 }
 
 struct GlslTexture {

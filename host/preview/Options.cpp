@@ -9,7 +9,10 @@
 #include <functional>
 #include <sstream>
 
+#include "glcaps/GlHeaders.h"
 #include "host/Lights.h"
+#include "host/preview/ExitCodes.h"
+#include "host/preview/Sheet.h"
 
 namespace preview {
 namespace {
@@ -65,14 +68,16 @@ bool parseVector(const std::string& text, float out[3]) {
 }
 
 bool parseBlend(const std::string& text, uint32_t& out) {
+    // 0 leaves the host's blend function alone; the others are the
+    // destination factors the material's setBlendFactor takes.
     if (text == "none") {
         out = 0;
     } else if (text == "one") {
-        out = 1;  // GL_ONE
+        out = GL_ONE;
     } else if (text == "one_minus_src_alpha") {
-        out = 0x0303;
+        out = GL_ONE_MINUS_SRC_ALPHA;
     } else if (text == "src_alpha") {
-        out = 0x0302;
+        out = GL_SRC_ALPHA;
     } else {
         return parseUnsigned(text, out);
     }
@@ -131,7 +136,8 @@ CLI::Option* addNumber(CLI::App& app, const std::string& name, float& target, fl
 const char* kExitStatus =
     "Exit status:\n"
     "  0  success (picture written, or --check found nothing wrong)\n"
-    "  1  bad command line, or the --mesh file cannot be read\n"
+    "  1  bad command line, the --mesh file cannot be read, or a request\n"
+    "     this driver cannot meet (--msaa beyond its samples)\n"
     "  2  no OpenGL context could be created, or the plug-in did not load\n"
     "  3  the material's isSupported answered false on this driver\n"
     "  4  the data folder is missing (or lacks gl2/ or cg/), or initialize answered false\n"
@@ -139,7 +145,8 @@ const char* kExitStatus =
     "  6  the picture could not be written\n"
     "  7  --check found a problem\n"
     "  8  the material covers no pixel of the picture (the part is out of view)\n"
-    "  9  --strict, and a fallback program or map was used\n";
+    "  9  --strict, and a fallback program or map was used\n"
+    "  10 memory ran out\n";
 
 }  // namespace
 
@@ -192,7 +199,7 @@ bool parseOptions(int argc, char** argv, const std::string& defaultData,
     CLI::Option* backend = addParsed(app, "--backend", "cg|glsl",
                                      "shading back end (factory mode 0 or 1); default glsl",
                                      "cg or glsl", [&o](const std::string& v) {
-                                         o.backend = v;
+                                         o.backend = v == "cg" ? Backend::Cg : Backend::Glsl;
                                          return v == "cg" || v == "glsl";
                                      });
     app.add_option("--data", o.dataDir,
@@ -207,11 +214,13 @@ bool parseOptions(int argc, char** argv, const std::string& defaultData,
         ->type_name("PATH");
     app.add_option("--output", o.output,
                    "PNG picture to write (required to render; with --turntable\n"
-                   "the frames are NAME-000.png, NAME-001.png, ...)")
+                   "the frames are NAME-000.png, NAME-001.png, ...; a NAME\n"
+                   "without an extension gets .png)")
         ->type_name("FILE");
     CLI::Option* size = addParsed(app, "--size", "WxH",
-                                  "picture size in pixels, 8 to 8192; default 512x512 (with\n"
-                                  "--sheet: the size of each view; default 192x192)",
+                                  "picture size in pixels, 8 to 8192 a side; default 512x512\n"
+                                  "(with --sheet: the size of each view, default 192x192; the\n"
+                                  "whole sheet at most 8192x8192 = 67108864 pixels)",
                                   "WIDTHxHEIGHT (8 to 8192 each)", [&o](const std::string& v) {
                                       return parseSize(v, o.width, o.height);
                                   });
@@ -225,7 +234,11 @@ bool parseOptions(int argc, char** argv, const std::string& defaultData,
     for (const host::LightPreset& p : host::lightPresets()) {
         presets += std::string("\n  ") + p.name + ": " + p.description;
     }
-    addParsed(app, "--lights", "PRESET", presets, "a light preset (see --help)",
+    std::string presetNames;
+    for (const host::LightPreset& p : host::lightPresets()) {
+        presetNames += (presetNames.empty() ? "" : ", ") + std::string(p.name);
+    }
+    addParsed(app, "--lights", "PRESET", presets, "one of the light presets " + presetNames,
               [&o](const std::string& v) {
                   for (const host::LightPreset& p : host::lightPresets()) {
                       if (v == p.name) {
@@ -262,8 +275,10 @@ bool parseOptions(int argc, char** argv, const std::string& defaultData,
     app.add_flag("--two-sided", o.twoSided, "two-sided lighting (GL_LIGHT_MODEL_TWO_SIDE)");
     addParsed(app, "--mesh", "sphere|bushing|FILE.obj",
               "geometry; default sphere. An OBJ file is centred and scaled to\n"
-              "a radius of 1; tangents are computed from its map\n"
-              "coordinates (planar ones where it has none)",
+              "a radius of 1, its faces triangulated on their own plane;\n"
+              "map coordinates it lacks are projected along each face's\n"
+              "axis (1 repeat per unit), tangents follow them. One line\n"
+              "says what was loaded and made",
               "sphere, bushing or an existing .obj file", [&o](const std::string& v) {
                   o.mesh = v;
                   return v == "sphere" || v == "bushing" ||
@@ -275,11 +290,13 @@ bool parseOptions(int argc, char** argv, const std::string& defaultData,
               "X,Y,Z (finite, not all zero)",
               [&o](const std::string& v) { return parseVector(v, o.view); });
     addNumber(app, "--fov", o.fov, 1.0f, 150.0f,
-              "vertical field of view in degrees (perspective); default 36")
+              "vertical field of view in degrees (perspective), 1 to 150;\n"
+              "default 36")
         ->type_name("DEGREES");
     addNumber(app, "--distance", o.distance, 1.2f, 100.0f,
-              "eye distance from the centre of the part (radius 1); an\n"
-              "orthographic view zooms alike; default 3.6")
+              "eye distance from the centre of the part in radii of its\n"
+              "bounding sphere, 1.2 to 100; an orthographic view zooms\n"
+              "alike; default 3.6")
         ->type_name("D");
     addParsed(app, "--msaa", "N",
               "draw into a multisampled framebuffer of N samples (2, 4, 8 or\n"
@@ -343,6 +360,17 @@ bool parseOptions(int argc, char** argv, const std::string& defaultData,
     o.sizeGiven = size->count() > 0;
     if (o.sheet && !o.sizeGiven) {
         o.width = o.height = 192;
+    }
+    if (o.sheet) {
+        long long sheetWidth = 0, sheetHeight = 0;
+        sheetSize(o.width, o.height, sheetWidth, sheetHeight);
+        if (sheetWidth * sheetHeight > kMaxPicturePixels) {
+            error = "--sheet --size " + std::to_string(o.width) + "x" + std::to_string(o.height) +
+                    " makes a sheet of " + std::to_string(sheetWidth) + "x" +
+                    std::to_string(sheetHeight) + " pixels; a picture holds at most " +
+                    std::to_string(kMaxPicturePixels) + " (8192x8192)";
+            return false;
+        }
     }
     if (version) {
         o.mode = Options::Mode::Version;

@@ -7,12 +7,20 @@
 
 namespace preview {
 
+// The shading back end: the factory's mode 0 (Cg) or 1 (GLSL).
+enum class Backend { Glsl, Cg };
+
+// "glsl" or "cg", as the command line spells it.
+inline const char* backendName(Backend b) {
+    return b == Backend::Cg ? "cg" : "glsl";
+}
+
 struct Options {
     enum class Mode { Render, Check, Help, Version };
     Mode mode = Mode::Render;
-    std::string helpText;          // filled for Mode::Help
-    std::string backend = "glsl";  // "glsl" or "cg"
-    bool backendGiven = false;     // --check looks at one side only when given
+    std::string helpText;  // filled for Mode::Help
+    Backend backend = Backend::Glsl;
+    bool backendGiven = false;  // --check looks at one side only when given
     std::string dataDir;
     std::string defaultDataDir;  // the built data directory, for its maps
     std::string pluginPath;

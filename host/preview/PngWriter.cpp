@@ -1,5 +1,33 @@
 #include "host/preview/PngWriter.h"
 
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+// stb's writer ignores a failed realloc and tries again for ever; memory
+// that runs out ends the write through the tool's own handler instead.
+void* pngMalloc(size_t size) {
+    void* p = std::malloc(size);
+    if (p == nullptr && size != 0) {
+        throw std::bad_alloc();
+    }
+    return p;
+}
+
+void* pngRealloc(void* old, size_t size) {
+    void* p = std::realloc(old, size);
+    if (p == nullptr && size != 0) {
+        throw std::bad_alloc();
+    }
+    return p;
+}
+
+}  // namespace
+
+#define STBIW_MALLOC(size) pngMalloc(size)
+#define STBIW_REALLOC(p, size) pngRealloc(p, size)
+#define STBIW_FREE(p) std::free(p)
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "host/ObjMesh.h"
 #include "host/OffscreenContext.h"
 #include "host/preview/Diagnose.h"
 #include "host/preview/ExitCodes.h"
@@ -26,7 +27,8 @@ std::string frameName(const std::string& output, int index) {
         dot != std::string::npos && (slash == std::string::npos || dot > slash);
     char number[16];
     std::snprintf(number, sizeof number, "-%03d", index);
-    return hasExtension ? output.substr(0, dot) + number + output.substr(dot) : output + number;
+    return hasExtension ? output.substr(0, dot) + number + output.substr(dot)
+                        : output + number + ".png";
 }
 
 void explainNothingCovered(const Options& o) {
@@ -38,10 +40,10 @@ void explainNothingCovered(const Options& o) {
 
 // One picture, a sheet or a turntable, written; exit code.
 int renderOnce(Session& session, const Options& o, const host::Mesh& mesh,
-               const RenderTarget& target, std::vector<std::string>& roles) {
+               const RenderTarget& target, std::vector<BoundProgram>& drawn) {
     if (o.sheet) {
         image::Rgba8Image sheet;
-        const int status = renderSheet(session, o, mesh, target, sheet, roles);
+        const int status = renderSheet(session, o, mesh, target, sheet, drawn);
         if (status == kExitDrawFailed) {
             return status;
         }
@@ -64,7 +66,7 @@ int renderOnce(Session& session, const Options& o, const host::Mesh& mesh,
         }
         target.bind();
         const FrameResult f = drawFrame(session, o, v, mesh, o.width, o.height);
-        roles.push_back(f.program);
+        drawn.push_back(f.program);
         if (f.status == kExitNothingCovered) {
             explainNothingCovered(o);
         }
@@ -78,8 +80,9 @@ int renderOnce(Session& session, const Options& o, const host::Mesh& mesh,
         }
         if (o.turntable == 0) {
             std::printf("wrote %s (%dx%d, %s, %s, lights %s) on %s\n", o.output.c_str(), o.width,
-                        o.height, o.backend.c_str(), o.perspective ? "perspective" : "orthographic",
-                        o.lights.c_str(), describeDriver().c_str());
+                        o.height, backendName(o.backend),
+                        o.perspective ? "perspective" : "orthographic", o.lights.c_str(),
+                        describeDriver().c_str());
         }
     }
     if (o.turntable > 0) {
@@ -113,12 +116,12 @@ int watchLoop(Session& session, const Options& o, const host::Mesh& mesh,
         const auto start = std::chrono::steady_clock::now();
         int status = session.reload(changes.maps);
         const char* how = Session::reloadKind(changes.maps);
-        std::vector<std::string> roles;
+        std::vector<BoundProgram> drawn;
         if (status == kExitOk) {
-            status = renderOnce(session, o, mesh, target, roles);
+            status = renderOnce(session, o, mesh, target, drawn);
         }
         if (status == kExitOk) {
-            reportFallbacks(session, o, roles);
+            reportFallbacks(session, o, drawn);
         }
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
@@ -139,21 +142,40 @@ bool loadMesh(const Options& o, host::Mesh& mesh) {
         return true;
     }
     std::string error;
-    if (!host::loadObjMesh(o.mesh, mesh, error)) {
-        std::fprintf(stderr, "tqs-preview: --mesh %s: %s\n", o.mesh.c_str(), error.c_str());
+    host::ObjReport report;
+    if (!host::loadObjMesh(o.mesh, mesh, error, &report)) {
+        std::fprintf(stderr, "tqs-preview: --mesh: %s\n", error.c_str());
         return false;
     }
+    std::printf("mesh %s: %s\n", o.mesh.c_str(), host::describeObjReport(report).c_str());
     return true;
 }
 
 int reportFallbacks(const Session& session, const Options& o,
-                    const std::vector<std::string>& roles) {
-    const std::string report = session.fallbackReport(roles);
-    if (report.empty()) {
+                    const std::vector<BoundProgram>& drawn) {
+    const FallbackReport report = session.fallbackReport(drawn);
+    if (!report.fellBack()) {
         return kExitOk;
     }
-    std::fputs(report.c_str(), stderr);
+    std::fputs(report.text().c_str(), stderr);
+    if (!report.programs.empty()) {
+        const std::string failure = session.firstBuildFailure(Session::kLogLines);
+        if (!failure.empty()) {
+            std::fprintf(stderr, "  why: %s\n", failure.c_str());
+        }
+    }
     return o.strict ? kExitFallbackUsed : kExitOk;
+}
+
+int startSession(Session& session, RenderTarget& target, const Options& o, int width, int height,
+                 const std::string& mapsDir) {
+    std::string error;
+    const int status = target.create(width, height, o.msaa, error);
+    if (status != kExitOk) {
+        std::fprintf(stderr, "tqs-preview: %s\n", error.c_str());
+        return status;
+    }
+    return session.open(o, mapsDir);
 }
 
 int runRender(const Options& o) {
@@ -185,20 +207,16 @@ int runRender(const Options& o) {
         return kExitEnvironment;
     }
     RenderTarget target;
-    if (!target.create(o.width, o.height, o.msaa, error)) {
-        std::fprintf(stderr, "tqs-preview: %s\n", error.c_str());
-        return kExitEnvironment;
-    }
     // Never destroyed, like every object of a host; the process ends soon.
     static Session session;
-    int status = session.open(o, mapsDir);
+    int status = startSession(session, target, o, o.width, o.height, mapsDir);
     if (status != kExitOk) {
         return status;
     }
-    std::vector<std::string> roles;
-    status = renderOnce(session, o, mesh, target, roles);
+    std::vector<BoundProgram> drawn;
+    status = renderOnce(session, o, mesh, target, drawn);
     if (status == kExitOk || status == kExitNothingCovered) {
-        const int fallback = reportFallbacks(session, o, roles);
+        const int fallback = reportFallbacks(session, o, drawn);
         status = status == kExitOk ? fallback : status;
     }
 #ifndef _WIN32

@@ -16,6 +16,7 @@
 #include "host/preview/Diagnose.h"
 #include "host/preview/ExitCodes.h"
 #include "host/preview/MaterialNames.h"
+#include "host/preview/ProgramCheck.h"
 #include "plugin/ShaderObject.h"
 
 namespace fs = std::filesystem;
@@ -60,10 +61,8 @@ bool isFolder(const std::string& path) {
 
 // The source a shader object was given, or empty.
 std::string shaderSource(const host::GlFunctions& gl, GLhandleARB shader) {
-    auto getSource =
-        reinterpret_cast<PFNGLGETSHADERSOURCEARBPROC>(host::getGlProc("glGetShaderSourceARB"));
     GLint length = 0;
-    if (getSource == nullptr || gl.getObjectParameteriv == nullptr) {
+    if (gl.getShaderSource == nullptr || gl.getObjectParameteriv == nullptr) {
         return "";
     }
     gl.getObjectParameteriv(shader, GL_OBJECT_SHADER_SOURCE_LENGTH_ARB, &length);
@@ -72,7 +71,7 @@ std::string shaderSource(const host::GlFunctions& gl, GLhandleARB shader) {
     }
     std::string text(static_cast<size_t>(length), '\0');
     GLsizei got = 0;
-    getSource(shader, length, &got, &text[0]);
+    gl.getShaderSource(shader, length, &got, &text[0]);
     text.resize(static_cast<size_t>(got));
     return text;
 }
@@ -115,7 +114,7 @@ std::string mapsFolderFor(const std::string& dataDir, const std::string& fallbac
     return "";
 }
 
-std::string dataFolderProblem(const std::string& dataDir, const std::string& backend) {
+std::string dataFolderProblem(const std::string& dataDir, Backend backend) {
     std::error_code ec;
     if (!fs::exists(dataDir, ec)) {
         return "the data folder \"" + dataDir + "\" does not exist";
@@ -123,7 +122,7 @@ std::string dataFolderProblem(const std::string& dataDir, const std::string& bac
     if (!isFolder(dataDir)) {
         return "\"" + dataDir + "\" is not a folder";
     }
-    const char* sources = backend == "cg" ? "cg" : "gl2";
+    const char* sources = backend == Backend::Cg ? "cg" : "gl2";
     if (!isFolder(common::joinPath(dataDir, sources))) {
         return "the data folder \"" + dataDir + "\" has no " + sources + "/ folder";
     }
@@ -143,7 +142,7 @@ int Session::open(const Options& options, const std::string& mapsDir) {
 }
 
 int Session::makeObject() {
-    const uint32_t mode = options_.backend == "cg" ? host::kModeCg : host::kModeGlsl;
+    const uint32_t mode = options_.backend == Backend::Cg ? host::kModeCg : host::kModeGlsl;
     material_ = plugin_->createShaderObject(0, mode);
     if (material_ == nullptr) {
         std::fprintf(stderr, "tqs-preview: createShaderObject(0, %u) returned null\n", mode);
@@ -169,11 +168,47 @@ int Session::recreate() {
 }
 
 int Session::initialize() {
-    if (!material_->initialize(options_.dataDir.c_str())) {
+    initializeFailed_ = !material_->initialize(options_.dataDir.c_str());
+    if (initializeFailed_) {
         explainInitializeFailure();
         return kExitInitializeFailed;
     }
     return kExitOk;
+}
+
+int Session::reload(bool mapsChanged) {
+    brief_ = true;
+    const int status = mapsChanged ? recreate() : initialize();
+    brief_ = false;
+    return status;
+}
+
+std::string Session::firstBuildFailure(size_t maxLines) const {
+    if (options_.backend == Backend::Cg) {
+        return "";
+    }
+    const host::GlFunctions gl = host::loadGlFunctions();
+    if (!gl.hasShaderObjects()) {
+        return "";
+    }
+    const std::string gl2 = common::joinPath(options_.dataDir, "gl2");
+    for (const GlslProgramFiles& p : glslPrograms()) {
+        const ProgramReport r =
+            checkProgram(gl, host::findFileIgnoringCase(common::joinPath(gl2, p.vertex)),
+                         host::findFileIgnoringCase(common::joinPath(gl2, p.fragment)), {});
+        if (r.problem.empty()) {
+            continue;
+        }
+        std::string text = r.problem;
+        size_t start = 0;
+        for (size_t line = 0; line < maxLines && start < r.log.size(); ++line) {
+            const size_t end = std::min(r.log.find('\n', start), r.log.size());
+            text += "\n  | " + r.log.substr(start, end - start);
+            start = end + 1;
+        }
+        return text;
+    }
+    return "";
 }
 
 void Session::explainInitializeFailure() const {
@@ -185,32 +220,76 @@ void Session::explainInitializeFailure() const {
                          r.error.c_str());
         }
     }
-    if (options_.backend == "cg") {
+    if (options_.backend == Backend::Cg) {
         std::fprintf(stderr, "  The Cg runtime's own messages, if any, are on standard output.\n");
+        return;
+    }
+    if (brief_) {
+        // After an edit: the first failing source's log, not the whole check.
+        const std::string failure = firstBuildFailure(kLogLines);
+        if (!failure.empty()) {
+            std::fprintf(stderr, "  %s\n", failure.c_str());
+        }
         return;
     }
     std::fprintf(stderr,
                  "  The GLSL back end reports no reason itself; here is what this driver "
                  "makes of the data directory:\n");
     std::fflush(stderr);
-    reportGlslData(options_.dataDir);
+    reportGlslData(options_.dataDir, mapsDir_, options_.verbose);
     std::fflush(stdout);
 }
 
-std::string Session::identifyBoundProgram() const {
+std::string BoundProgram::text() const {
+    if (pair == nullptr) {
+        return description;
+    }
+    return std::string(pair->vertex) + " + " + pair->fragment + " (" + pair->role + ")";
+}
+
+std::string FallbackReport::text() const {
+    if (!fellBack()) {
+        return "";
+    }
+    std::string out = "tqs-preview: the material fell back from its first choice:\n";
+    for (const std::string& p : programs) {
+        out += "  programs: " + p + "\n";
+    }
+    for (const std::string& m : maps) {
+        out += "  map: " + m + "\n";
+    }
+    return out;
+}
+
+std::string FallbackReport::summary() const {
+    if (!fellBack()) {
+        return "";
+    }
+    std::string out = "FELL BACK:";
+    for (const std::string& p : programs) {
+        out += " " + p.substr(0, p.find(' '));
+    }
+    if (!maps.empty()) {
+        out += " " + std::to_string(maps.size()) + (maps.size() == 1 ? " map" : " maps");
+    }
+    return out;
+}
+
+BoundProgram Session::identifyBoundProgram() const {
     const host::GlFunctions gl = host::loadGlFunctions();
-    auto getAttached = reinterpret_cast<PFNGLGETATTACHEDOBJECTSARBPROC>(
-        host::getGlProc("glGetAttachedObjectsARB"));
-    if (gl.getHandle == nullptr || getAttached == nullptr) {
-        return "a program the driver cannot show";
+    BoundProgram bound;
+    if (gl.getHandle == nullptr || gl.getAttachedObjects == nullptr) {
+        bound.description = "a program the driver cannot show";
+        return bound;
     }
     const GLhandleARB program = gl.getHandle(GL_PROGRAM_OBJECT_ARB);
     if (program == 0) {
-        return "no program";
+        bound.description = "no program";
+        return bound;
     }
     GLhandleARB shaders[8];
     GLsizei count = 0;
-    getAttached(program, 8, &count, shaders);
+    gl.getAttachedObjects(program, 8, &count, shaders);
     // A program may hold more shaders than its pair (the plug-in attaches
     // one that marks the program as its own), so a pair matches when some
     // attached shader of each stage carries its file's text.
@@ -229,48 +308,79 @@ std::string Session::identifyBoundProgram() const {
         if (holds(vertex, readText(host::findFileIgnoringCase(common::joinPath(gl2, p.vertex)))) &&
             holds(fragment,
                   readText(host::findFileIgnoringCase(common::joinPath(gl2, p.fragment))))) {
-            return p.role;
+            bound.pair = &p;
+            return bound;
         }
     }
-    return "a program matching no source pair of " + gl2;
+    bound.description = "a program matching no source pair of " + gl2;
+    return bound;
 }
 
-std::string Session::fallbackReport(const std::vector<std::string>& drawnRoles) const {
-    bool fallback = false;
-    std::string programs;
-    // The Cg back end has one program pair and no fallback sources: the GLSL
-    // roles say nothing about it.
-    const bool cg = options_.backend == "cg";
-    for (const std::string& role : cg ? std::vector<std::string>{} : drawnRoles) {
-        const GlslProgramFiles* match = nullptr;
-        for (const GlslProgramFiles& p : glslPrograms()) {
-            match = role == p.role ? &p : match;
-        }
-        const bool isFallback = match == nullptr || role.find("fallback") != std::string::npos;
-        fallback = fallback || isFallback;
-        const std::string line =
-            match ? std::string(match->vertex) + " + " + match->fragment + " (" + role + ")" : role;
-        if (programs.find(line) == std::string::npos) {
-            programs += "  programs: " + line + "\n";
+namespace {
+
+// The GLSL map a requested file belongs to, by its file name.
+const GlslTexture* glslTextureOf(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    for (char& c : name) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    for (const GlslTexture& t : glslTextures()) {
+        for (const char* file : t.files) {
+            if (name == file) {
+                return &t;
+            }
         }
     }
-    std::string maps;
-    for (const auto& r : services_.back()->requests()) {
-        if (r.texture != 0) {
-            maps += "  map: " + r.resolved + "\n";
-        } else if (cg && isUnusedCgBaseMap(r.path)) {
-            // Asked for by the Cg base class, its answer never used.
+    return nullptr;
+}
+
+}  // namespace
+
+FallbackReport Session::fallbackReport(const std::vector<BoundProgram>& drawn) const {
+    FallbackReport report;
+    // The Cg back end has one program pair and no fallback sources.
+    const bool cg = options_.backend == Backend::Cg;
+    bool anyFallback = false;
+    std::vector<std::string> programs;
+    for (const BoundProgram& b : cg ? std::vector<BoundProgram>{} : drawn) {
+        if (b.pair == nullptr && b.description.empty()) {
+            continue;  // no draw: nothing was bound
+        }
+        anyFallback = anyFallback || b.isFallback();
+        const std::string line = b.text();
+        if (std::find(programs.begin(), programs.end(), line) == programs.end()) {
+            programs.push_back(line);
+        }
+    }
+    if (anyFallback) {
+        report.programs = programs;
+    }
+    // The plug-in asks for a map's files in order until one loads: a map
+    // fell back when the file that loaded is not its first, or none did.
+    const auto& requests = services_.back()->requests();
+    for (size_t i = 0; i < requests.size(); ++i) {
+        const auto& r = requests[i];
+        if (cg) {
+            if (r.texture == 0 && !isUnusedCgBaseMap(r.path)) {
+                report.maps.push_back("not used: " + r.path + ": " + r.error);
+            }
             continue;
-        } else {
-            fallback = true;
-            maps += "  map not used: " + r.path + ": " + r.error + "\n";
+        }
+        const GlslTexture* map = glslTextureOf(r.path);
+        const bool nextIsSameMap =
+            i + 1 < requests.size() && map != nullptr && glslTextureOf(requests[i + 1].path) == map;
+        if (r.texture == 0 && nextIsSameMap) {
+            continue;  // the next file of the same map is tried
+        }
+        if (r.texture == 0) {
+            report.maps.push_back("not used: " + r.path + ": " + r.error);
+        } else if (i > 0 && requests[i - 1].texture == 0 && map != nullptr &&
+                   glslTextureOf(requests[i - 1].path) == map) {
+            report.maps.push_back(r.resolved + " (in place of " + map->files[0] + ")");
         }
     }
-    if (!fallback) {
-        return "";
-    }
-    return "tqs-preview: the material fell back from its first choice (tqs-preview --check " +
-           options_.dataDir + " shows why):\n" + programs + maps;
+    return report;
 }
 
 }  // namespace preview

@@ -10,6 +10,7 @@
 
 #include "host/HostTextureService.h"
 #include "host/PluginLoader.h"
+#include "host/preview/MaterialNames.h"
 #include "host/preview/Options.h"
 #include "plugin/TextureService.h"
 
@@ -44,7 +45,28 @@ std::string mapsFolderFor(const std::string& dataDir, const std::string& fallbac
 
 // A one-line reason why the data folder cannot be used by the back end
 // (missing, not a folder, no gl2/ or cg/); empty when it looks usable.
-std::string dataFolderProblem(const std::string& dataDir, const std::string& backend);
+std::string dataFolderProblem(const std::string& dataDir, Backend backend);
+
+// The program pair the material bound: one of MaterialNames.h's pairs, or
+// none (then a description of what was bound).
+struct BoundProgram {
+    const GlslProgramFiles* pair = nullptr;
+    std::string description;
+    bool isFallback() const { return pair == nullptr || pair->fallback; }
+    // "kv_Bump.vert + kv_Bump.frag (perspective)", or the description.
+    std::string text() const;
+};
+
+// What the material used in place of its first choice.
+struct FallbackReport {
+    std::vector<std::string> programs;  // the pairs drawn, when one was a fallback
+    std::vector<std::string> maps;      // each map that fell back, and why
+    bool fellBack() const { return !programs.empty() || !maps.empty(); }
+    // The paragraph the tool prints; empty when nothing fell back.
+    std::string text() const;
+    // One short line, for a window's title.
+    std::string summary() const;
+};
 
 class Session {
   public:
@@ -59,28 +81,40 @@ class Session {
     int recreate();
     // After an edit of the data folder, as a host does it: a changed map
     // through a new object, a changed source through initialize again.
-    int reload(bool mapsChanged) { return mapsChanged ? recreate() : initialize(); }
+    // A failed initialize is then said briefly (the first failing source's
+    // log), as the edit loop prints it after every save.
+    int reload(bool mapsChanged);
     static const char* reloadKind(bool mapsChanged) {
         return mapsChanged ? "new object" : "initialize";
     }
 
     ShaderObject& material() { return *material_; }
+    // Whether the last initialize answered false (begin then answers false).
+    bool initializeFailed() const { return initializeFailed_; }
 
-    // The program pair the material bound during its last begin, as the
-    // role of MaterialNames.h ("perspective", "orthographic fallback", ...)
-    // or a description when no file matches. Call between begin and end.
-    std::string identifyBoundProgram() const;
+    // Lines of a driver log shown after an edit.
+    static constexpr size_t kLogLines = 6;
 
-    // Empty when the first-choice programs and map files were used; else
-    // which programs and maps were, in one paragraph. drawnRoles: the
-    // identifyBoundProgram answers of the frames drawn.
-    std::string fallbackReport(const std::vector<std::string>& drawnRoles) const;
+    // The program pair the material bound during its last begin, matched
+    // by the sources its shaders hold. Call between begin and end.
+    BoundProgram identifyBoundProgram() const;
+
+    // What fell back since the object was made: the programs (drawn: the
+    // identifyBoundProgram answers of the frames drawn) and the maps.
+    FallbackReport fallbackReport(const std::vector<BoundProgram>& drawn) const;
+
+    // The lines of the driver's log for the first pair that fails to
+    // build from the data folder's sources (at most maxLines), or empty when
+    // every pair builds.
+    std::string firstBuildFailure(size_t maxLines) const;
 
   private:
     int makeObject();
     void explainInitializeFailure() const;
     Options options_;
     std::string mapsDir_;
+    bool initializeFailed_ = false;
+    bool brief_ = false;
     std::unique_ptr<host::PluginLibrary> plugin_;
     ShaderObject* material_ = nullptr;
     // Objects are never destroyed (the host never does), so their services

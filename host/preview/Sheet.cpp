@@ -112,15 +112,22 @@ void drawLabel(image::Rgba8Image& picture, int x, int y, const std::string& text
     }
 }
 
+void sheetSize(int width, int height, long long& sheetWidth, long long& sheetHeight) {
+    constexpr long long kGap = 2;
+    sheetWidth = static_cast<long long>(host::lightPresets().size()) * (width + kGap) - kGap;
+    sheetHeight = static_cast<long long>(sheetViews().size()) * (height + kGap) - kGap;
+}
+
 int renderSheet(Session& session, const Options& o, const host::Mesh& mesh,
                 const RenderTarget& target, image::Rgba8Image& sheet,
-                std::vector<std::string>& roles) {
+                std::vector<BoundProgram>& drawn) {
     const std::vector<host::LightPreset>& presets = host::lightPresets();
     const std::vector<SheetView>& views = sheetViews();
     const int w = target.width(), h = target.height();
     const int gap = 2;
-    sheet = image::Rgba8Image(static_cast<int>(presets.size()) * (w + gap) - gap,
-                              static_cast<int>(views.size()) * (h + gap) - gap);
+    long long sheetWidth = 0, sheetHeight = 0;
+    sheetSize(w, h, sheetWidth, sheetHeight);
+    sheet = image::Rgba8Image(static_cast<int>(sheetWidth), static_cast<int>(sheetHeight));
     fill(sheet, 0, 0, sheet.width, sheet.height, 40, 40, 44);
     const int scale = w >= 320 ? 2 : 1;
     int status = kExitOk;
@@ -131,7 +138,7 @@ int renderSheet(Session& session, const Options& o, const host::Mesh& mesh,
             v.lights = presets[c].name;
             target.bind();
             const FrameResult f = drawFrame(session, o, v, mesh, w, h);
-            roles.push_back(f.program);
+            drawn.push_back(f.program);
             // A cell the part misses is worth seeing; a failed draw is not.
             if (f.status == kExitDrawFailed) {
                 return f.status;

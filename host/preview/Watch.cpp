@@ -4,6 +4,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +21,29 @@ constexpr int kQuietMs = 150;
 bool below(const std::string& path, const char* folder) {
     const std::string part = std::string("/") + folder + "/";
     return path.find(part) != std::string::npos;
+}
+
+// A file the material reads: a GLSL or Cg source or a map. An editor's
+// temporary files (sed's "sedXXXXXX", vim's ".kv_Bump.frag.swp" and "4913",
+// backups ending in "~") are none of these.
+bool isMaterialFile(const std::string& name) {
+    if (name.empty() || name[0] == '.' || name.back() == '~') {
+        return false;
+    }
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos) {
+        return false;
+    }
+    std::string extension = name.substr(dot + 1);
+    for (char& c : extension) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    for (const char* known : {"vert", "frag", "cg", "dds", "bmp"}) {
+        if (extension == known) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -83,6 +107,9 @@ bool FolderWatch::read(Changes& into) {
                 if ((e->mask & (IN_CREATE | IN_MOVED_TO)) != 0) {
                     add(path);
                 }
+                continue;
+            }
+            if (!isMaterialFile(e->name)) {
                 continue;
             }
             into.sources = into.sources || below(path, "gl2") || below(path, "cg");

@@ -25,7 +25,8 @@ class FolderWatch {
 
     // Waits up to timeoutMs (-1: for ever) for a change, then collects what
     // changes within a short quiet period (an editor's save is several
-    // events). Empty files when nothing changed.
+    // events). Only the material's files count (sources and maps, not an
+    // editor's temporary files). Empty files when nothing changed.
     Changes wait(int timeoutMs);
 
     // The descriptor to poll, for callers with an event loop of their own.

@@ -111,17 +111,13 @@ int runWindow(const Options& o, const host::Mesh& mesh, const std::string& mapsD
     glfwGetFramebufferSize(window, &fbWidth, &fbHeight);
 
     RenderTarget target;
-    std::string error;
-    if (!target.create(fbWidth, fbHeight, o.msaa, error)) {
-        std::fprintf(stderr, "tqs-preview: %s\n", error.c_str());
-        return kExitEnvironment;
-    }
     // Never destroyed, like every object of a host.
     static Session session;
-    int status = session.open(o, mapsDir);
+    int status = startSession(session, target, o, fbWidth, fbHeight, mapsDir);
     if (status != kExitOk) {
         return status;
     }
+    std::string error;
     FolderWatch watch;
     std::vector<std::string> roots = {o.dataDir};
     if (mapsDir != o.dataDir) {
@@ -147,6 +143,10 @@ int runWindow(const Options& o, const host::Mesh& mesh, const std::string& mapsD
     glfwSetScrollCallback(window, onScroll);
 
     bool first = true;
+    // After a reload the next frame's fallbacks are said, as --watch says
+    // them; the title keeps what is wrong until a reload mends it.
+    bool reportNext = false;
+    std::string trouble;
     while (!glfwWindowShouldClose(window)) {
         if (s.dirty) {
             s.dirty = false;
@@ -160,9 +160,19 @@ int runWindow(const Options& o, const host::Mesh& mesh, const std::string& mapsD
             target.bind();
             const FrameResult f = drawFrame(session, o, v, mesh, fbWidth, fbHeight);
             target.resolve();
+            if (reportNext) {
+                reportNext = false;
+                if (status == kExitOk) {
+                    reportFallbacks(session, o, {f.program});
+                    trouble = session.fallbackReport({f.program}).summary();
+                }
+                std::fflush(stdout);
+                std::fflush(stderr);
+            }
             if (first) {
                 first = false;
                 const int fallback = reportFallbacks(session, o, {f.program});
+                trouble = session.fallbackReport({f.program}).summary();
                 if (!o.screenshot.empty()) {
                     const bool written =
                         writePng(o.screenshot, host::readFramebuffer(fbWidth, fbHeight));
@@ -180,19 +190,30 @@ int runWindow(const Options& o, const host::Mesh& mesh, const std::string& mapsD
                 }
             }
             glfwSwapBuffers(window);
-            char title[160];
-            std::snprintf(title, sizeof title, "tqs-preview: %s, %s, lights %s", o.dataDir.c_str(),
-                          s.perspective ? "perspective" : "orthographic", v.lights.c_str());
-            glfwSetWindowTitle(window, title);
+            std::string title = "tqs-preview: " + o.dataDir + ", " +
+                                (s.perspective ? "perspective" : "orthographic") + ", lights " +
+                                v.lights;
+            if (!trouble.empty()) {
+                title += " | " + trouble;
+            }
+            glfwSetWindowTitle(window, title.c_str());
         }
         glfwWaitEventsTimeout(0.1);
         if (watch.fd() >= 0) {
             const Changes changes = watch.wait(0);
             if (!changes.files.empty()) {
-                status = session.reload(changes.maps);
-                std::printf("%s changed: %s%s\n", changes.files.front().c_str(),
-                            Session::reloadKind(changes.maps), status == kExitOk ? "" : " FAILED");
+                std::printf("%s changed: %s\n", changes.files.front().c_str(),
+                            Session::reloadKind(changes.maps));
                 std::fflush(stdout);
+                status = session.reload(changes.maps);
+                if (status != kExitOk) {
+                    const std::string failure = session.firstBuildFailure(1);
+                    trouble = "INITIALIZE FAILED" +
+                              (failure.empty() ? std::string()
+                                               : ": " + failure.substr(failure.find('|') + 2));
+                }
+                std::fflush(stderr);
+                reportNext = true;
                 s.dirty = true;
             }
         }

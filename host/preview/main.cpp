@@ -1,6 +1,7 @@
 // tqs-preview: renders the plug-in's material offscreen and writes a PNG, or
 // diagnoses a data directory on the current driver (--check). See --help.
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "host/preview/Check.h"
@@ -30,7 +31,9 @@
 #define TQS_INSTALLED_DATA_DIR ""
 #endif
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
 #ifndef _WIN32
     int legacyGlStatus = preview::kExitOk;
     if (!preview::startThroughLegacyGl(argc, argv, legacyGlStatus)) {
@@ -61,4 +64,19 @@ int main(int argc, char** argv) {
             break;
     }
     return preview::runRender(options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Memory that runs out anywhere (a large picture, a large part) ends
+    // the tool with a status of its own instead of an abort.
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fflush(stdout);
+        std::fputs("tqs-preview: memory ran out (a smaller --size, or a smaller part, may fit)\n",
+                   stderr);
+        return preview::kExitOutOfMemory;
+    }
 }

@@ -14,7 +14,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/integration/BackgroundPreview.h"
 #include "tests/integration/MesaHost.h"
+#include "tests/integration/PreviewPicture.h"
 #include "tests/integration/RunTool.h"
 #include "tests/support/TempFolder.h"
 
@@ -24,56 +26,6 @@ namespace fs = std::filesystem;
 
 namespace itest {
 namespace {
-
-std::string quoted(const std::string& s) {
-    return "'" + s + "'";
-}
-
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgba;
-    const uint8_t* at(int x, int y) const {
-        return &rgba[(static_cast<size_t>(y) * width + x) * 4];
-    }
-};
-
-bool readPng(const std::string& path, Picture& out) {
-    int comp = 0;
-    unsigned char* pixels = stbi_load(path.c_str(), &out.width, &out.height, &comp, 4);
-    if (pixels == nullptr) {
-        return false;
-    }
-    out.rgba.assign(pixels, pixels + static_cast<size_t>(out.width) * out.height * 4);
-    stbi_image_free(pixels);
-    return true;
-}
-
-// Pixels that differ from the top-left one (the backdrop) by more than 24 in
-// some channel: the part's pixels.
-int partPixels(const Picture& p) {
-    int count = 0;
-    for (int y = 0; y < p.height; ++y) {
-        for (int x = 0; x < p.width; ++x) {
-            for (int c = 0; c < 3; ++c) {
-                if (std::abs(p.at(x, y)[c] - p.rgba[c]) > 24) {
-                    ++count;
-                    break;
-                }
-            }
-        }
-    }
-    return count;
-}
-
-int differingPixels(const Picture& a, const Picture& b) {
-    int count = 0;
-    for (size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4) {
-        count += a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] ||
-                 a.rgba[i + 2] != b.rgba[i + 2];
-    }
-    return count;
-}
 
 // A copy of the demo data (the given folders) to break.
 void copyData(const fs::path& to, std::initializer_list<const char*> folders) {
@@ -432,59 +384,6 @@ TEST(Preview, FallbacksAreNamed) {
     }
 }
 
-// tqs-preview --watch as a background process whose output goes to a file.
-class WatchingPreview {
-  public:
-    WatchingPreview(const std::vector<std::string>& args, const std::string& log) : log_(log) {
-        pid_ = fork();
-        if (pid_ == 0) {
-            FILE* out = std::freopen(log.c_str(), "w", stdout);
-            dup2(fileno(out), 2);
-            std::vector<char*> argv;
-            std::string tool = previewPath();
-            argv.push_back(&tool[0]);
-            std::vector<std::string> copy = args;
-            for (std::string& a : copy) {
-                argv.push_back(&a[0]);
-            }
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-    }
-    ~WatchingPreview() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    // Waits up to 20 s until the log holds `text` `count` times.
-    bool waitFor(const std::string& text, int count) const {
-        for (int i = 0; i < 400; ++i) {
-            std::ifstream in(log_);
-            const std::string all((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
-            int seen = 0;
-            for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) {
-                ++seen;
-            }
-            if (seen >= count) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-    std::string log() const {
-        std::ifstream in(log_);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-
-  private:
-    std::string log_;
-    pid_t pid_ = -1;
-};
-
 // An edited source goes through initialize again, a changed map through a
 // new object; each change gives one line and a new picture.
 TEST(Preview, WatchRendersAgainOnEveryChange) {
@@ -492,7 +391,7 @@ TEST(Preview, WatchRendersAgainOnEveryChange) {
     const fs::path data = tmp.path() / "data";
     copyData(data, {"gl2", "textures"});
     const std::string out = tmp / "watch.png";
-    const WatchingPreview watch(
+    const BackgroundPreview watch(
         {"--watch", "--size", "48x48", "--data", data.string(), "--output", out}, tmp / "log.txt");
     ASSERT_TRUE(watch.waitFor("watching", 1)) << watch.log();
     Picture before;
@@ -512,8 +411,41 @@ TEST(Preview, WatchRendersAgainOnEveryChange) {
     EXPECT_GT(differingPixels(before, after), 100) << "the new map is not in the picture";
 }
 
+// After a typo saved with sed -i (a temporary file renamed over the
+// source), --watch names the source, says that the programs fell back with
+// the first lines of the driver's log, and names no map: every map loaded
+// at its first choice.
+TEST(Preview, WatchSaysWhyAfterATypo) {
+    const TempFolder tmp("tqs_watch");
+    const fs::path data = tmp.path() / "data";
+    copyData(data, {"gl2", "textures"});
+    const BackgroundPreview watch(
+        {"--watch", "--size", "48x48", "--data", data.string(), "--output", tmp / "watch.png"},
+        tmp / "log.txt");
+    ASSERT_TRUE(watch.waitFor("watching", 1)) << watch.log();
+    const std::string source = (data / "gl2" / "kv_Bump.frag").string();
+    ASSERT_EQ(
+        runCommand("sed -i 's/^void main/this is not GLSL\\nvoid main/' " + quoted(source)).status,
+        0);
+    ASSERT_TRUE(watch.waitFor("kv_Bump.frag changed: initialize, rendered in", 1)) << watch.log();
+    const std::string log = watch.log();
+    EXPECT_NE(log.find("programs: kv_Bump_alt.vert + kv_Bump_alt.frag (perspective fallback)"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("why: compiling " + source + " failed\n  | "), std::string::npos) << log;
+    EXPECT_EQ(log.find("map:"), std::string::npos) << log;
+    EXPECT_EQ(log.find("/sed"), std::string::npos) << log;
+    // One save, one line: the temporary file's events are not a change.
+    size_t changes = 0;
+    for (size_t at = log.find(" changed: "); at != std::string::npos;
+         at = log.find(" changed: ", at + 1)) {
+        ++changes;
+    }
+    EXPECT_EQ(changes, 1u) << log;
+}
+
 TEST(Preview, CheckPassesOnTheDemoData) {
-    const ToolRun run = runPreview("--check " + quoted(dataDir()));
+    const ToolRun run = runPreview("--check " + quoted(dataDir()) + " --verbose");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("No problems found."), std::string::npos);
     EXPECT_NE(run.output.find("lacks:    eyeDir, lightType, dispOffset"), std::string::npos)
@@ -555,7 +487,7 @@ TEST(Preview, CheckNamesTheDefectOfABrokenDataDirectory) {
              std::ofstream(d / "gl2" / "kv_Bump_ortho.frag", std::ios::trunc)
                  << "#version 110\nvoid main() { gl_FragColor = vec4(1.0); }\n";
          },
-         0, "WARNING: the material sets these uniforms; this program ignores them"},
+         0, "this program ignores them (the shipped one uses them)"},
         {"missing map",
          [](const fs::path& d) { fs::remove(d / "textures" / "PlasticMT11040" / "NormalMap.dds"); },
          7, "no file of this map loads"},

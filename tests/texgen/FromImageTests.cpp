@@ -22,6 +22,7 @@
 
 #include "host/image/DdsFile.h"
 #include "tests/integration/RunTool.h"
+#include "tests/support/NamedCase.h"
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -192,6 +193,23 @@ void writeGrey16(const std::string& path, int w, int h, const std::function<int(
     ASSERT_TRUE(out.good()) << path;
 }
 
+// A PNG of which only the signature and the header are there: the size of
+// a picture the tool must refuse before decoding (the chunk's CRC is left 0;
+// nothing past the size is read).
+void writePngHeader(const std::string& path, uint32_t w, uint32_t h) {
+    std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                                 0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+    for (uint32_t v : {w, h}) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            file.push_back(static_cast<uint8_t>(v >> shift));
+        }
+    }
+    file.insert(file.end(), {8, 6, 0, 0, 0, 0, 0, 0, 0});
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.data()),
+              static_cast<std::streamsize>(file.size()));
+}
+
 TEST(TexgenFromImage, HeightImagesGiveTheNormalsWorkedOutByHand) {
     const std::vector<HeightCase> cases = {
         // Flat: no slope anywhere, the unperturbed normal (0, 0, 1).
@@ -280,7 +298,13 @@ TEST(TexgenFromImage, HeightImagesGiveTheNormalsWorkedOutByHand) {
         }
         const ToolRun run = texgen(args);
         ASSERT_EQ(run.status, 0) << run.output;
-        EXPECT_EQ(run.output, "");
+        // One line naming the file and its size.
+        EXPECT_EQ(run.output.rfind("wrote " + dds + " (" + std::to_string(c.width) + "x" +
+                                       std::to_string(c.height) + ", ",
+                                   0),
+                  0u)
+            << run.output;
+        EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
         image::DdsImage img;
         ASSERT_TRUE(readDds(dds, img));
         EXPECT_FALSE(img.cube);
@@ -343,6 +367,9 @@ TEST(TexgenFromImage, ColourAndNormalPicturesRoundTripWithTheirMipChain) {
         const ToolRun run = texgen(std::string("--kind=") + c.kind + " --from=" + quoted(png) +
                                    (c.components == 4 ? " --output " : " ") + quoted(dds));
         ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(run.output, "wrote " + dds + " (" + std::to_string(c.width) + "x" +
+                                  std::to_string(c.height) + ", " + std::to_string(c.levels) +
+                                  " mip levels, " + c.kind + ")\n");
         image::DdsImage img;
         ASSERT_TRUE(readDds(dds, img));
         EXPECT_FALSE(img.cube);
@@ -428,6 +455,8 @@ TEST(TexgenFromImage, BadInputIsRefusedInOneLine) {
     writePng(dir / "npot.png", 48, 32, 3, solid({10, 20, 30, 255}));
     writeGrey(dir / "grey.png", 8, 8, [](int, int) { return 60; });
     std::ofstream(dir / "text.png") << "not a picture\n";
+    writePngHeader(dir / "huge32k.png", 32768, 32768);
+    fs::create_directories(dir / "folder.png");
     const std::string out = " " + quoted(dir / "out.dds");
 
     const std::vector<ErrorCase> cases = {
@@ -441,6 +470,16 @@ TEST(TexgenFromImage, BadInputIsRefusedInOneLine) {
              return "--kind diffuse --from " + quoted(d / "text.png") + out;
          },
          1, "cannot read"},
+        {"beyond the side limit, said from the header",
+         [&](const TempFolder& d) {
+             return "--kind diffuse --from " + quoted(d / "huge32k.png") + out;
+         },
+         1, "huge32k.png is 32768x32768: at most 16384 a side"},
+        {"a folder",
+         [&](const TempFolder& d) {
+             return "--kind diffuse --from " + quoted(d / "folder.png") + out;
+         },
+         1, "folder.png: it is a folder"},
         {"side not a power of two",
          [&](const TempFolder& d) {
              return "--kind height --from " + quoted(d / "npot.png") + out;
@@ -512,6 +551,108 @@ TEST(TexgenFromImage, BadInputIsRefusedInOneLine) {
         EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
         EXPECT_FALSE(fs::exists(dir / "out.dds"));
     }
+}
+
+// --resize: each side to the nearest power of two, halfway going up.
+// 768 lies 256 from both 512 and 1024: 1024. 250: 256 (6 against 122).
+// 400: 512 (112 against 144). 300: 256 (44 against 212). 48: 64 (16
+// against 16). 1024 = 2^10: 11 levels; 512: 10; 256: 9.
+struct ResizeCase {
+    const char* name;
+    const char* kind;
+    int width, height;
+    int mapWidth, mapHeight;
+    int levels;
+};
+TQS_NAMED_CASE(ResizeCase)
+
+class TexgenResize : public testing::TestWithParam<ResizeCase> {};
+
+TEST_P(TexgenResize, ScalesToTheNearestPowersOfTwoAndSaysHow) {
+    const ResizeCase& c = GetParam();
+    TempFolder dir("texgen-resize");
+    const std::string png = dir / "photo.png";
+    const std::string dds = dir / "map.dds";
+    writePng(png, c.width, c.height, 3, [](int x, int y) {
+        return Texel{(x * 5) % 256, (y * 3) % 256, 200, 255};
+    });
+    const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+    const std::string mapSize = std::to_string(c.mapWidth) + "x" + std::to_string(c.mapHeight);
+    const ToolRun refused =
+        texgen(std::string("--kind ") + c.kind + " --from " + quoted(png) + " " + quoted(dds));
+    EXPECT_EQ(refused.status, 1) << refused.output;
+    EXPECT_NE(refused.output.find(size + ": each side must be a power of two (--resize"),
+              std::string::npos)
+        << refused.output;
+    const ToolRun run = texgen(std::string("--kind ") + c.kind + " --resize --from " + quoted(png) +
+                               " " + quoted(dds));
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, "resized " + png + " from " + size + " to " + mapSize +
+                              " (the nearest powers of two, a tie going up)\nwrote " + dds + " (" +
+                              mapSize + ", " + std::to_string(c.levels) + " mip levels, " + c.kind +
+                              ")\n");
+    image::DdsImage img;
+    ASSERT_TRUE(readDds(dds, img));
+    expectFullChain(img, c.mapWidth, c.mapHeight, c.levels);
+}
+
+const ResizeCase kResizes[] = {
+    {"tie_goes_up", "diffuse", 768, 768, 1024, 1024, 11},
+    {"up_a_little", "illumination", 250, 250, 256, 256, 9},
+    {"up_from_400", "diffuse", 400, 400, 512, 512, 10},
+    {"down_and_up", "diffuse", 300, 48, 256, 64, 9},
+};
+INSTANTIATE_TEST_SUITE_P(Pictures, TexgenResize, testing::ValuesIn(kResizes),
+                         tqs::test::CaseName());
+
+// A resized normal map is renormalised: columns alternating between the
+// normals (0.6, 0, 0.8) and (-0.6, 0, 0.8), 6 wide, become 8 wide, and a
+// texel blending the two half and half would be (0, 0, 0.8), of length 0.8,
+// without it. Stored (0.6, 0, 0.8) is (204, 128, 230).
+TEST(TexgenFromImage, AResizedNormalMapKeepsUnitNormals) {
+    TempFolder dir("texgen-resize");
+    const std::string png = dir / "normals.png";
+    const std::string dds = dir / "normals.dds";
+    writePng(png, 6, 6, 3, [](int x, int) {
+        return x % 2 == 0 ? Texel{204, 128, 230, 255} : Texel{51, 128, 230, 255};
+    });
+    const ToolRun run = texgen("--kind normal --resize --from " + quoted(png) + " " + quoted(dds));
+    ASSERT_EQ(run.status, 0) << run.output;
+    image::DdsImage img;
+    ASSERT_TRUE(readDds(dds, img));
+    const image::Rgba8Image top = image::levelToRgba(img, img.faces[0][0]);
+    ASSERT_EQ(top.width, 8);
+    float shortest = 2.0f;
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            float len2 = 0;
+            for (int c = 0; c < 3; ++c) {
+                const float n = top.at(x, y)[c] / 255.0f * 2.0f - 1.0f;
+                len2 += n * n;
+            }
+            shortest = std::min(shortest, std::sqrt(len2));
+        }
+    }
+    // One step of 8 bits in each component: at most about 0.01 off.
+    EXPECT_GT(shortest, 0.98f);
+}
+
+// A picture within the side limit whose resizing needs more memory than
+// the process may have (4000 x 4000 to 4096 x 4096: 64 MB of input floats,
+// 268 MB of output floats, under 300 MB of address space) ends in one line
+// with status 1, not an abort.
+TEST(TexgenFromImage, MemoryThatRunsOutIsOneLine) {
+#ifdef TQS_TEST_SANITIZED
+    GTEST_SKIP() << "an address-space limit cannot hold a sanitized program";
+#endif
+    TempFolder dir("texgen-memory");
+    const std::string png = dir / "big.png";
+    writePng(png, 4000, 4000, 3, solid({128, 128, 255, 255}));
+    const ToolRun run =
+        runCommand("prlimit --as=300000000 " + quoted(TQS_TEST_TEXGEN_PATH) +
+                   " --kind normal --resize --from " + quoted(png) + " " + quoted(dir / "big.dds"));
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("tqs-texgen: memory ran out\n"), std::string::npos) << run.output;
 }
 
 TEST(TexgenFromImage, TheBuildsFormStillWritesTheDemoMaps) {

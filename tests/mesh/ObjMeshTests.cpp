@@ -1,0 +1,355 @@
+// OBJ parts through tinyobjloader: the tangents OBJ cannot hold, computed
+// from the map coordinates, the triangulation of concave faces, the map
+// coordinates made where a file has none and the refusal of hostile files,
+// checked against values worked out by hand.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "host/ObjMesh.h"
+#include "tests/support/NamedCase.h"
+#include "tests/support/TempFolder.h"
+
+namespace itest {
+namespace {
+
+using tqs::test::TempFolder;
+
+struct TangentCase {
+    const char* name;
+    const char* mapCoords;  // vt lines for the corners (-1,-1) (1,-1) (1,1) (-1,1)
+    float tangent[3];
+    float handedness;
+};
+
+// A square in the x-y plane facing +z. With s along +x and t along +y the
+// tangent is +x and cross(normal, tangent) = +y runs along t: w = +1.
+// Mirrored in s the tangent is -x and cross(n, t) = -y runs against t:
+// w = -1. With s along +y the tangent is +y, cross(n, t) = -x, and t runs
+// along -x: w = +1.
+TEST(ObjMesh, TangentsFollowTheMapCoordinates) {
+    const TangentCase cases[] = {
+        {"s along x", "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n", {1, 0, 0}, 1.0f},
+        {"s mirrored", "vt 1 0\nvt 0 0\nvt 0 1\nvt 1 1\n", {-1, 0, 0}, -1.0f},
+        {"s along y", "vt 0 1\nvt 0 0\nvt 1 0\nvt 1 1\n", {0, 1, 0}, 1.0f},
+    };
+    const TempFolder tmp("tqs_obj");
+    for (const TangentCase& c : cases) {
+        const std::string path = tmp / "square.obj";
+        std::ofstream(path) << "v -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\n"
+                            << c.mapCoords << "vn 0 0 1\nf 1/1/1 2/2/1 3/3/1 4/4/1\n";
+        host::Mesh mesh;
+        std::string error;
+        ASSERT_TRUE(host::loadObjMesh(path, mesh, error)) << error;
+        ASSERT_EQ(mesh.vertexCount(), 4u) << c.name;
+        ASSERT_EQ(mesh.indices.size(), 6u) << c.name;
+        for (size_t v = 0; v < 4; ++v) {
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_NEAR(mesh.tangents[4 * v + k], c.tangent[k], 1e-5f) << c.name << " " << v;
+            }
+            EXPECT_EQ(mesh.tangents[4 * v + 3], c.handedness) << c.name << " " << v;
+        }
+    }
+}
+
+// Centred on the bounding box and scaled to a radius of 1; normals made up
+// from the faces where the file has none, pointing out of the
+// counter-clockwise side.
+TEST(ObjMesh, IsCentredScaledAndGetsNormals) {
+    const TempFolder tmp("tqs_obj");
+    const std::string path = tmp / "tri.obj";
+    std::ofstream(path) << "v 10 10 5\nv 14 10 5\nv 10 13 5\nf 1 2 3\n";
+    host::Mesh mesh;
+    std::string error;
+    ASSERT_TRUE(host::loadObjMesh(path, mesh, error)) << error;
+    ASSERT_EQ(mesh.vertexCount(), 3u);
+    // Box centre (12, 11.5, 5); farthest corner (10, 10) or (14, 10) at
+    // sqrt(4 + 2.25) = 2.5 from it.
+    const float expected[3][3] = {{-0.8f, -0.6f, 0}, {0.8f, -0.6f, 0}, {-0.8f, 0.6f, 0}};
+    for (size_t v = 0; v < 3; ++v) {
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(mesh.positions[3 * v + k], expected[v][k], 1e-5f) << v << " " << k;
+        }
+        EXPECT_NEAR(mesh.normals[3 * v + 2], 1.0f, 1e-5f) << v;
+        // Tangents stay at right angles to the normal.
+        EXPECT_NEAR(mesh.tangents[4 * v + 2], 0.0f, 1e-5f) << v;
+    }
+}
+
+TEST(ObjMesh, RefusesWhatHoldsNoPart) {
+    const TempFolder tmp("tqs_obj");
+    const std::string onlyVertices = tmp / "points.obj";
+    std::ofstream(onlyVertices) << "v 0 0 0\nv 1 0 0\n";
+    for (const std::string& path : {std::string("/nonexistent/part.obj"), onlyVertices}) {
+        host::Mesh mesh;
+        std::string error;
+        EXPECT_FALSE(host::loadObjMesh(path, mesh, error)) << path;
+        EXPECT_FALSE(error.empty()) << path;
+    }
+}
+
+// Writes text to a fresh file and loads it.
+struct Loaded {
+    bool ok = false;
+    host::Mesh mesh;
+    host::ObjReport report;
+    std::string error;
+};
+
+Loaded load(const std::string& text) {
+    const TempFolder tmp("tqs_obj");
+    const std::string path = tmp / "part.obj";
+    std::ofstream(path) << text;
+    Loaded l;
+    l.ok = host::loadObjMesh(path, l.mesh, l.error, &l.report);
+    return l;
+}
+
+struct P2 {
+    float x, y;
+};
+
+P2 corner(const host::Mesh& m, uint32_t index) {
+    return {m.positions[3 * index], m.positions[3 * index + 1]};
+}
+
+// Twice the signed area of a triangle in the x-y plane.
+float area2(P2 a, P2 b, P2 c) {
+    return (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+}
+
+// The area a triangle spans in map coordinates.
+float mapArea(const host::Mesh& m, size_t triangle) {
+    const std::vector<float>& uv = m.mapCoords;
+    const uint32_t a = m.indices[3 * triangle], b = m.indices[3 * triangle + 1],
+                   c = m.indices[3 * triangle + 2];
+    return 0.5f * std::fabs((uv[2 * b] - uv[2 * a]) * (uv[2 * c + 1] - uv[2 * a + 1]) -
+                            (uv[2 * c] - uv[2 * a]) * (uv[2 * b + 1] - uv[2 * a + 1]));
+}
+
+bool covers(const host::Mesh& m, size_t triangle, P2 p) {
+    const P2 a = corner(m, m.indices[3 * triangle]), b = corner(m, m.indices[3 * triangle + 1]),
+             c = corner(m, m.indices[3 * triangle + 2]);
+    return area2(a, b, p) > 0 && area2(b, c, p) > 0 && area2(c, a, p) > 0;
+}
+
+// Faces in the z = 0 plane facing +z, and points (in the loaded part's
+// units) inside the face and outside it.
+struct FlatFaceCase {
+    const char* name;
+    const char* obj;
+    float area;  // of the face after scaling
+    P2 inside;
+    P2 outside;  // in a notch or a hole of the face
+};
+TQS_NAMED_CASE(FlatFaceCase)
+
+class ObjFlatFace : public testing::TestWithParam<FlatFaceCase> {};
+
+// Every triangle faces the face's side, the triangles add up to the face's
+// area (so none overlaps and none spills out) and the notch or hole stays
+// open. A fan from the first corner fails each of these faces.
+TEST_P(ObjFlatFace, IsTriangulatedByEarClipping) {
+    const FlatFaceCase& c = GetParam();
+    const Loaded l = load(c.obj);
+    ASSERT_TRUE(l.ok) << l.error;
+    float total = 0;
+    bool inside = false;
+    for (size_t t = 0; t < l.mesh.indices.size() / 3; ++t) {
+        const float a =
+            area2(corner(l.mesh, l.mesh.indices[3 * t]), corner(l.mesh, l.mesh.indices[3 * t + 1]),
+                  corner(l.mesh, l.mesh.indices[3 * t + 2]));
+        EXPECT_GT(a, 0.0f) << "triangle " << t << " faces away";
+        total += 0.5f * a;
+        EXPECT_FALSE(covers(l.mesh, t, c.outside)) << "triangle " << t << " fills the gap";
+        inside = inside || covers(l.mesh, t, c.inside);
+    }
+    EXPECT_NEAR(total, c.area, 1e-5f);
+    EXPECT_TRUE(inside);
+    EXPECT_EQ(l.report.faces, 1u);
+}
+
+const FlatFaceCase kFlatFaces[] = {
+    // An L of area 3, written from the corner (2,1) whose fan crosses the
+    // notch [1,2]x[1,2]. Box centre (1,1), farthest corners at sqrt(2), so
+    // the scale is 1/sqrt(2): area 3/2; the notch point (1.3,1.3) lands at
+    // (0.3/sqrt(2), 0.3/sqrt(2)) = (0.2121, 0.2121), the point (0.3,1.6) of
+    // the upper arm at (-0.7/sqrt(2), 0.6/sqrt(2)) = (-0.4950, 0.4243).
+    {"L_shape",
+     "v 2 1 0\nv 1 1 0\nv 1 2 0\nv 0 2 0\nv 0 0 0\nv 2 0 0\nf 1 2 3 4 5 6\n",
+     1.5f,
+     {-0.4950f, 0.4243f},
+     {0.2121f, 0.2121f}},
+    // A square ring, outer side 4, hole of side 2, written as one face that
+    // goes round the outside, over a bridge to the hole, round the hole the
+    // other way and back: corners 1 and 5 coincide twice. Area 16 - 4 = 12;
+    // farthest corner at 2 sqrt(2), scale 1/(2 sqrt(2)), area 12/8 = 1.5.
+    // The hole point (0.5, 0.3) lands at (0.1768, 0.1061); the ring point
+    // (1.5, 0) at (0.5303, 0).
+    {"square_ring",
+     "v -2 -2 0\nv 2 -2 0\nv 2 2 0\nv -2 2 0\nv -1 -1 0\nv -1 1 0\nv 1 1 0\nv 1 -1 0\n"
+     "f 1 2 3 4 1 5 6 7 8 5\n",
+     1.5f,
+     {0.5303f, 0.0f},
+     {0.1768f, 0.1061f}},
+    // A comb: a base [0,3]x[0,1] with teeth [0,1]x[1,3] and [2,3]x[1,3],
+    // written from the gap's floor (2,1). Area 3 + 2 + 2 = 7; box centre
+    // (1.5, 1.5), farthest corners at sqrt(4.5), scale 1/sqrt(4.5): area
+    // 7/4.5 = 1.55556. The gap point (1.3, 2) lands at (-0.2/2.1213,
+    // 0.5/2.1213) = (-0.0943, 0.2357); the tooth
+    // point (0.3, 2.2) at (-1.2/2.1213, 0.7/2.1213) = (-0.5657, 0.3300).
+    {"comb",
+     "v 2 1 0\nv 1 1 0\nv 1 3 0\nv 0 3 0\nv 0 0 0\nv 3 0 0\nv 3 3 0\nv 2 3 0\n"
+     "f 1 2 3 4 5 6 7 8\n",
+     1.55556f,
+     {-0.5657f, 0.3300f},
+     {-0.0943f, 0.2357f}},
+};
+INSTANTIATE_TEST_SUITE_P(Faces, ObjFlatFace, testing::ValuesIn(kFlatFaces), tqs::test::CaseName());
+
+// A quad whose fourth corner stands off the plane of the other three: two
+// triangles, both facing up (+z) like the face.
+TEST(ObjMesh, NonPlanarQuadGivesTwoTrianglesFacingItsSide) {
+    const Loaded l = load("v 0 0 0\nv 1 0 0.2\nv 1 1 0\nv 0 1 0.2\nf 1 2 3 4\n");
+    ASSERT_TRUE(l.ok) << l.error;
+    ASSERT_EQ(l.mesh.indices.size(), 6u);
+    for (size_t t = 0; t < 2; ++t) {
+        EXPECT_GT(
+            area2(corner(l.mesh, l.mesh.indices[3 * t]), corner(l.mesh, l.mesh.indices[3 * t + 1]),
+                  corner(l.mesh, l.mesh.indices[3 * t + 2])),
+            0.0f)
+            << t;
+    }
+}
+
+// A cube of side 2 (quads, no normals, no map coordinates) scaled by
+// 1/sqrt(3): each face a square of side 2/sqrt(3), so each triangle has an
+// area of 2/3 on the part and, projected along its face's axis at one
+// repeat per unit, 2/3 in map coordinates. A projection onto x, y for every
+// face gives the top and side faces coordinates without area: streaks.
+TEST(ObjMesh, GeneratedMapCoordinatesFollowEveryFace) {
+    const Loaded l = load(
+        "v -1 -1 -1\nv 1 -1 -1\nv 1 1 -1\nv -1 1 -1\n"
+        "v -1 -1 1\nv 1 -1 1\nv 1 1 1\nv -1 1 1\n"
+        "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 4 8 7 3\nf 1 5 8 4\nf 2 3 7 6\n");
+    ASSERT_TRUE(l.ok) << l.error;
+    ASSERT_EQ(l.mesh.indices.size(), 36u);
+    // Corners shared by faces of different axes stay apart: 6 x 4.
+    EXPECT_EQ(l.mesh.vertexCount(), 24u);
+    for (size_t t = 0; t < 12; ++t) {
+        const float area = mapArea(l.mesh, t);
+        EXPECT_NEAR(area, 2.0f / 3.0f, 1e-5f) << "triangle " << t;
+    }
+    EXPECT_EQ(l.report.vertices, 8u);
+    EXPECT_EQ(l.report.faces, 6u);
+    EXPECT_EQ(l.report.triangles, 12u);
+    EXPECT_TRUE(l.report.normalsGenerated);
+    EXPECT_TRUE(l.report.mapCoordsGenerated);
+    EXPECT_FALSE(l.report.mapCoordsDegenerate);
+    for (size_t v = 0; v < l.mesh.vertexCount(); ++v) {
+        float along = 0;
+        for (int k = 0; k < 3; ++k) {
+            along += l.mesh.tangents[4 * v + k] * l.mesh.normals[3 * v + k];
+        }
+        EXPECT_NEAR(along, 0.0f, 1e-5f) << "tangent " << v << " leaves the surface";
+    }
+}
+
+// A square in the y-z plane (x = 0) gets the y-z projection: its two
+// triangles span 2 units of map area each. Sides 2, farthest corner at
+// sqrt(2): scale 1/sqrt(2), triangle area 2 / 2 = 1 on the part and in the
+// map.
+TEST(ObjMesh, APartInTheYzPlaneGetsCoordinatesAcrossIt) {
+    const Loaded l = load("v 0 -1 -1\nv 0 1 -1\nv 0 1 1\nv 0 -1 1\nf 1 2 3 4\n");
+    ASSERT_TRUE(l.ok) << l.error;
+    ASSERT_EQ(l.mesh.indices.size(), 6u);
+    for (size_t t = 0; t < 2; ++t) {
+        const float area = mapArea(l.mesh, t);
+        EXPECT_NEAR(area, 1.0f, 1e-5f) << t;
+    }
+}
+
+// Coordinates near the float range's end: centre (0, 0, 0), farthest
+// corners (+-3e38, -3e38) at 3e38 sqrt(2) = 4.243e38 (beyond the float
+// range, so only a double holds it): scaled, (-0.7071, -0.7071), (0.7071,
+// -0.7071) and (0, 0.7071).
+TEST(ObjMesh, HugeCoordinatesAreScaledInDouble) {
+    const Loaded l = load("v -3e38 -3e38 0\nv 3e38 -3e38 0\nv 0 3e38 0\nf 1 2 3\n");
+    ASSERT_TRUE(l.ok) << l.error;
+    const float expected[3][2] = {{-0.7071f, -0.7071f}, {0.7071f, -0.7071f}, {0.0f, 0.7071f}};
+    ASSERT_EQ(l.mesh.vertexCount(), 3u);
+    for (size_t v = 0; v < 3; ++v) {
+        EXPECT_NEAR(l.mesh.positions[3 * v], expected[v][0], 1e-4f) << v;
+        EXPECT_NEAR(l.mesh.positions[3 * v + 1], expected[v][1], 1e-4f) << v;
+    }
+}
+
+// Every face's corners share one map coordinate: loaded, but said.
+TEST(ObjMesh, CoordinatesWithoutAreaAreReported) {
+    const Loaded l = load("v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0.5 0.5\nf 1/1 2/1 3/1\n");
+    ASSERT_TRUE(l.ok) << l.error;
+    EXPECT_TRUE(l.report.mapCoordsDegenerate);
+    EXPECT_FALSE(l.report.mapCoordsGenerated);
+    EXPECT_NE(host::describeObjReport(l.report).find("WARNING"), std::string::npos);
+}
+
+// Hostile files: refused in one line naming the face, the kind of index,
+// the index as written and how many the file defines. Each would read or
+// write outside tinyobjloader's arrays if let through.
+struct BadObjCase {
+    const char* name;
+    const char* obj;
+    const char* says[3];  // each part of the one line
+};
+TQS_NAMED_CASE(BadObjCase)
+
+class ObjRefused : public testing::TestWithParam<BadObjCase> {};
+
+TEST_P(ObjRefused, InOneLineNamingTheCause) {
+    const BadObjCase& c = GetParam();
+    const Loaded l = load(c.obj);
+    EXPECT_FALSE(l.ok);
+    EXPECT_EQ(l.error.find('\n'), std::string::npos) << l.error;
+    for (const char* part : c.says) {
+        EXPECT_NE(l.error.find(part), std::string::npos) << "\"" << part << "\" in: " << l.error;
+    }
+}
+
+#define TRIANGLE "v 0 0 0\nv 1 0 0\nv 0 1 0\n"
+const BadObjCase kBadObjs[] = {
+    {"vertex_beyond_the_end",
+     TRIANGLE "f 1 2 1000000\n",
+     {"face 1 (line 4)", "vertex index 1000000", "defines 3"}},
+    {"largest_int",
+     TRIANGLE "f 1 2 2147483647\n",
+     {"face 1", "vertex index 2147483647", "defines 3"}},
+    {"beyond_int",
+     TRIANGLE "f 1 2 99999999999999999999\n",
+     {"face 1", "vertex index 99999999999999999999", "defines 3"}},
+    {"relative_before_the_start",
+     TRIANGLE "f -5 -6 -7\n",
+     {"face 1", "vertex index -5", "only 3 precede"}},
+    {"relative_before_any_vertex",
+     "f -1 -2 -3\n" TRIANGLE,
+     {"face 1 (line 1)", "vertex index -1", "only 0 precede"}},
+    {"zero", TRIANGLE "f 0 1 2\n", {"face 1", "vertex index 0", "defines 3"}},
+    {"normal_beyond_the_end",
+     TRIANGLE "vn 0 0 1\nf 1//9 2//9 3//9\n",
+     {"face 1", "normal index 9", "defines 1"}},
+    {"map_coordinate_beyond_the_end",
+     TRIANGLE "vt 0 0\nf 1/1 2/2 3/1\n",
+     {"face 1", "map coordinate index 2", "defines 1"}},
+    {"second_face",
+     TRIANGLE "f 1 2 3\nf 3 2 4\n",
+     {"face 2 (line 5)", "vertex index 4", "defines 3"}},
+    {"not_a_number", TRIANGLE "f 1 2 x\n", {"face 1", "vertex index x", "not a number"}},
+    {"infinite_coordinate",
+     "v 1e39 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n",
+     {"vertex 1 ", "not a finite number", "3.4e38"}},
+};
+#undef TRIANGLE
+INSTANTIATE_TEST_SUITE_P(Files, ObjRefused, testing::ValuesIn(kBadObjs), tqs::test::CaseName());
+
+}  // namespace
+}  // namespace itest
