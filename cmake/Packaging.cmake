@@ -1,7 +1,7 @@
 # Release packages: `cpack` in a configured and built tree (scripts/package.sh
 # does both presets). A ZIP of the Windows folder, a TGZ of the Linux tree;
 # both named after the project and its one version number, e.g.
-# tqs_PlasticMT11040u-1.1.0-win32.zip, tqs_PlasticMT11040u-1.1.0-linux-x86_64.tar.gz.
+# tqs_PlasticMT11040u-1.2.0-win32.zip, tqs_PlasticMT11040u-1.2.0-linux-x86_64.tar.gz.
 include(${CMAKE_SOURCE_DIR}/cmake/InstallLayout.cmake)
 
 if(TQS_WIN32)
