@@ -38,6 +38,19 @@ varying vec2 mapCoord;
 // How much of the grain's slope survives; the rest is the unperturbed normal.
 const float grainWeight = 0.9;
 
+// The normal map's mip levels average the grain's normals without
+// renormalising: the shorter an averaged normal, the more the normals under
+// it differ. Where the grain is finer than a pixel the highlight is widened
+// by that spread (Toksvig's factor), so that a small picture shows the broad
+// highlight a large one shows when scaled down, not a sharp spot. The spread
+// is read spreadBias levels above the level filtering picks and its variance
+// scaled by spreadGain; the highlight's normal is read highlightBias levels
+// up. The three were fitted on the default sphere against pictures four
+// times as large, box-filtered down (BENCHMARKS.md has the figures).
+const float spreadBias = 3.0;
+const float spreadGain = 1.5;
+const float highlightBias = 1.5;
+
 // Direction from the surface to the light, whose position is in eye space
 // and homogeneous: w != 0 is a positional light (point or spot; a spot's cone
 // is not known here, so it lights like a point light at its position),
@@ -51,15 +64,27 @@ vec3 toLight(vec4 light)
     return normalize(light.xyz);
 }
 
-vec3 shadeLight(vec3 n, vec3 v, vec3 l, vec4 colour, vec4 spec, vec3 base, float gloss)
+vec3 diffuseLight(vec3 n, vec3 l, vec4 colour, vec3 base)
 {
-    float nl = dot(n, l);
+    return colour.rgb * base * max(dot(n, l), 0.0);
+}
+
+// One light's highlight from the table's row gloss, scaled by energy. Where
+// the widening stands for grain finer than a pixel (spreadWeight towards 1),
+// the sharp highlight would be sparkles clipped at white one by one: a narrow
+// lobe of peak A over a headroom H < A keeps (H / A) (1 + ln(A / H)) of its
+// light, and so does the widened one.
+vec3 highlightOf(vec3 n, vec3 v, vec3 l, vec4 spec, float gloss, float energy,
+                 float spreadWeight, vec3 headroom)
+{
     vec3 h = normalize(l + v);
     float nh = max(dot(n, h), 0.0);
     float highlight = texture2D(illumMap2D, vec2(nh, gloss)).r;
-    float facing = step(0.0, nl);
-    return colour.rgb * base * max(nl, 0.0)
-         + spec.rgb * specularMaterial.rgb * (specularScale * highlight * facing);
+    float facing = step(0.0, dot(n, l));
+    vec3 peak = spec.rgb * specularMaterial.rgb * specularScale;
+    vec3 over = max(peak / max(headroom, vec3(0.001)), vec3(1.0));
+    vec3 kept = mix(vec3(1.0), (1.0 + log(over)) / over, spreadWeight);
+    return peak * kept * (highlight * facing * energy);
 }
 
 void main()
@@ -79,18 +104,34 @@ void main()
 
     float side = (doubleSided < 0.0 && !gl_FrontFacing) ? -1.0 : 1.0;
     vec3 n = normalize(t * nt.x + b * nt.y + n0 * nt.z) * side;
+    vec3 grainUp = texture2D(normalMap2D, uv, highlightBias).xyz * 2.0 - 1.0;
+    vec3 ntUp = normalize(mix(zUnitVec, grainUp, grainWeight));
+    vec3 nUp = normalize(t * ntUp.x + b * ntUp.y + n0 * ntUp.z) * side;
 
     vec3 texel = texture2D(diffMap2D, uv).rgb;
     vec3 base = matColor.rgb * texel;
-    float gloss = specularMaterial.w / 128.0;
+    // The table's rows hold gloss 0 to 1 (exponent 1 + 127 gloss); a gloss
+    // outside reads the edge row.
+    float exponent = 1.0 + 127.0 * clamp(specularMaterial.w / 128.0, 0.0, 1.0);
+    float len = min(length(texture2D(normalMap2D, uv, spreadBias).xyz * 2.0 - 1.0), 1.0);
+    float variance = spreadGain * grainWeight * grainWeight * (1.0 - len) / max(len, 0.001);
+    float widened = max(exponent / (1.0 + exponent * variance), 1.0);
+    float gloss = (widened - 1.0) / 127.0;
+    // The lobe's normalisation (s + 4) keeps the widened highlight's light.
+    float energy = (widened + 4.0) / (exponent + 4.0);
+    float spreadWeight = 1.0 - widened / exponent;
+
+    vec3 l0 = toLight(lightDir0);
+    vec3 l1 = toLight(lightDir1);
+    vec3 l2 = toLight(lightDir2);
 
     // The ambient light already carries the host's colour wherever the colour
     // counts, and matColor is the diffuse factor times that colour: the
     // ambient term takes the map alone, or the colour would count twice.
     vec3 colour = ambientLight.rgb * texel;
-    colour += shadeLight(n, v, toLight(lightDir0), lightColor0, lightSpec0, base, gloss);
-    colour += shadeLight(n, v, toLight(lightDir1), lightColor1, lightSpec1, base, gloss);
-    colour += shadeLight(n, v, toLight(lightDir2), lightColor2, lightSpec2, base, gloss);
+    colour += diffuseLight(n, l0, lightColor0, base);
+    colour += diffuseLight(n, l1, lightColor1, base);
+    colour += diffuseLight(n, l2, lightColor2, base);
 
     // Eye space, as OpenGL's reflection-map texture generation: the view
     // ray mirrored about the normal.
@@ -98,6 +139,11 @@ void main()
     float fresnel = pow(1.0 - max(dot(n, v), 0.0), 5.0);
     vec3 environment = textureCube(envMapCUBE, reflected).rgb;
     colour += environment * specularMaterial.rgb * (shininess * (0.06 + 0.5 * fresnel));
+
+    vec3 headroom = vec3(1.0) - colour;
+    colour += highlightOf(nUp, v, l0, lightSpec0, gloss, energy, spreadWeight, headroom);
+    colour += highlightOf(nUp, v, l1, lightSpec1, gloss, energy, spreadWeight, headroom);
+    colour += highlightOf(nUp, v, l2, lightSpec2, gloss, energy, spreadWeight, headroom);
 
     gl_FragColor = vec4(colour, transparency);
 }

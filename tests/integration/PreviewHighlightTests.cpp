@@ -2,7 +2,7 @@
 // sphere drawn at 256 x 256 against the same drawn at 1024 x 1024 and
 // box-scaled to 256 (each pixel the mean of a 4 x 4 block). The figures are
 // printed; BENCHMARKS.md records them for each way of sampling that was
-// tried, and this test keeps a change of the sources from making them worse.
+// tried, and this test holds the widened highlight to them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,13 +21,16 @@ namespace {
 
 using tqs::test::TempFolder;
 
-// Measured on the shipped sources (the default sphere, studio lights, the
-// demo maps, llvmpipe), by this test's own code: the size figure (RGB; over R, G, B and the
-// constant alpha it is 14.16 x 3/4 = 10.62), the mean colour over the part at 256 x 256, and the
-// grain (the 1024 picture against the same with the flat normal map).
-constexpr double kMeasuredSizeFigure = 14.16;
-constexpr double kMeasuredMeanColour[3] = {64.03, 99.25, 152.09};
-constexpr double kMeasuredGrain = 23.57;
+// The sharp highlight (the table read at the material's own row on the
+// filtered normal, no widening), measured on the default sphere, studio
+// lights, demo maps and llvmpipe by this test's own code: the size figure
+// (RGB; over R, G, B and the constant alpha it is 14.16 x 3/4 = 10.62), the
+// mean colour over the part at 256 x 256 and at 1024 x 1024, and the grain
+// (the 1024 picture against the same with the flat normal map).
+constexpr double kSharpSizeFigure = 14.16;
+constexpr double kSharpMeanColour256[3] = {64.03, 99.25, 152.09};
+constexpr double kSharpMeanColour1024[3] = {66.31, 101.07, 153.59};
+constexpr double kSharpGrain = 23.57;
 
 Picture render(const std::string& data, int size, const fs::path& out) {
     const std::string side = std::to_string(size);
@@ -96,10 +99,10 @@ void meanOverPart(const Picture& p, double mean[3]) {
     }
 }
 
-// A change of the sources keeps the light (the mean colour over the part
-// within 2 levels of the measured one), keeps the grain (at least 80% of
-// its difference from a flat normal map) and does not make the size figure
-// worse (at most 5% above the measured one).
+// The widened highlight halves the size figure at least, keeps the light
+// (the mean colour over the part within 2 levels of the sharp one's at both
+// sizes) and keeps the grain (at least 80% of its difference from a flat
+// normal map).
 TEST(PreviewHighlight, TheSizeFigureTheLightAndTheGrainHold) {
     const TempFolder tmp("tqs_highlight");
     const Picture small = render(dataDir(), 256, tmp.path() / "256.png");
@@ -121,15 +124,16 @@ TEST(PreviewHighlight, TheSizeFigureTheLightAndTheGrainHold) {
     meanOverPart(small, mean);
     meanOverPart(large, largeMean);
     std::printf(
-        "size figure %.2f (measured %.2f), grain %.2f (measured %.2f), mean colour %.2f %.2f "
-        "%.2f (at 1024: %.2f %.2f %.2f)\n",
-        sizeFigure, kMeasuredSizeFigure, grain, kMeasuredGrain, mean[0], mean[1], mean[2],
-        largeMean[0], largeMean[1], largeMean[2]);
-    EXPECT_LE(sizeFigure, 1.05 * kMeasuredSizeFigure);
+        "size figure %.2f (sharp %.2f), grain %.2f (sharp %.2f), mean colour %.2f %.2f %.2f "
+        "(at 1024: %.2f %.2f %.2f)\n",
+        sizeFigure, kSharpSizeFigure, grain, kSharpGrain, mean[0], mean[1], mean[2], largeMean[0],
+        largeMean[1], largeMean[2]);
+    EXPECT_LE(sizeFigure, 0.5 * kSharpSizeFigure);
     for (int c = 0; c < 3; ++c) {
-        EXPECT_NEAR(mean[c], kMeasuredMeanColour[c], 2.0) << "channel " << c;
+        EXPECT_NEAR(mean[c], kSharpMeanColour256[c], 2.0) << "channel " << c << " at 256";
+        EXPECT_NEAR(largeMean[c], kSharpMeanColour1024[c], 2.0) << "channel " << c << " at 1024";
     }
-    EXPECT_GE(grain, 0.8 * kMeasuredGrain);
+    EXPECT_GE(grain, 0.8 * kSharpGrain);
 }
 
 }  // namespace
