@@ -20,6 +20,24 @@ void send4(SetProgram& program, StdUniform u, const GLfloat* v) {
     }
 }
 
+// The same for the three vectors of one light, in their order, tested at
+// once first: they seldom change. A value the program does not use is
+// recorded all the same, so that the test of the three can hold for such a
+// program too.
+void sendLight(SetProgram& program, const LightUniforms& light, const GLfloat* direction,
+               const GLfloat* diffuse, const GLfloat* specular) {
+    const StdUniform us[3] = {light.direction, light.diffuse, light.specular};
+    if (program.sent.standardHold3(us, direction, diffuse, specular)) {
+        return;
+    }
+    const GLfloat* const values[3] = {direction, diffuse, specular};
+    for (int k = 0; k < 3; ++k) {
+        if (program.sent.standardChanges<4>(us[k], values[k]) && program.location(us[k]) >= 0) {
+            arb::glUniform4fvARB(program.location(us[k]), 1, values[k]);
+        }
+    }
+}
+
 void send1(SetProgram& program, StdUniform u, GLfloat v) {
     const GLint location = program.location(u);
     if (location >= 0 && program.sent.standardChanges<1>(u, &v)) {
@@ -215,9 +233,7 @@ void GlslShaderObject::uploadLightsAndMaterial(uint32_t color, const float* view
                 ambient[k] += lightAmbient[k];
             }
         }
-        send4(inUse, kLightUniforms[i].direction, direction);
-        send4(inUse, kLightUniforms[i].diffuse, diffuse);
-        send4(inUse, kLightUniforms[i].specular, specular);
+        sendLight(inUse, kLightUniforms[i], direction, diffuse, specular);
     }
     send4(inUse, StdUniform::LightType, lightTypes);
 

@@ -25,6 +25,19 @@ class UniformShadow {
     bool standardChanges(StdUniform u, const GLfloat* value) {
         return changes<N>(standard_[static_cast<int>(u)], standardKnown_, value);
     }
+    // Whether the record is trusted and holds the values of the three
+    // four-float standard uniforms us: then none of them needs sending. Only
+    // answers; nothing is recorded.
+    bool standardHold3(const StdUniform (&us)[3], const GLfloat* a, const GLfloat* b,
+                       const GLfloat* c) const {
+        if (!kUniformShadow || !standardKnown_) {
+            return false;
+        }
+        // One test for the three: the differing bits of every word or-ed.
+        return (differs(standard_[static_cast<int>(us[0])], a) |
+                differs(standard_[static_cast<int>(us[1])], b) |
+                differs(standard_[static_cast<int>(us[2])], c)) == 0;
+    }
     // The same for the leaf's uniform number u.
     template <int N>
     bool extraChanges(int u, const GLfloat* value) {
@@ -54,6 +67,16 @@ class UniformShadow {
     bool extraTrusted() const { return extraKnown_; }
 
   private:
+    // The bits in which four floats differ from a row of the record, folded
+    // into one word (0 when they are the same bit for bit).
+    static uint64_t differs(const uint32_t (&last)[4], const GLfloat* value) {
+        uint64_t now[2];
+        uint64_t was[2];
+        std::memcpy(now, value, sizeof now);
+        std::memcpy(was, last, sizeof was);
+        return (now[0] ^ was[0]) | (now[1] ^ was[1]);
+    }
+
     // Compared bit for bit, so that -0.0 after 0.0 (or a NaN) is sent as it
     // would be without the record.
     template <int N>
