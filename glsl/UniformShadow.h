@@ -34,9 +34,21 @@ class UniformShadow {
             return false;
         }
         // One test for the three: the differing bits of every word or-ed.
-        return (differs(standard_[static_cast<int>(us[0])], a) |
-                differs(standard_[static_cast<int>(us[1])], b) |
-                differs(standard_[static_cast<int>(us[2])], c)) == 0;
+        return (differs<4>(standard_[static_cast<int>(us[0])], a) |
+                differs<4>(standard_[static_cast<int>(us[1])], b) |
+                differs<4>(standard_[static_cast<int>(us[2])], c)) == 0;
+    }
+    // The same for the leaf's uniforms 0, 1, ... in order, of N floats each.
+    template <int... N>
+    bool extraHold(const GLfloat* const (&values)[sizeof...(N)]) const {
+        if (!kUniformShadow || !extraKnown_) {
+            return false;
+        }
+        static_assert(sizeof...(N) <= kExtraUniformCapacity, "rows of the record");
+        uint32_t bits = 0;
+        int u = 0;
+        ((bits |= differs<N>(extra_[u], values[u]), ++u), ...);
+        return bits == 0;
     }
     // The same for the leaf's uniform number u.
     template <int N>
@@ -67,14 +79,17 @@ class UniformShadow {
     bool extraTrusted() const { return extraKnown_; }
 
   private:
-    // The bits in which four floats differ from a row of the record, folded
+    // The bits in which N floats differ from a row of the record, folded
     // into one word (0 when they are the same bit for bit).
-    static uint64_t differs(const uint32_t (&last)[4], const GLfloat* value) {
-        uint64_t now[2];
-        uint64_t was[2];
+    template <int N>
+    static uint32_t differs(const uint32_t (&last)[4], const GLfloat* value) {
+        uint32_t now[N];
         std::memcpy(now, value, sizeof now);
-        std::memcpy(was, last, sizeof was);
-        return (now[0] ^ was[0]) | (now[1] ^ was[1]);
+        uint32_t bits = 0;
+        for (int k = 0; k < N; ++k) {
+            bits |= now[k] ^ last[k];
+        }
+        return bits;
     }
 
     // Compared bit for bit, so that -0.0 after 0.0 (or a NaN) is sent as it
