@@ -45,7 +45,7 @@ class UniformShadow {
             return false;
         }
         static_assert(sizeof...(N) <= kExtraUniformCapacity, "rows of the record");
-        uint32_t bits = 0;
+        uint64_t bits = 0;
         int u = 0;
         ((bits |= differs<N>(extra_[u], values[u]), ++u), ...);
         return bits == 0;
@@ -82,12 +82,23 @@ class UniformShadow {
     // The bits in which N floats differ from a row of the record, folded
     // into one word (0 when they are the same bit for bit).
     template <int N>
-    static uint32_t differs(const uint32_t (&last)[4], const GLfloat* value) {
-        uint32_t now[N];
-        std::memcpy(now, value, sizeof now);
-        uint32_t bits = 0;
-        for (int k = 0; k < N; ++k) {
-            bits |= now[k] ^ last[k];
+    static uint64_t differs(const uint32_t (&last)[4], const GLfloat* value) {
+        // Two floats a word where they pair up.
+        constexpr int kWords = N / 2;
+        uint64_t bits = 0;
+        if constexpr (kWords > 0) {
+            uint64_t now[kWords];
+            uint64_t was[kWords];
+            std::memcpy(now, value, sizeof now);
+            std::memcpy(was, last, sizeof was);
+            for (int k = 0; k < kWords; ++k) {
+                bits |= now[k] ^ was[k];
+            }
+        }
+        if constexpr (N % 2 != 0) {
+            uint32_t now = 0;
+            std::memcpy(&now, value + N - 1, sizeof now);
+            bits |= now ^ last[N - 1];
         }
         return bits;
     }
