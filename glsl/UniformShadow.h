@@ -25,18 +25,20 @@ class UniformShadow {
     bool standardChanges(StdUniform u, const GLfloat* value) {
         return changes<N>(standard_[static_cast<int>(u)], standardKnown_, value);
     }
-    // Whether the record is trusted and holds the values of the three
-    // four-float standard uniforms us: then none of them needs sending. Only
+    // Whether the record is trusted and holds the values of the standard
+    // uniforms us, of N floats each: then none of them needs sending. Only
     // answers; nothing is recorded.
-    bool standardHold3(const StdUniform (&us)[3], const GLfloat* a, const GLfloat* b,
-                       const GLfloat* c) const {
+    template <int... N>
+    bool standardHold(const StdUniform (&us)[sizeof...(N)],
+                      const GLfloat* const (&values)[sizeof...(N)]) const {
         if (!kUniformShadow || !standardKnown_) {
             return false;
         }
-        // One test for the three: the differing bits of every word or-ed.
-        return (differs<4>(standard_[static_cast<int>(us[0])], a) |
-                differs<4>(standard_[static_cast<int>(us[1])], b) |
-                differs<4>(standard_[static_cast<int>(us[2])], c)) == 0;
+        // One test for all: the differing bits of every word or-ed.
+        uint64_t bits = 0;
+        int k = 0;
+        ((bits |= differs<N>(standard_[static_cast<int>(us[k])], values[k]), ++k), ...);
+        return bits == 0;
     }
     // The same for the leaf's uniforms 0, 1, ... in order, of N floats each.
     template <int... N>
