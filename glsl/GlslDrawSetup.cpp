@@ -280,9 +280,9 @@ void GlslShaderObject::uploadLightsAndMaterial(uint32_t color, const float* view
 
     GLboolean twoSide = GL_FALSE;
     glGetBooleanv(GL_LIGHT_MODEL_TWO_SIDE, &twoSide);
-    uploadingInBegin = true;
-    setDoubleSided(twoSide != GL_FALSE);
-    uploadingInBegin = false;
+    // What setDoubleSided sends, here checked by begin's final drain, so
+    // compared with the record.
+    send1(inUse, StdUniform::DoubleSided, twoSide != GL_FALSE ? -1.0f : 0.0f);
 }
 
 void GlslShaderObject::setBlendForDrawing() const {
@@ -298,12 +298,7 @@ void GlslShaderObject::setDoubleSided(BoolByte onWord) {
     }
     // Off is 0.0 here, unlike the 1.0 of the Cg path.
     const GLfloat value = on ? -1.0f : 0.0f;
-    SetProgram& inUse = programInUse();
-    if (uploadingInBegin) {
-        send1(inUse, StdUniform::DoubleSided, value);
-        return;
-    }
-    sendOutsideBegin(inUse, StdUniform::DoubleSided, &value, 1);
+    sendOutsideBegin(programInUse(), StdUniform::DoubleSided, &value, 1);
 }
 
 // The host's own calls on a bound program are checked by nothing of ours:
