@@ -326,6 +326,26 @@ class ShadowEquivalence : public GlslTest {
         return all;
     }
 
+    // Both builds through the whole table, with programs that declare every
+    // uniform but leftOut: the same values held after every step.
+    void expectTheSameRuns(const std::vector<std::string>& leftOut) {
+        int shadowedCalls = 0;
+        int unshadowedCalls = 0;
+        const std::vector<Snapshot> shadowed = run(Variant::Shadowed, shadowedCalls, leftOut);
+        const std::vector<Snapshot> unshadowed = run(Variant::Unshadowed, unshadowedCalls, leftOut);
+        ASSERT_EQ(shadowed.size(), unshadowed.size());
+        for (size_t i = 0; i < shadowed.size(); ++i) {
+            EXPECT_EQ(shadowed[i], unshadowed[i]) << "snapshot " << i;
+        }
+        // The run covers both sets' programs, and the shadow did leave uploads
+        // out.
+        ASSERT_FALSE(shadowed.empty());
+        const Snapshot& last = shadowed.back();
+        EXPECT_FALSE(last.programs[0].empty());
+        EXPECT_FALSE(last.programs[2].empty());
+        EXPECT_LT(shadowedCalls, unshadowedCalls / 2);
+    }
+
     // One run of the whole table on a fresh fake; the uniform calls it made.
     std::vector<Snapshot> run(Variant variant, int& uniformCalls,
                               const std::vector<std::string>& leftOut = {}) {
@@ -362,20 +382,7 @@ class ShadowEquivalence : public GlslTest {
 };
 
 TEST_F(ShadowEquivalence, EveryProgramHoldsTheSameValuesAfterEveryBegin) {
-    int shadowedCalls = 0;
-    int unshadowedCalls = 0;
-    const std::vector<Snapshot> shadowed = run(Variant::Shadowed, shadowedCalls);
-    const std::vector<Snapshot> unshadowed = run(Variant::Unshadowed, unshadowedCalls);
-    ASSERT_EQ(shadowed.size(), unshadowed.size());
-    for (size_t i = 0; i < shadowed.size(); ++i) {
-        EXPECT_EQ(shadowed[i], unshadowed[i]) << "snapshot " << i;
-    }
-    // The run covers both sets' programs, and the shadow did leave uploads out.
-    ASSERT_FALSE(shadowed.empty());
-    const Snapshot& last = shadowed.back();
-    EXPECT_FALSE(last.programs[0].empty());
-    EXPECT_FALSE(last.programs[2].empty());
-    EXPECT_LT(shadowedCalls, unshadowedCalls / 2);
+    expectTheSameRuns({});
 }
 
 // Programs that leave out one uniform of each group the shadow tests at once
@@ -383,19 +390,7 @@ TEST_F(ShadowEquivalence, EveryProgramHoldsTheSameValuesAfterEveryBegin) {
 // leaf's four): the values they do hold still match the build without it
 // step for step.
 TEST_F(ShadowEquivalence, ProgramsLackingSomeUniformsHoldTheSameValues) {
-    const std::vector<std::string> leftOut = {"vec4 lightSpec1", "vec4 matColor",
-                                              "float transparency", "vec3 zUnitVec"};
-    int shadowedCalls = 0;
-    int unshadowedCalls = 0;
-    const std::vector<Snapshot> shadowed = run(Variant::Shadowed, shadowedCalls, leftOut);
-    const std::vector<Snapshot> unshadowed = run(Variant::Unshadowed, unshadowedCalls, leftOut);
-    ASSERT_EQ(shadowed.size(), unshadowed.size());
-    for (size_t i = 0; i < shadowed.size(); ++i) {
-        EXPECT_EQ(shadowed[i], unshadowed[i]) << "snapshot " << i;
-    }
-    ASSERT_FALSE(shadowed.empty());
-    EXPECT_FALSE(shadowed.back().programs[0].empty());
-    EXPECT_LT(shadowedCalls, unshadowedCalls / 2);
+    expectTheSameRuns({"vec4 lightSpec1", "vec4 matColor", "float transparency", "vec3 zUnitVec"});
 }
 
 }  // namespace
