@@ -197,6 +197,8 @@ void GlslShaderObject::uploadLightsAndMaterial(uint32_t color, const float* view
     GLfloat ambient[4] = {0, 0, 0, 0};
     glGetFloatv(GL_LIGHT_MODEL_AMBIENT, ambient);
     GLfloat lightTypes[4] = {0, 0, 0, 0};
+    // Unrolled, each light's rows of the location table and record are constants.
+#pragma GCC unroll 3
     for (int i = 0; i < 3; ++i) {
         const GLenum light = GL_LIGHT0 + i;
         GLfloat direction[4] = {0, 0, 1, 0};
