@@ -12,19 +12,32 @@
 namespace {
 
 // Sends a standard uniform the program uses when its value differs from the
-// one the program holds (with the shadow; always without it).
+// one the program holds (with the shadow; always without it). A value the
+// program does not use is recorded all the same, so that a test of several
+// at once (UniformShadow::standardHold) can hold for such a program too.
 void send4(SetProgram& program, StdUniform u, const GLfloat* v) {
-    const GLint location = program.location(u);
-    if (location >= 0 && program.sent.standardChanges<4>(u, v)) {
-        arb::glUniform4fvARB(location, 1, v);
+    if (program.sent.standardChanges<4>(u, v) && program.location(u) >= 0) {
+        arb::glUniform4fvARB(program.location(u), 1, v);
     }
 }
 
 void send1(SetProgram& program, StdUniform u, GLfloat v) {
-    const GLint location = program.location(u);
-    if (location >= 0 && program.sent.standardChanges<1>(u, &v)) {
-        arb::glUniform1fARB(location, v);
+    if (program.sent.standardChanges<1>(u, &v) && program.location(u) >= 0) {
+        arb::glUniform1fARB(program.location(u), v);
     }
+}
+
+// The three vectors of one light, in their order, tested at once first: they
+// seldom change.
+void sendLight(SetProgram& program, const LightUniforms& light, const GLfloat* direction,
+               const GLfloat* diffuse, const GLfloat* specular) {
+    if (program.sent.standardHold<4, 4, 4>({light.direction, light.diffuse, light.specular},
+                                           {direction, diffuse, specular})) {
+        return;
+    }
+    send4(program, light.direction, direction);
+    send4(program, light.diffuse, diffuse);
+    send4(program, light.specular, specular);
 }
 
 }  // namespace
@@ -184,6 +197,8 @@ void GlslShaderObject::uploadLightsAndMaterial(uint32_t color, const float* view
     GLfloat ambient[4] = {0, 0, 0, 0};
     glGetFloatv(GL_LIGHT_MODEL_AMBIENT, ambient);
     GLfloat lightTypes[4] = {0, 0, 0, 0};
+    // Unrolled, each light's rows of the location table and record are constants.
+#pragma GCC unroll 3
     for (int i = 0; i < 3; ++i) {
         const GLenum light = GL_LIGHT0 + i;
         GLfloat direction[4] = {0, 0, 1, 0};
@@ -215,53 +230,61 @@ void GlslShaderObject::uploadLightsAndMaterial(uint32_t color, const float* view
                 ambient[k] += lightAmbient[k];
             }
         }
-        send4(inUse, kLightUniforms[i].direction, direction);
-        send4(inUse, kLightUniforms[i].diffuse, diffuse);
-        send4(inUse, kLightUniforms[i].specular, specular);
+        sendLight(inUse, kLightUniforms[i], direction, diffuse, specular);
     }
-    send4(inUse, StdUniform::LightType, lightTypes);
 
     // With the factory's flags (no material lighting, colour ignored) the
     // colour plays no part, and the bytes are not even split.
     const bool colored = useMaterialLighting || !ignoreColor;
-    if (location(StdUniform::AmbientLight) >= 0) {
-        if (colored) {
-            const float bytes[3] = {static_cast<float>(common::redByte(color)),
-                                    static_cast<float>(common::greenByte(color)),
-                                    static_cast<float>(common::blueByte(color))};
-            for (int k = 0; k < 3; ++k) {
-                ambient[k] = useMaterialLighting ? (ambient[k] * ambientFactor + ambientOffset) *
-                                                       bytes[k] * common::kColorScale
-                                                 : bytes[k] * ambient[k] * common::kColorScale;
-            }
+    if (colored) {
+        const float bytes[3] = {static_cast<float>(common::redByte(color)),
+                                static_cast<float>(common::greenByte(color)),
+                                static_cast<float>(common::blueByte(color))};
+        for (int k = 0; k < 3; ++k) {
+            ambient[k] = useMaterialLighting ? (ambient[k] * ambientFactor + ambientOffset) *
+                                                   bytes[k] * common::kColorScale
+                                             : bytes[k] * ambient[k] * common::kColorScale;
         }
-        send4(inUse, StdUniform::AmbientLight, ambient);
     }
-    if (location(StdUniform::MatColor) >= 0) {
-        GLfloat material[4] = {1, 1, 1, 1};
-        if (colored) {
-            material[0] =
-                static_cast<float>(common::redByte(color)) * diffuseFactor * common::kColorScale;
-            material[1] =
-                static_cast<float>(common::greenByte(color)) * diffuseFactor * common::kColorScale;
-            material[2] =
-                static_cast<float>(common::blueByte(color)) * diffuseFactor * common::kColorScale;
-        }
+    GLfloat material[4] = {1, 1, 1, 1};
+    if (colored) {
+        material[0] =
+            static_cast<float>(common::redByte(color)) * diffuseFactor * common::kColorScale;
+        material[1] =
+            static_cast<float>(common::greenByte(color)) * diffuseFactor * common::kColorScale;
+        material[2] =
+            static_cast<float>(common::blueByte(color)) * diffuseFactor * common::kColorScale;
+    }
+    const GLfloat transparency =
+        1.0f - (useMaterialLighting ? materialTransparency : transparencyLevel);
+    const GLfloat offset = dispOffset();
+    // The five seldom change: tested at once first, each sent (when it
+    // changed) at its own place in the sequence.
+    const bool held = inUse.sent.standardHold<4, 4, 4, 1, 1>(
+        {StdUniform::LightType, StdUniform::AmbientLight, StdUniform::MatColor,
+         StdUniform::Transparency, StdUniform::DispOffset},
+        {lightTypes, ambient, material, &transparency, &offset});
+    if (!held) {
+        send4(inUse, StdUniform::LightType, lightTypes);
+        send4(inUse, StdUniform::AmbientLight, ambient);
         send4(inUse, StdUniform::MatColor, material);
     }
 
     bindSamplers(inUse);
-    send1(inUse, StdUniform::Transparency,
-          1.0f - (useMaterialLighting ? materialTransparency : transparencyLevel));
+    if (!held) {
+        send1(inUse, StdUniform::Transparency, transparency);
+    }
     setBlendForDrawing();
     arb::glActiveTexture(GL_TEXTURE0);
-    send1(inUse, StdUniform::DispOffset, dispOffset());
+    if (!held) {
+        send1(inUse, StdUniform::DispOffset, offset);
+    }
 
     GLboolean twoSide = GL_FALSE;
     glGetBooleanv(GL_LIGHT_MODEL_TWO_SIDE, &twoSide);
-    uploadingInBegin = true;
-    setDoubleSided(twoSide != GL_FALSE);
-    uploadingInBegin = false;
+    // What setDoubleSided sends, here checked by begin's final drain, so
+    // compared with the record.
+    send1(inUse, StdUniform::DoubleSided, twoSide != GL_FALSE ? -1.0f : 0.0f);
 }
 
 void GlslShaderObject::setBlendForDrawing() const {
@@ -277,12 +300,7 @@ void GlslShaderObject::setDoubleSided(BoolByte onWord) {
     }
     // Off is 0.0 here, unlike the 1.0 of the Cg path.
     const GLfloat value = on ? -1.0f : 0.0f;
-    SetProgram& inUse = programInUse();
-    if (uploadingInBegin) {
-        send1(inUse, StdUniform::DoubleSided, value);
-        return;
-    }
-    sendOutsideBegin(inUse, StdUniform::DoubleSided, &value, 1);
+    sendOutsideBegin(programInUse(), StdUniform::DoubleSided, &value, 1);
 }
 
 // The host's own calls on a bound program are checked by nothing of ours:

@@ -129,9 +129,6 @@ class GlslShaderObject : public ShaderObject {
     // An allocation failed inside initialize: nothing is built and begin
     // answers false until an initialize runs to its end.
     bool initializeAbandoned = false;
-    // begin's uploads are running: a send made now is covered by begin's
-    // final error check, so it may rely on the program's record of values.
-    bool uploadingInBegin = false;
 
     // A build is running: the texture service called back into the object.
     bool building() const { return buildingSet >= 0; }

@@ -15,7 +15,9 @@ template <int N>
 void sendExtra(SetProgram& program, ExtraUniform u, const GLfloat* value) {
     const int index = static_cast<int>(u);
     const GLint location = program.extraLocations[index];
-    if (location < 0 || !program.sent.extraChanges<N>(index, value)) {
+    // Recorded even when the program does not use it, so that the test of
+    // all four in uploadExtraUniforms can hold for such a program too.
+    if (!program.sent.extraChanges<N>(index, value) || location < 0) {
         return;
     }
     if constexpr (N == 4) {
@@ -127,6 +129,11 @@ void GlslTexEnvShader::uploadExtraUniforms() {
     const GLfloat zUnit[3] = {0.0f, 0.0f, 1.0f};
     const GLfloat scale = specularLevel * 1.75f;
     const GLfloat shininess = shininessLevel;
+    // They seldom change: tested at once first.
+    const GLfloat* const values[kExtraUniformCount] = {material, zUnit, &scale, &shininess};
+    if (inUse.sent.extraHold<4, 3, 1, 1>(values)) {
+        return;
+    }
     sendExtra<4>(inUse, ExtraUniform::SpecularMaterial, material);
     sendExtra<3>(inUse, ExtraUniform::ZUnitVec, zUnit);
     sendExtra<1>(inUse, ExtraUniform::SpecularScale, &scale);

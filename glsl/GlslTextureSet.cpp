@@ -102,8 +102,20 @@ bool GlslShaderObject::loadMap(int index) {
 // call (the host may bind others between draws); the samplers' values never
 // change, so with the shadow they are set once per build of the program.
 void GlslShaderObject::bindSamplers(SetProgram& program) {
-    const bool setSamplers = program.sent.samplersNeeded();
     const TextureSlot* maps = sets[setInUse].maps;
+    if (!program.sent.samplersNeeded()) {
+        // The common case: the textures only. Unrolled, each slot's row of
+        // the location table is a constant.
+#pragma GCC unroll 4
+        for (int i = 0; i < kTextureSlotCount; ++i) {
+            const TextureSlot& slot = maps[i];
+            if (slot.needed && slot.loaded && program.location(kSlotSamplers[i]) >= 0) {
+                arb::glActiveTexture(GL_TEXTURE0 + i);
+                glBindTexture(slot.textureTarget, slot.textureName);
+            }
+        }
+        return;
+    }
     for (int i = 0; i < kTextureSlotCount; ++i) {
         const GLint location = program.location(kSlotSamplers[i]);
         if (location < 0) {
@@ -114,9 +126,7 @@ void GlslShaderObject::bindSamplers(SetProgram& program) {
             arb::glActiveTexture(GL_TEXTURE0 + i);
             glBindTexture(slot.textureTarget, slot.textureName);
         }
-        if (setSamplers) {
-            arb::glUniform1iARB(location, i);
-        }
+        arb::glUniform1iARB(location, i);
     }
     program.sent.samplersWereSet();
 }

@@ -25,6 +25,33 @@ class UniformShadow {
     bool standardChanges(StdUniform u, const GLfloat* value) {
         return changes<N>(standard_[static_cast<int>(u)], standardKnown_, value);
     }
+    // Whether the record is trusted and holds the values of the standard
+    // uniforms us, of N floats each: then none of them needs sending. Only
+    // answers; nothing is recorded.
+    template <int... N>
+    bool standardHold(const StdUniform (&us)[sizeof...(N)],
+                      const GLfloat* const (&values)[sizeof...(N)]) const {
+        if (!kUniformShadow || !standardKnown_) {
+            return false;
+        }
+        // One test for all: the differing bits of every word or-ed.
+        Difference bits;
+        int k = 0;
+        ((bits.add<N>(standard_[static_cast<int>(us[k])], values[k]), ++k), ...);
+        return bits.none();
+    }
+    // The same for the leaf's uniforms 0, 1, ... in order, of N floats each.
+    template <int... N>
+    bool extraHold(const GLfloat* const (&values)[sizeof...(N)]) const {
+        if (!kUniformShadow || !extraKnown_) {
+            return false;
+        }
+        static_assert(sizeof...(N) <= kExtraUniformCapacity, "rows of the record");
+        Difference bits;
+        int u = 0;
+        ((bits.add<N>(extra_[u], values[u]), ++u), ...);
+        return bits.none();
+    }
     // The same for the leaf's uniform number u.
     template <int N>
     bool extraChanges(int u, const GLfloat* value) {
@@ -54,6 +81,45 @@ class UniformShadow {
     bool extraTrusted() const { return extraKnown_; }
 
   private:
+    // The bits in which values differ from rows of the record, or-ed: a
+    // whole row of four floats at a time where the target has vector
+    // registers (word by word where it has none), shorter rows two floats a
+    // word.
+    struct Difference {
+        using Row = uint64_t __attribute__((vector_size(16)));
+        Row wide = {};
+        uint64_t narrow = 0;
+
+        template <int N>
+        void add(const uint32_t (&last)[4], const GLfloat* value) {
+            if constexpr (N == 4) {
+                Row now;
+                Row was;
+                std::memcpy(&now, value, sizeof now);
+                std::memcpy(&was, last, sizeof was);
+                wide |= now ^ was;
+            } else {
+                constexpr int kWords = N / 2;
+                if constexpr (kWords > 0) {
+                    uint64_t now[kWords];
+                    uint64_t was[kWords];
+                    std::memcpy(now, value, sizeof now);
+                    std::memcpy(was, last, sizeof was);
+                    for (int k = 0; k < kWords; ++k) {
+                        narrow |= now[k] ^ was[k];
+                    }
+                }
+                if constexpr (N % 2 != 0) {
+                    uint32_t now = 0;
+                    std::memcpy(&now, value + N - 1, sizeof now);
+                    narrow |= now ^ last[N - 1];
+                }
+            }
+        }
+        // The same bit for bit.
+        bool none() const { return (wide[0] | wide[1] | narrow) == 0; }
+    };
+
     // Compared bit for bit, so that -0.0 after 0.0 (or a NaN) is sent as it
     // would be without the record.
     template <int N>

@@ -1,6 +1,7 @@
 // The uniform shadow against the build without it: the same host, step by
 // step, on both; after every begin (and resume) each program of the object
 // must hold the same uniform values, bit for bit, in both builds.
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -173,6 +174,17 @@ const std::vector<HostStep>& hostSteps() {
              state().lights[2].specular[2] = 1.5f;
              h.draw();
          }},
+        // One value alone in each group the shadow tests at once.
+        {"light 0 specular alone",
+         [](Host& h) {
+             state().lights[0].specular[0] = 0.3f;
+             h.draw();
+         }},
+        {"light 2 moved alone",
+         [](Host& h) {
+             state().lights[2].position[1] = -1.0f;
+             h.draw();
+         }},
         {"light-model ambient and two sides",
          [](Host& h) {
              state().lightModelAmbient[0] = 0.4f;
@@ -314,11 +326,38 @@ class ShadowEquivalence : public GlslTest {
         return all;
     }
 
+    // Both builds through the whole table, with programs that declare every
+    // uniform but leftOut: the same values held after every step.
+    void expectTheSameRuns(const std::vector<std::string>& leftOut) {
+        int shadowedCalls = 0;
+        int unshadowedCalls = 0;
+        const std::vector<Snapshot> shadowed = run(Variant::Shadowed, shadowedCalls, leftOut);
+        const std::vector<Snapshot> unshadowed = run(Variant::Unshadowed, unshadowedCalls, leftOut);
+        ASSERT_EQ(shadowed.size(), unshadowed.size());
+        for (size_t i = 0; i < shadowed.size(); ++i) {
+            EXPECT_EQ(shadowed[i], unshadowed[i]) << "snapshot " << i;
+        }
+        // The run covers both sets' programs, and the shadow did leave uploads
+        // out.
+        ASSERT_FALSE(shadowed.empty());
+        const Snapshot& last = shadowed.back();
+        EXPECT_FALSE(last.programs[0].empty());
+        EXPECT_FALSE(last.programs[2].empty());
+        EXPECT_LT(shadowedCalls, unshadowedCalls / 2);
+    }
+
     // One run of the whole table on a fresh fake; the uniform calls it made.
-    std::vector<Snapshot> run(Variant variant, int& uniformCalls) {
+    std::vector<Snapshot> run(Variant variant, int& uniformCalls,
+                              const std::vector<std::string>& leftOut = {}) {
         GlslTest::SetUp();
         state().shareGroups[kSecondContext] = 1;
-        writeTexEnvPrograms("Bump", texEnvUniforms());
+        std::vector<std::string> declared;
+        for (const std::string& u : texEnvUniforms()) {
+            if (std::find(leftOut.begin(), leftOut.end(), u) == leftOut.end()) {
+                declared.push_back(u);
+            }
+        }
+        writeTexEnvPrograms("Bump", declared);
         setLights();
         ShaderObject* object = makeTexEnv(variant, 3);
         object->textureService = &textures;
@@ -343,20 +382,15 @@ class ShadowEquivalence : public GlslTest {
 };
 
 TEST_F(ShadowEquivalence, EveryProgramHoldsTheSameValuesAfterEveryBegin) {
-    int shadowedCalls = 0;
-    int unshadowedCalls = 0;
-    const std::vector<Snapshot> shadowed = run(Variant::Shadowed, shadowedCalls);
-    const std::vector<Snapshot> unshadowed = run(Variant::Unshadowed, unshadowedCalls);
-    ASSERT_EQ(shadowed.size(), unshadowed.size());
-    for (size_t i = 0; i < shadowed.size(); ++i) {
-        EXPECT_EQ(shadowed[i], unshadowed[i]) << "snapshot " << i;
-    }
-    // The run covers both sets' programs, and the shadow did leave uploads out.
-    ASSERT_FALSE(shadowed.empty());
-    const Snapshot& last = shadowed.back();
-    EXPECT_FALSE(last.programs[0].empty());
-    EXPECT_FALSE(last.programs[2].empty());
-    EXPECT_LT(shadowedCalls, unshadowedCalls / 2);
+    expectTheSameRuns({});
+}
+
+// Programs that leave out one uniform of each group the shadow tests at once
+// (a light's three vectors, the five of the material and light types, the
+// leaf's four): the values they do hold still match the build without it
+// step for step.
+TEST_F(ShadowEquivalence, ProgramsLackingSomeUniformsHoldTheSameValues) {
+    expectTheSameRuns({"vec4 lightSpec1", "vec4 matColor", "float transparency", "vec3 zUnitVec"});
 }
 
 }  // namespace
