@@ -36,15 +36,6 @@ class ContextTable {
     void setReady(int entry, bool ready) { entries_[static_cast<size_t>(entry)].ready = ready; }
     const Entry& operator[](int entry) const { return entries_[static_cast<size_t>(entry)]; }
     int size() const { return static_cast<int>(entries_.size()); }
-    // Whether any entry is served by `set`.
-    bool uses(int set) const {
-        for (const Entry& e : entries_) {
-            if (e.set == set) {
-                return true;
-            }
-        }
-        return false;
-    }
     // Forgets every entry; the sets stay as they are.
     void clear() { entries_.clear(); }
 

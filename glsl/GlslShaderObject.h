@@ -191,9 +191,10 @@ class GlslShaderObject : public ShaderObject {
     // Makes set s serve the current context: built again when stale or not
     // linked, its maps and final check retried when those failed.
     bool prepareSet(int s);
-    // Releases the programs of set s: deleted now when the current context
-    // is the one they were linked in and they show this object's marker,
-    // otherwise left to that context (or forgotten past the bound).
+    // Releases the programs of set s: one that another context drew with is
+    // forgotten; the others are deleted now when the current context is the
+    // one they were linked in and they show this object's marker, otherwise
+    // left to that context (or forgotten past the bound).
     void releasePrograms(int s);
     // Runs the pending deletions of the current context.
     void runPendingDeletions(platform::ContextHandle current);

@@ -102,7 +102,7 @@ bool GlslShaderObject::loadMap(int index) {
 // call (the host may bind others between draws); the samplers' values never
 // change, so with the shadow they are set once per build of the program.
 void GlslShaderObject::bindSamplers(SetProgram& program) {
-    const TextureSlot* maps = sets[setInUse].maps;
+    const TextureSlot* maps = textureSlots();
     if (!program.sent.samplersNeeded()) {
         // The common case: the textures only. Unrolled, each slot's row of
         // the location table is a constant.

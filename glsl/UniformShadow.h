@@ -77,9 +77,6 @@ class UniformShadow {
     bool samplersNeeded() const { return !kUniformShadow || !samplersSet_; }
     void samplersWereSet() { samplersSet_ = true; }
 
-    bool standardTrusted() const { return standardKnown_; }
-    bool extraTrusted() const { return extraKnown_; }
-
   private:
     // The bits in which values differ from rows of the record, or-ed: a
     // whole row of four floats at a time where the target has vector
