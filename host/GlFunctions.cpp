@@ -41,6 +41,8 @@ GlFunctions loadGlFunctions() {
     resolve(f.getUniformLocation, "glGetUniformLocationARB");
     resolve(f.deleteObject, "glDeleteObjectARB");
     resolve(f.getHandle, "glGetHandleARB");
+    resolve(f.useProgramObject, "glUseProgramObjectARB");
+    resolve(f.uniform1i, "glUniform1iARB");
     resolve(f.getActiveUniform, "glGetActiveUniformARB");
     resolve(f.getAttachedObjects, "glGetAttachedObjectsARB");
     resolve(f.getShaderSource, "glGetShaderSourceARB");

@@ -24,6 +24,8 @@ struct GlFunctions {
     PFNGLGETUNIFORMLOCATIONARBPROC getUniformLocation = nullptr;
     PFNGLDELETEOBJECTARBPROC deleteObject = nullptr;
     PFNGLGETHANDLEARBPROC getHandle = nullptr;
+    PFNGLUSEPROGRAMOBJECTARBPROC useProgramObject = nullptr;
+    PFNGLUNIFORM1IARBPROC uniform1i = nullptr;
     // What a program holds: its uniforms, its shaders and their sources.
     PFNGLGETACTIVEUNIFORMARBPROC getActiveUniform = nullptr;
     PFNGLGETATTACHEDOBJECTSARBPROC getAttachedObjects = nullptr;

@@ -21,6 +21,7 @@
 
 #include "bench/mesa/ChildProcess.h"
 #include "glcaps/GlHeaders.h"
+#include "host/GlFunctions.h"
 #include "host/OffscreenContext.h"
 
 namespace {
@@ -68,42 +69,13 @@ struct Case {
     Use use;        // what "drawn" did with the program
 };
 
-struct ArbShaders {
-    PFNGLCREATESHADEROBJECTARBPROC createShader = nullptr;
-    PFNGLSHADERSOURCEARBPROC shaderSource = nullptr;
-    PFNGLCOMPILESHADERARBPROC compileShader = nullptr;
-    PFNGLCREATEPROGRAMOBJECTARBPROC createProgram = nullptr;
-    PFNGLATTACHOBJECTARBPROC attach = nullptr;
-    PFNGLLINKPROGRAMARBPROC link = nullptr;
-    PFNGLUSEPROGRAMOBJECTARBPROC use = nullptr;
-    PFNGLDELETEOBJECTARBPROC deleteObject = nullptr;
-    PFNGLGETOBJECTPARAMETERIVARBPROC parameter = nullptr;
-    PFNGLGETUNIFORMLOCATIONARBPROC uniformLocation = nullptr;
-    PFNGLUNIFORM1IARBPROC uniform1i = nullptr;
-};
-
-template <typename F>
-void resolve(F& f, const char* name) {
-    f = reinterpret_cast<F>(host::getGlProc(name));
-    if (f == nullptr) {
-        std::fprintf(stderr, "no %s\n", name);
+// The host's entry points; a driver without them cannot answer the table.
+host::GlFunctions loadArb() {
+    host::GlFunctions gl = host::loadGlFunctions();
+    if (!gl.hasShaderObjects() || gl.useProgramObject == nullptr || gl.uniform1i == nullptr) {
+        std::fprintf(stderr, "no ARB shader objects\n");
         std::_Exit(3);
     }
-}
-
-ArbShaders loadArb() {
-    ArbShaders gl;
-    resolve(gl.createShader, "glCreateShaderObjectARB");
-    resolve(gl.shaderSource, "glShaderSourceARB");
-    resolve(gl.compileShader, "glCompileShaderARB");
-    resolve(gl.createProgram, "glCreateProgramObjectARB");
-    resolve(gl.attach, "glAttachObjectARB");
-    resolve(gl.link, "glLinkProgramARB");
-    resolve(gl.use, "glUseProgramObjectARB");
-    resolve(gl.deleteObject, "glDeleteObjectARB");
-    resolve(gl.parameter, "glGetObjectParameterivARB");
-    resolve(gl.uniformLocation, "glGetUniformLocationARB");
-    resolve(gl.uniform1i, "glUniform1iARB");
     return gl;
 }
 
@@ -124,20 +96,20 @@ const char* const kFragment =
     "    gl_FragColor = vec4(d, d, d, 1.0) * texture2D(map, gl_TexCoord[0].xy);\n"
     "}\n";
 
-GLhandleARB buildProgram(const ArbShaders& gl) {
-    GLhandleARB program = gl.createProgram();
+GLhandleARB buildProgram(const host::GlFunctions& gl) {
+    GLhandleARB program = gl.createProgramObject();
     const char* sources[2] = {kVertex, kFragment};
     const GLenum kinds[2] = {GL_VERTEX_SHADER_ARB, GL_FRAGMENT_SHADER_ARB};
     for (int i = 0; i < 2; ++i) {
-        GLhandleARB shader = gl.createShader(kinds[i]);
+        GLhandleARB shader = gl.createShaderObject(kinds[i]);
         gl.shaderSource(shader, 1, &sources[i], nullptr);
         gl.compileShader(shader);
-        gl.attach(program, shader);
+        gl.attachObject(program, shader);
         gl.deleteObject(shader);  // flagged: goes with the program
     }
-    gl.link(program);
+    gl.linkProgram(program);
     GLint linked = 0;
-    gl.parameter(program, GL_OBJECT_LINK_STATUS_ARB, &linked);
+    gl.getObjectParameteriv(program, GL_OBJECT_LINK_STATUS_ARB, &linked);
     if (!linked) {
         std::fprintf(stderr, "link failed\n");
         std::_Exit(3);
@@ -151,9 +123,9 @@ void step(const char* what) {
     bench::writeAll(progressFd, std::string(what) + "\n");
 }
 
-void draw(const ArbShaders& gl, GLhandleARB program) {
-    gl.use(program);
-    gl.uniform1i(gl.uniformLocation(program, "map"), 0);
+void draw(const host::GlFunctions& gl, GLhandleARB program) {
+    gl.useProgramObject(program);
+    gl.uniform1i(gl.getUniformLocation(program, "map"), 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glBegin(GL_TRIANGLES);
     glNormal3f(0, 0, 1);
@@ -164,7 +136,7 @@ void draw(const ArbShaders& gl, GLhandleARB program) {
     glTexCoord2f(0, 1);
     glVertex3f(0, 1, 0);
     glEnd();
-    gl.use(0);
+    gl.useProgramObject(0);
     glFinish();
 }
 
@@ -210,7 +182,7 @@ constexpr int kRounds = 4;
         std::_Exit(3);
     }
     makeCurrent(*ctx.a);
-    const ArbShaders gl = loadArb();
+    const host::GlFunctions gl = loadArb();
     // The other program each context draws with afterwards: one for a
     // shared group, one per namespace otherwise.
     GLhandleARB otherA = buildProgram(gl);
@@ -228,17 +200,17 @@ constexpr int kRounds = 4;
         if (c.drawn == w || c.drawn == Where::kBoth) {
             makeCurrent(ctx.of(w));
             if (c.use == Use::kBindOnly) {
-                gl.use(program);
-                gl.use(0);
+                gl.useProgramObject(program);
+                gl.useProgramObject(0);
                 glFinish();
             } else if (c.use == Use::kZeroArea) {
-                gl.use(program);
+                gl.useProgramObject(program);
                 glBegin(GL_TRIANGLES);
                 for (int v = 0; v < 3; ++v) {
                     glVertex3f(0, 0, 0);
                 }
                 glEnd();
-                gl.use(0);
+                gl.useProgramObject(0);
                 glFinish();
             } else {
                 draw(gl, program);
