@@ -1,0 +1,572 @@
+// NV_vertex_program (1.0 and 1.1) rule by rule, sections 2.14.1 to 2.14.6
+// and the 1.1 additions, each case quoting the line of the extension text it
+// checks and marked required or recommended as the text says. Values are read
+// back as floats: the program's o[COL0] drawn flat-shaded into a float colour
+// buffer with colour clamping off, so that -0.0, infinities and values past
+// 1.0 arrive as the program wrote them. What the layer does not reproduce is
+// a named, skipped case with its reason.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "tests/legacy-gl/LayerSupport.h"
+#include "tests/support/NamedCase.h"
+
+namespace lgt {
+namespace {
+
+using Vec4 = std::array<float, 4>;
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kNegZero = -0.0f;
+// Any value compares equal; the case checks nothing there.
+constexpr float kAny = std::numeric_limits<float>::quiet_NaN();
+// A NaN of either sign is expected there.
+const float kNaN = std::nanf("1");
+
+struct Gl {
+    PFNGLGENPROGRAMSNVPROC genPrograms = proc<PFNGLGENPROGRAMSNVPROC>("glGenProgramsNV");
+    PFNGLDELETEPROGRAMSNVPROC deletePrograms =
+        proc<PFNGLDELETEPROGRAMSNVPROC>("glDeleteProgramsNV");
+    PFNGLLOADPROGRAMNVPROC loadProgram = proc<PFNGLLOADPROGRAMNVPROC>("glLoadProgramNV");
+    PFNGLBINDPROGRAMNVPROC bindProgram = proc<PFNGLBINDPROGRAMNVPROC>("glBindProgramNV");
+    PFNGLPROGRAMPARAMETER4FVNVPROC parameter =
+        proc<PFNGLPROGRAMPARAMETER4FVNVPROC>("glProgramParameter4fvNV");
+    PFNGLPROGRAMPARAMETER4FNVPROC parameter4f =
+        proc<PFNGLPROGRAMPARAMETER4FNVPROC>("glProgramParameter4fNV");
+    PFNGLPROGRAMPARAMETERS4FVNVPROC parameters =
+        proc<PFNGLPROGRAMPARAMETERS4FVNVPROC>("glProgramParameters4fvNV");
+    PFNGLPROGRAMPARAMETER4DVNVPROC parameter4dv =
+        proc<PFNGLPROGRAMPARAMETER4DVNVPROC>("glProgramParameter4dvNV");
+    PFNGLGETPROGRAMPARAMETERFVNVPROC getParameter =
+        proc<PFNGLGETPROGRAMPARAMETERFVNVPROC>("glGetProgramParameterfvNV");
+    PFNGLTRACKMATRIXNVPROC trackMatrix = proc<PFNGLTRACKMATRIXNVPROC>("glTrackMatrixNV");
+    PFNGLGENFRAMEBUFFERSPROC genFramebuffers = proc<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers");
+    PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers =
+        proc<PFNGLDELETEFRAMEBUFFERSPROC>("glDeleteFramebuffers");
+    PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = proc<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer");
+    PFNGLGENRENDERBUFFERSPROC genRenderbuffers =
+        proc<PFNGLGENRENDERBUFFERSPROC>("glGenRenderbuffers");
+    PFNGLDELETERENDERBUFFERSPROC deleteRenderbuffers =
+        proc<PFNGLDELETERENDERBUFFERSPROC>("glDeleteRenderbuffers");
+    PFNGLBINDRENDERBUFFERPROC bindRenderbuffer =
+        proc<PFNGLBINDRENDERBUFFERPROC>("glBindRenderbuffer");
+    PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage =
+        proc<PFNGLRENDERBUFFERSTORAGEPROC>("glRenderbufferStorage");
+    PFNGLFRAMEBUFFERRENDERBUFFERPROC framebufferRenderbuffer =
+        proc<PFNGLFRAMEBUFFERRENDERBUFFERPROC>("glFramebufferRenderbuffer");
+    PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus =
+        proc<PFNGLCHECKFRAMEBUFFERSTATUSPROC>("glCheckFramebufferStatus");
+    PFNGLCLAMPCOLORPROC clampColor = proc<PFNGLCLAMPCOLORPROC>("glClampColor");
+};
+
+const Gl& gl() {
+    static const Gl table;
+    return table;
+}
+
+// The bits of a float, so that -0.0 and +0.0 differ.
+uint32_t bitsOf(float f) {
+    uint32_t u = 0;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+// Expected and read agree: a NaN expected takes any NaN, kAny anything, a
+// zero expected must have the expected sign.
+bool sameValue(float expected, float read, float tolerance) {
+    if (std::isnan(expected)) {
+        return bitsOf(expected) == bitsOf(kAny) || std::isnan(read);
+    }
+    if (expected == 0.0f) {
+        return read == 0.0f && std::signbit(read) == std::signbit(expected);
+    }
+    if (std::isinf(expected)) {
+        return read == expected;
+    }
+    return std::fabs(read - expected) <= tolerance * std::fmax(1.0f, std::fabs(expected));
+}
+
+std::string show(const Vec4& v) {
+    std::string s = "(";
+    for (int i = 0; i < 4; ++i) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%s%g", i == 0 ? "" : ", ", static_cast<double>(v[i]));
+        s += buffer;
+    }
+    return s + ")";
+}
+
+class NvVertexRules : public testing::Test {
+  protected:
+    void SetUp() override {
+        std::string why;
+        ASSERT_TRUE(layerActive(why)) << why;
+        resetState();
+        // A float colour buffer of its own, clamping off: the program's
+        // values reach the buffer as written.
+        gl().genFramebuffers(1, &framebuffer_);
+        gl().genRenderbuffers(1, &colour_);
+        gl().bindRenderbuffer(GL_RENDERBUFFER, colour_);
+        gl().renderbufferStorage(GL_RENDERBUFFER, GL_RGBA32F, kSide, kSide);
+        gl().bindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        gl().framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                     colour_);
+        ASSERT_EQ(gl().checkFramebufferStatus(GL_FRAMEBUFFER),
+                  static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+        glViewport(0, 0, kSide, kSide);
+        gl().clampColor(GL_CLAMP_VERTEX_COLOR, GL_FALSE);
+        gl().clampColor(GL_CLAMP_FRAGMENT_COLOR, GL_FALSE);
+        gl().clampColor(GL_CLAMP_READ_COLOR, GL_FALSE);
+        glShadeModel(GL_FLAT);
+        ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        for (GLuint i = 0; i < 96; ++i) {
+            gl().parameter4f(GL_VERTEX_PROGRAM_NV, i, 0, 0, 0, 0);
+        }
+    }
+    void TearDown() override {
+        glDisable(GL_VERTEX_PROGRAM_NV);
+        for (GLuint id : programs_) {
+            gl().deletePrograms(1, &id);
+        }
+        gl().clampColor(GL_CLAMP_VERTEX_COLOR, GL_TRUE);
+        gl().clampColor(GL_CLAMP_FRAGMENT_COLOR, GL_FIXED_ONLY);
+        gl().clampColor(GL_CLAMP_READ_COLOR, GL_FIXED_ONLY);
+        glShadeModel(GL_SMOOTH);
+        gl().bindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl().deleteFramebuffers(1, &framebuffer_);
+        gl().deleteRenderbuffers(1, &colour_);
+        resetState();
+    }
+
+    // Loads text under a new name; GL's error after the load.
+    GLenum load(const std::string& text, GLuint& id) {
+        gl().genPrograms(1, &id);
+        programs_.push_back(id);
+        gl().loadProgram(GL_VERTEX_PROGRAM_NV, id, static_cast<GLsizei>(text.size()),
+                         reinterpret_cast<const GLubyte*>(text.data()));
+        return glGetError();
+    }
+
+    // Draws a window-filling quad with the program bound, glColor as given;
+    // the colour buffer's centre.
+    Vec4 drawWith(GLuint id, const Vec4& colour = {0.2f, 0.4f, 0.6f, 0.8f}) {
+        gl().bindProgram(GL_VERTEX_PROGRAM_NV, id);
+        glEnable(GL_VERTEX_PROGRAM_NV);
+        // A clear value no case expects.
+        glClearColor(-7, -7, -7, -7);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBegin(GL_QUADS);
+        glColor4fv(colour.data());
+        const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (const auto& xy : corners) {
+            glVertex4f(xy[0], xy[1], 0.0f, 1.0f);
+        }
+        glEnd();
+        glDisable(GL_VERTEX_PROGRAM_NV);
+        Vec4 read{};
+        glReadPixels(kSide / 2, kSide / 2, 1, 1, GL_RGBA, GL_FLOAT, read.data());
+        return read;
+    }
+
+    static constexpr int kSide = 4;
+    GLuint framebuffer_ = 0;
+    GLuint colour_ = 0;
+    std::vector<GLuint> programs_;
+};
+
+enum class Level { Required, Recommended };
+
+struct RuleCase {
+    const char* name;
+    Level level;
+    const char* body;     // after "!!VP1.1\nMOV o[HPOS], v[OPOS];\n"
+    std::vector<Vec4> c;  // c[0], c[1], ...
+    Vec4 expected;        // o[COL0]
+    float tolerance;      // relative, for the approximations the text allows
+    // Why the layer does not give the text's result; the case is skipped.
+    const char* notReproduced = nullptr;
+};
+TQS_NAMED_CASE(RuleCase)
+
+class NvRule : public NvVertexRules, public testing::WithParamInterface<RuleCase> {};
+
+TEST_P(NvRule, GivesTheTextsResult) {
+    const RuleCase& c = GetParam();
+    if (c.notReproduced != nullptr) {
+        GTEST_SKIP() << "not reproduced: " << c.notReproduced;
+    }
+    GLuint id = 0;
+    const std::string text = std::string("!!VP1.1\nMOV o[HPOS], v[OPOS];\n") + c.body + "\nEND\n";
+    ASSERT_EQ(load(text, id), static_cast<GLenum>(GL_NO_ERROR)) << text;
+    for (size_t i = 0; i < c.c.size(); ++i) {
+        gl().parameter(GL_VERTEX_PROGRAM_NV, static_cast<GLuint>(i), c.c[i].data());
+    }
+    const Vec4 read = drawWith(id);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(sameValue(c.expected[i], read[i], c.tolerance))
+            << (c.level == Level::Required ? "required" : "recommended") << ": component " << i
+            << " expected " << show(c.expected) << ", read " << show(read);
+    }
+}
+
+// Scale the quantities the text allows an error on need: RCP and RSQ 2^-22,
+// EXP and LOG's approximation 2^-11 (relative here).
+constexpr float kExact = 0.0f;
+constexpr float kRcp = 1.0f / (1 << 21);
+constexpr float kAppx = 1.0f / (1 << 10);
+
+const RuleCase kRules[] = {
+    // 2.14.1.10.17 "Note that because 0.0 times anything must be 0.0,
+    // taking any base to the power of 0.0 will yield 1.0."
+    {"LIT_power_0_on_base_0_is_1",
+     Level::Required,
+     "LIT o[COL0], c[0];",
+     {{0.5f, 0.0f, 9, 0.0f}},
+     {1, 0.5f, 1, 1},
+     kAppx},
+    {"LIT_power_0_on_base_0_5_is_1",
+     Level::Required,
+     "LIT o[COL0], c[0];",
+     {{0.5f, 0.5f, 9, 0.0f}},
+     {1, 0.5f, 1, 1},
+     kAppx},
+    // "if (t.w < -(128.0-epsilon)) t.w = -(128.0-epsilon);" 0.5^128 would
+    // be 2^-128; clamped, 0.5^(128 - 1/256) = 2^-127.996 still underflows
+    // to 0 in the register file (denorms flushed), so check the upper clamp
+    // on base 2^(1/128): 2^((128 - 1/256) / 128) = 1.99995 (not 2).
+    {"LIT_power_clamped_below_128",
+     Level::Required,
+     "LIT o[COL0], c[0];",
+     {{1, 1.0054299011128027f, 9, 300.0f}},
+     {1, 1, 1.99995770f, 1},
+     kAppx},
+    // "if (t.y < 0.0) t.y = 0.0;" power 2 on a clamped base: 0
+    {"LIT_negative_base_clamped_to_0",
+     Level::Required,
+     "LIT o[COL0], c[0];",
+     {{0.5f, -0.5f, 9, 2.0f}},
+     {1, 0.5f, 0, 1},
+     kAppx},
+    // "destination.z = (t.x > 0.0) ? EXP(t.w*LOG(t.y)) : 0.0;" a power 0
+    // facing away: still 0
+    {"LIT_facing_away_power_0_is_0",
+     Level::Required,
+     "LIT o[COL0], c[0];",
+     {{-0.5f, 0.0f, 9, 0.0f}},
+     {1, 0, 0, 1},
+     kAppx},
+    // 2.14.1.10.15 "EXP(-Inf) or if the exponential result underflows gives
+    // [0.0, 0.0, 0.0, 1.0]"
+    {"EXP_of_minus_infinity",
+     Level::Required,
+     "EXP o[COL0], c[0].x;",
+     {{-kInf, 0, 0, 0}},
+     {0, 0, 0, 1},
+     kExact},
+    {"EXP_underflow",
+     Level::Required,
+     "EXP o[COL0], c[0].x;",
+     {{-200.5f, 0, 0, 0}},
+     {0, 0, 0, 1},
+     kExact},
+    // "EXP(+Inf) or if the exponential result overflows gives [+Inf, 0.0,
+    // +Inf, 1.0]"
+    {"EXP_of_plus_infinity",
+     Level::Required,
+     "EXP o[COL0], c[0].x;",
+     {{kInf, 0, 0, 0}},
+     {kInf, 0, kInf, 1},
+     kExact},
+    {"EXP_overflow",
+     Level::Required,
+     "EXP o[COL0], c[0].x;",
+     {{200.5f, 0, 0, 0}},
+     {kInf, 0, kInf, 1},
+     kExact},
+    // "q.x = 2^floor(t.x); q.y = t.x - floor(t.x);" 2^-3, 0.75, 2^-2.25
+    {"EXP_in_range",
+     Level::Required,
+     "EXP o[COL0], -c[0].x;",
+     {{2.25f, 0, 0, 0}},
+     {0.125f, 0.75f, 0.21022410381f, 1},
+     kAppx},
+    // 2.14.1.10.16 "LOG(0.0) gives [-Inf, 1.0, -Inf, 1.0]"
+    {"LOG_of_zero",
+     Level::Required,
+     "LOG o[COL0], c[0].x;",
+     {{0, 0, 0, 0}},
+     {-kInf, 1, -kInf, 1},
+     kExact},
+    {"LOG_of_minus_zero",
+     Level::Required,
+     "LOG o[COL0], c[0].x;",
+     {{kNegZero, 0, 0, 0}},
+     {-kInf, 1, -kInf, 1},
+     kExact},
+    // "both LOG(+Inf) and LOG(-Inf) give [+Inf, 1.0, +Inf, 1.0]"
+    {"LOG_of_plus_infinity",
+     Level::Required,
+     "LOG o[COL0], c[0].x;",
+     {{kInf, 0, 0, 0}},
+     {kInf, 1, kInf, 1},
+     kExact},
+    {"LOG_of_minus_infinity",
+     Level::Required,
+     "LOG o[COL0], c[0].x;",
+     {{-kInf, 0, 0, 0}},
+     {kInf, 1, kInf, 1},
+     kExact},
+    // "Exponent(1.0) equals 0.0"; |-0.375| = 1.5 * 2^-2
+    {"LOG_exponent_and_mantissa",
+     Level::Required,
+     "LOG o[COL0], c[0].x;",
+     {{-0.375f, 0, 0, 0}},
+     {-2, 1.5f, -1.4150375f, 1},
+     kAppx},
+    // 2.14.1.11 "For the purpose of comparisons performed by the SGE and
+    // SLT instructions, -0.0 is less than +0.0": -0.0 loaded as a parameter
+    {"SLT_minus_zero_parameter_below_plus_zero",
+     Level::Required,
+     "MOV R0, c[0]; SLT o[COL0], R0, c[1];",
+     {{kNegZero, 0.0f, kNegZero, 0.0f}, {0.0f, kNegZero, kNegZero, 0.0f}},
+     {1, 0, 0, 0},
+     kExact},
+    {"SGE_minus_zero_parameter_below_plus_zero",
+     Level::Required,
+     "MOV R0, c[0]; SGE o[COL0], R0, c[1];",
+     {{kNegZero, 0.0f, kNegZero, 0.0f}, {0.0f, kNegZero, kNegZero, 0.0f}},
+     {0, 1, 1, 1},
+     kExact},
+    // ... and -0.0 made by negating a source: -c[0] of +0.0
+    {"SLT_negated_zero_below_zero",
+     Level::Required,
+     "SLT o[COL0], -c[0], c[0];",
+     {{0, 0, 0, 0}},
+     {1, 1, 1, 1},
+     kExact},
+    {"SGE_zero_not_below_negated_zero",
+     Level::Required,
+     "SGE o[COL0], c[0], -c[0];",
+     {{0, 0, 0, 0}},
+     {1, 1, 1, 1},
+     kExact},
+    {"SGE_negated_zero_below_zero",
+     Level::Required,
+     "SGE o[COL0], -c[0], c[0];",
+     {{0, 0, 0, 0}},
+     {0, 0, 0, 0},
+     kExact},
+    // the ordinary order stays: -1 < -0.0, 0 < 1
+    {"SLT_ordinary_values",
+     Level::Required,
+     "MOV R0, c[0]; SLT o[COL0], R0, c[1];",
+     {{-1, 0, 2, 1}, {kNegZero, 1, 1, 1}},
+     {1, 1, 0, 0},
+     kExact},
+    // 2.14.1.11 "Note that (positive or negative) 0.0 times anything is
+    // (positive) 0.0." A -0.0 product would give RCP -Inf.
+    {"MUL_negated_zero_times_positive_is_plus_zero",
+     Level::Required,
+     "MOV R1, c[1]; MUL R0, -c[0], R1; RCP o[COL0], R0.x;",
+     {{0, 0, 0, 0}, {2, 2, 2, 2}},
+     {kInf, kInf, kInf, kInf},
+     kExact},
+    {"MUL_zero_times_negative_is_plus_zero",
+     Level::Required,
+     "MOV R1, c[1]; MUL R0, c[0], R1; SLT o[COL0], R0, c[2];",
+     {{0, 0, 0, 0}, {-2, -2, -2, -2}, {0, 0, 0, 0}},
+     {0, 0, 0, 0},
+     kExact},
+    {"MAD_minus_zero_product_plus_minus_zero_is_plus_zero",
+     Level::Required,
+     "MOV R1, c[1]; MAD R0, c[0], R1, -c[0]; RCP o[COL0], R0.x;",
+     {{0, 0, 0, 0}, {-3, -3, -3, -3}},
+     {kInf, kInf, kInf, kInf},
+     kExact},
+    {"DP3_of_negative_zeros_is_plus_zero",
+     Level::Required,
+     "MOV R1, c[1]; DP3 R0, -c[0], R1; RCP o[COL0], R0.x;",
+     {{0, 0, 0, 0}, {1, 1, 1, 1}},
+     {kInf, kInf, kInf, kInf},
+     kExact},
+    {"DP4_of_negative_zeros_is_plus_zero",
+     Level::Required,
+     "MOV R1, c[1]; DP4 R0, -c[0], R1; RCP o[COL0], R0.x;",
+     {{0, 0, 0, 0}, {1, 1, 1, 1}},
+     {kInf, kInf, kInf, kInf},
+     kExact},
+    {"DPH_of_negative_zeros_is_plus_zero",
+     Level::Required,
+     "MOV R1, -c[0]; DPH R0, R1, -c[0]; RCP o[COL0], R0.x;",
+     {{0, 0, 0, 0}},
+     {kInf, kInf, kInf, kInf},
+     kExact},
+    // DST's y is a product; its z and w are copies and keep their sign
+    {"DST_product_is_plus_zero_copies_keep_sign",
+     Level::Required,
+     "MOV R1, -c[0]; DST R0, R1, c[1]; RCP o[COL0].x, R0.y; RCP o[COL0].y, R0.z;"
+     " MOV o[COL0].zw, R0;",
+     {{0, 0, 0, 0}, {0, 5, 0, 0.25f}},
+     {kInf, -kInf, kNegZero, 0.25f},
+     kExact},
+    // "0.0 * x = 0.0 for all x (including +Inf, -Inf, +NaN, and -NaN)":
+    // "Including +Inf, -Inf, +NaN, and -NaN ... is recommended but not
+    // required."
+    {"MUL_zero_times_infinity_is_zero",
+     Level::Recommended,
+     "MOV R1, c[1]; MUL o[COL0], c[0], R1;",
+     {{0, 0, 0, 0}, {kInf, -kInf, kInf, -kInf}},
+     {0, 0, 0, 0},
+     kExact,
+     "recommended only; ARB's MUL gives IEEE's NaN, and a select around every product (ARB "
+     "vertex programs have no CMP) would cost each MUL, MAD and DP a further eight "
+     "instructions"},
+    // 2.14.1.10.19 RCC "where Positive(x) is true for +0 and other positive
+    // values and false for -0 and other negative values": 1/-Inf = -0.0
+    // clamps to the negative limit 0x9F800000
+    {"RCC_of_minus_infinity_clamps_negative",
+     Level::Required,
+     "RCC o[COL0], c[0].x;",
+     {{-kInf, 0, 0, 0}},
+     {-5.42101086e-20f, -5.42101086e-20f, -5.42101086e-20f, -5.42101086e-20f},
+     kExact},
+    {"RCC_of_plus_infinity_clamps_positive",
+     Level::Required,
+     "RCC o[COL0], c[0].x;",
+     {{kInf, 0, 0, 0}},
+     {5.42101086e-20f, 5.42101086e-20f, 5.42101086e-20f, 5.42101086e-20f},
+     kExact},
+    // "the reciprocal of negative zero gives [-Inf ...]" then "-1.84467e+019"
+    {"RCC_of_minus_zero_clamps_to_minus_2_64",
+     Level::Required,
+     "RCC o[COL0], -c[0].x;",
+     {{0, 0, 0, 0}},
+     {-1.8446744e19f, -1.8446744e19f, -1.8446744e19f, -1.8446744e19f},
+     kExact},
+    // "The reciprocal of exactly 1.0 must be exactly 1.0."
+    {"RCC_of_one_is_one",
+     Level::Required,
+     "RCC o[COL0], c[0].x;",
+     {{1, 0, 0, 0}},
+     {1, 1, 1, 1},
+     kExact},
+    {"RCP_of_one_is_one",
+     Level::Required,
+     "RCP o[COL0], c[0].x;",
+     {{1, 0, 0, 0}},
+     {1, 1, 1, 1},
+     kExact},
+    // 2.14.1.10.6 "the reciprocal of negative infinity gives [-0.0 ...];
+    // the reciprocal of negative zero gives [-Inf ...]"
+    {"RCP_special_values",
+     Level::Required,
+     "RCP o[COL0].x, c[0].x; RCP o[COL0].y, c[0].y; RCP o[COL0].z, -c[0].z;"
+     " RCP o[COL0].w, c[0].w;",
+     {{-kInf, kInf, 0, 0}},
+     {kNegZero, 0, -kInf, kInf},
+     kExact},
+    // 2.14.1.10.7 "RSQ(0.0) gives [+Inf ...]; and both RSQ(+Inf) and
+    // RSQ(-Inf) give [0.0 ...]"
+    {"RSQ_special_values",
+     Level::Required,
+     "RSQ o[COL0].x, c[0].x; RSQ o[COL0].y, c[0].y; RSQ o[COL0].z, c[0].z;"
+     " RSQ o[COL0].w, c[0].w;",
+     {{0, kInf, -kInf, 4}},
+     {kInf, 0, 0, 0.5f},
+     kRcp},
+    // 2.14.1.9 "Relative addressing reads outside of the 0 to 95 inclusive
+    // range always read the value (0,0,0,0)." c[95] and c[0] hold 5.
+    {"relative_read_past_95_is_zero",
+     Level::Required,
+     "ARL A0.x, c[1].x; MOV o[COL0], c[A0.x + 10];",
+     {{5, 5, 5, 5}, {90, 0, 0, 0}},
+     {0, 0, 0, 0},
+     kExact},
+    // The same in a program that uses RCC (whose constants a translation
+    // may keep next to the parameters): c[86 + 10]
+    {"relative_read_of_96_next_to_RCC_is_zero",
+     Level::Required,
+     "RCC R2, c[0].x; ARL A0.x, c[1].x; MOV o[COL0], c[A0.x + 10];",
+     {{5, 5, 5, 5}, {86, 0, 0, 0}},
+     {0, 0, 0, 0},
+     kExact},
+    {"relative_read_below_0_is_zero",
+     Level::Required,
+     "ARL A0.x, c[1].x; MOV o[COL0], c[A0.x - 3];",
+     {{5, 5, 5, 5}, {2.5f, 0, 0, 0}},
+     {0, 0, 0, 0},
+     kExact},
+    // 2.14.1.3 "The Address Register is a single 4-component vector signed
+    // 32-bit integer register": floor(2^32 + 1) does not wrap to 1
+    {"relative_read_far_past_the_integer_range_is_zero",
+     Level::Required,
+     "ARL A0.x, c[1].x; MOV o[COL0], c[A0.x - 1];",
+     {{5, 5, 5, 5}, {4294967296.0f, 0, 0, 0}, {7, 7, 7, 7}},
+     {0, 0, 0, 0},
+     kExact},
+    // 2.14.1.10.1 "truncated towards negative infinity": floor(-0.5) + 3 = 2
+    {"relative_read_in_range",
+     Level::Required,
+     "ARL A0.x, c[1].x; MOV o[COL0], c[A0.x + 3];",
+     {{5, 5, 5, 5}, {-0.5f, 0, 0, 0}, {0.25f, 0.5f, kNegZero, 8}},
+     {0.25f, 0.5f, kNegZero, 8},
+     kExact},
+    // 2.14.1.3 "initialized to (0,0,0,0) at every vertex program invocation"
+    {"address_register_starts_at_zero",
+     Level::Required,
+     "MOV o[COL0], c[A0.x + 2];",
+     {{5, 5, 5, 5}, {0, 0, 0, 0}, {0.25f, 0.5f, 1, 2}},
+     {0.25f, 0.5f, 1, 2},
+     kExact},
+    // 2.14.1.5 "Each register value is initialized to (0,0,0,1) at the
+    // invocation of each vertex program": the float3 colour cgc writes
+    {"result_alpha_starts_at_1",
+     Level::Required,
+     "MOV o[COL0].xyz, c[0];",
+     {{0.25f, 0.5f, 0.75f, 0.125f}},
+     {0.25f, 0.5f, 0.75f, 1},
+     kExact},
+    // 2.14.1.11 "Denorms are not supported; if a denorm is input, it is
+    // treated as 0.0": 2^-140 * 2^100 is 0, not 2^-40
+    {"denormal_parameter_is_zero",
+     Level::Required,
+     "MOV R1, c[1]; MUL o[COL0], c[0], R1;",
+     {{7.17464814e-43f, 7.17464814e-43f, 0, 0}, {1.2676506e30f, 1.2676506e30f, 1, 1}},
+     {0, 0, 0, 0},
+     kExact},
+    // 1.1: "Should the optionalSign in a VP1.1 accept both "-" and "+"?
+    // RESOLUTION: Yes. The "+" does not negate its operand"
+    {"plus_sign_does_not_negate",
+     Level::Required,
+     "MOV R0, +c[0]; ADD o[COL0], +R0, -c[1];",
+     {{0.5f, 1, 2, 4}, {0.25f, 0.25f, 0.25f, 0.25f}},
+     {0.25f, 0.75f, 1.75f, 3.75f},
+     kExact},
+    // 2.14.1.10.21 ABS: "(t.x >= 0) ? t.x : -t.x", no negation applied
+    {"ABS",
+     Level::Required,
+     "ABS o[COL0], -c[0];",
+     {{-0.5f, 0.5f, -2, 3}},
+     {0.5f, 0.5f, 2, 3},
+     kExact},
+    // 2.14.1.10.18 DPH "where the W component of the first source vector is
+    // assumed to be 1.0"
+    {"DPH",
+     Level::Required,
+     "MOV R0, c[0]; DPH o[COL0], R0, c[1];",
+     {{1, 2, 3, 100}, {0.5f, 0.25f, 0.125f, 2}},
+     {3.375f, 3.375f, 3.375f, 3.375f},
+     kExact},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rules, NvRule, testing::ValuesIn(kRules), tqs::test::CaseName());
+
+}  // namespace
+}  // namespace lgt
