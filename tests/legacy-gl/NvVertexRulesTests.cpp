@@ -568,5 +568,158 @@ const RuleCase kRules[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rules, NvRule, testing::ValuesIn(kRules), tqs::test::CaseName());
 
+// --- 2.14.5 Tracking Matrices ---
+
+// The four rows of a tracked parameter block, as the NV query reads them.
+std::array<Vec4, 4> trackedRows(GLuint address) {
+    std::array<Vec4, 4> rows{};
+    for (GLuint i = 0; i < 4; ++i) {
+        gl().getParameter(GL_VERTEX_PROGRAM_NV, address + i, GL_PROGRAM_PARAMETER_NV,
+                          rows[i].data());
+    }
+    return rows;
+}
+
+struct TrackCase {
+    const char* name;
+    GLenum matrix;
+    GLenum transform;
+    void (*change)();  // the matrix change, made after glTrackMatrixNV
+    std::array<Vec4, 4> rows;
+};
+TQS_NAMED_CASE(TrackCase)
+
+void activeTexture(GLenum unit) {
+    static const auto fn = proc<PFNGLACTIVETEXTUREPROC>("glActiveTexture");
+    fn(unit);
+}
+
+// "Whenever the matrix changes, the transformed version of the matrix is
+// updated in the specified range of program parameter registers." and
+// "Matrices are tracked row-wise meaning that the top row of the
+// transformed matrix is loaded into the program parameter address": read
+// back with no draw in between.
+const TrackCase kTracks[] = {
+    {"modelview_translated",
+     GL_MODELVIEW,
+     GL_IDENTITY_NV,
+     [] { glTranslatef(3, 5, 7); },
+     {{{1, 0, 0, 3}, {0, 1, 0, 5}, {0, 0, 1, 7}, {0, 0, 0, 1}}}},
+    {"modelview_translated_transpose",
+     GL_MODELVIEW,
+     GL_TRANSPOSE_NV,
+     [] { glTranslatef(3, 5, 7); },
+     {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {3, 5, 7, 1}}}},
+    {"modelview_scaled_inverse",
+     GL_MODELVIEW,
+     GL_INVERSE_NV,
+     [] { glScalef(2, 4, 8); },
+     {{{0.5f, 0, 0, 0}, {0, 0.25f, 0, 0}, {0, 0, 0.125f, 0}, {0, 0, 0, 1}}}},
+    // P M: projection scaled by 2 in x after modelview moved by 3 in x
+    {"modelview_projection",
+     GL_MODELVIEW_PROJECTION_NV,
+     GL_IDENTITY_NV,
+     [] {
+         glTranslatef(3, 0, 0);
+         glMatrixMode(GL_PROJECTION);
+         glScalef(2, 1, 1);
+         glMatrixMode(GL_MODELVIEW);
+     },
+     {{{2, 0, 0, 6}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}}},
+    // "If TEXTUREi_ARB is specified for matrix, the <i>th texture matrix is
+    // tracked." Unit 1's matrix, unit 0 active.
+    {"texture_unit_1",
+     GL_TEXTURE1,
+     GL_IDENTITY_NV,
+     [] {
+         activeTexture(GL_TEXTURE1);
+         glMatrixMode(GL_TEXTURE);
+         glScalef(3, 3, 3);
+         glMatrixMode(GL_MODELVIEW);
+         activeTexture(GL_TEXTURE0);
+     },
+     {{{3, 0, 0, 0}, {0, 3, 0, 0}, {0, 0, 3, 0}, {0, 0, 0, 1}}}},
+};
+
+class NvTrack : public NvVertexRules, public testing::WithParamInterface<TrackCase> {
+  protected:
+    void TearDown() override {
+        for (GLuint address = 0; address < 96; address += 4) {
+            gl().trackMatrix(GL_VERTEX_PROGRAM_NV, address, GL_NONE, GL_IDENTITY_NV);
+        }
+        activeTexture(GL_TEXTURE1);
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+        activeTexture(GL_TEXTURE0);
+        NvVertexRules::TearDown();
+    }
+};
+
+TEST_P(NvTrack, AQueryReadsTheMatrixAsItIsNow) {
+    const TrackCase& c = GetParam();
+    gl().trackMatrix(GL_VERTEX_PROGRAM_NV, 8, c.matrix, c.transform);
+    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    c.change();
+    const std::array<Vec4, 4> rows = trackedRows(8);
+    for (int r = 0; r < 4; ++r) {
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_NEAR(rows[r][i], c.rows[r][i], 1e-6f) << "row " << r << " " << show(rows[r]);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tracking, NvTrack, testing::ValuesIn(kTracks), tqs::test::CaseName());
+
+// "The INVALID_OPERATION error is generated if a ProgramParameterNV command
+// is used to update a program parameter register currently tracking a
+// matrix." Each form, and the block's value stays the matrix's.
+TEST_F(NvVertexRules, SettingATrackedParameterIsAnInvalidOperation) {
+    gl().trackMatrix(GL_VERTEX_PROGRAM_NV, 4, GL_MODELVIEW, GL_IDENTITY_NV);
+    const float v[8] = {9, 9, 9, 9, 9, 9, 9, 9};
+    const double dv[4] = {9, 9, 9, 9};
+    struct Call {
+        const char* name;
+        void (*call)(const float*, const double*);
+    };
+    const Call calls[] = {
+        {"4f", [](const float*,
+                  const double*) { gl().parameter4f(GL_VERTEX_PROGRAM_NV, 5, 9, 9, 9, 9); }},
+        {"4fv", [](const float* f, const double*) { gl().parameter(GL_VERTEX_PROGRAM_NV, 7, f); }},
+        {"4dv",
+         [](const float*, const double* d) { gl().parameter4dv(GL_VERTEX_PROGRAM_NV, 4, d); }},
+        // c[3] is free, c[4] is not: nothing of the two is written
+        {"s4fv",
+         [](const float* f, const double*) { gl().parameters(GL_VERTEX_PROGRAM_NV, 3, 2, f); }},
+    };
+    for (const Call& call : calls) {
+        call.call(v, dv);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_OPERATION)) << call.name;
+    }
+    const std::array<Vec4, 4> rows = trackedRows(4);
+    EXPECT_EQ(rows[0], (Vec4{1, 0, 0, 0}));
+    EXPECT_EQ(rows[3], (Vec4{0, 0, 0, 1}));
+    Vec4 free{};
+    gl().getParameter(GL_VERTEX_PROGRAM_NV, 3, GL_PROGRAM_PARAMETER_NV, free.data());
+    EXPECT_EQ(free, (Vec4{0, 0, 0, 0}));
+    // A parameter outside every tracked block still takes its value.
+    gl().parameter4f(GL_VERTEX_PROGRAM_NV, 8, 1, 2, 3, 4);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    gl().trackMatrix(GL_VERTEX_PROGRAM_NV, 4, GL_NONE, GL_IDENTITY_NV);
+}
+
+// "When tracking is disabled the previously tracked program parameter
+// registers retain the state of their last tracked values", and become
+// writable again.
+TEST_F(NvVertexRules, UntrackedParametersKeepTheLastTrackedValues) {
+    gl().trackMatrix(GL_VERTEX_PROGRAM_NV, 12, GL_MODELVIEW, GL_IDENTITY_NV);
+    glTranslatef(3, 0, 0);
+    gl().trackMatrix(GL_VERTEX_PROGRAM_NV, 12, GL_NONE, GL_IDENTITY_NV);
+    glLoadIdentity();
+    EXPECT_EQ(trackedRows(12)[0], (Vec4{1, 0, 0, 3}));
+    gl().parameter4f(GL_VERTEX_PROGRAM_NV, 12, 1, 2, 3, 4);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(trackedRows(12)[0], (Vec4{1, 2, 3, 4}));
+}
+
 }  // namespace
 }  // namespace lgt
