@@ -721,5 +721,356 @@ TEST_F(NvVertexRules, UntrackedParametersKeepTheLastTrackedValues) {
     EXPECT_EQ(trackedRows(12)[0], (Vec4{1, 2, 3, 4}));
 }
 
+// --- 2.14.1.7 Vertex Program Specification and the 1.1 grammar ---
+
+// n instructions after the header (and the option when invariant).
+std::string withInstructions(int n, bool invariant) {
+    std::string text = invariant ? "!!VP1.1\nOPTION NV_position_invariant;\n" : "!!VP1.1\n";
+    for (int i = 0; i < n; ++i) {
+        text += invariant || i > 0 ? "MOV o[COL0], v[COL0];\n" : "MOV o[HPOS], v[OPOS];\n";
+    }
+    return text + "END\n";
+}
+
+// The offset of the first byte of instruction `index` (0-based) there.
+int instructionOffset(const std::string& text, int index) {
+    size_t at = text.find('\n') + 1;
+    if (text.compare(at, 6, "OPTION") == 0) {
+        at = text.find('\n', at) + 1;
+    }
+    for (int i = 0; i < index; ++i) {
+        at = text.find('\n', at) + 1;
+    }
+    return static_cast<int>(at);
+}
+
+struct LoadRuleCase {
+    const char* name;
+    std::string text;
+    // -1: loads; otherwise GL_PROGRAM_ERROR_POSITION_NV after the refusal
+    int position;
+};
+TQS_NAMED_CASE(LoadRuleCase)
+
+const std::string kLimit128 = withInstructions(129, false);
+const std::string kLimit124 = withInstructions(125, true);
+const std::string kNoPosition = "!!VP1.1\nMOV o[COL0], c[0];\nEND\n# no HPOS\n";
+
+const LoadRuleCase kLoadRules[] = {
+    // "A vertex program fails to load if it contains more than 128
+    // instructions." The position: the first byte of the 129th.
+    {"limit_128_instructions", withInstructions(128, false), -1},
+    {"instruction_129", kLimit128, instructionOffset(kLimit128, 128)},
+    // 1.1: "A position-invariant vertex program fails to load if it
+    // contains more than 124 instructions."
+    {"invariant_limit_124_instructions", withInstructions(124, true), -1},
+    {"invariant_instruction_125", kLimit124, instructionOffset(kLimit124, 124)},
+    // "If the program fails to load because of a semantic restriction that
+    // cannot be determined until the program is fully scanned, the error
+    // position will be len, the length of the program."
+    {"no_position_write_at_len", kNoPosition, static_cast<int>(kNoPosition.size())},
+    // 1.1: "<optionalSign> ::= "-" | "+" | """ in VP1.1 only: the source at
+    // 8 + "MOV o[HPOS], " = 21
+    {"plus_sign_in_version_1_0", "!!VP1.0\nMOV o[HPOS], +v[OPOS];\nEND", 21},
+    {"plus_sign_in_version_1_1", "!!VP1.1\nMOV o[HPOS], +v[OPOS];\nEND", -1},
+    // 1.1: the invariant "<vertexResultRegName> rule is replaced with the
+    // following rule (that does not provide "HPOS")": the operand at 8 + 30
+    // + "MOV " = 42
+    {"invariant_writes_position",
+     "!!VP1.1\nOPTION NV_position_invariant;\nMOV o[HPOS], v[OPOS];\nEND", 42},
+    // 1.1: "<relProgParamReg> ::= "c" "[" <addrReg> "]"" for invariant
+    // programs: no offset. 38 + "ARL A0.x, c[0].x;\n" (18) + "MOV o[COL0], "
+    // = 69
+    {"invariant_relative_offset",
+     "!!VP1.1\nOPTION NV_position_invariant;\nARL A0.x, c[0].x;\nMOV o[COL0], c[A0.x + 1];\nEND",
+     69},
+    {"invariant_relative_without_offset",
+     "!!VP1.1\nOPTION NV_position_invariant;\nARL A0.x, c[0].x;\nMOV o[COL0], c[A0.x];\nEND", -1},
+    // "<optionSequence> ::= <optionSequence> <option> | """
+    {"option_twice",
+     "!!VP1.1\nOPTION NV_position_invariant;\nOPTION NV_position_invariant;\nMOV o[COL0], "
+     "v[COL0];\nEND",
+     -1},
+    {"option_in_version_1_0", "!!VP1.0\nOPTION NV_position_invariant;\nEND", 8},
+    // "<progParamPosOffset> ::= decimal integer from 0 to 63 inclusive",
+    // "<progParamNegOffset> ::= decimal integer from 0 to 64 inclusive"
+    {"relative_offsets_at_their_limits",
+     "!!VP1.0\nMOV o[HPOS], v[OPOS];\nARL A0.x, c[0].x;\nMOV R0, c[A0.x + 63];\nMOV R1, "
+     "c[A0.x - 64];\nEND",
+     -1},
+    // 30 + "ARL A0.x, c[0].x;\n" (18) + "MOV R0, " = 56
+    {"relative_offset_64",
+     "!!VP1.0\nMOV o[HPOS], v[OPOS];\nARL A0.x, c[0].x;\nMOV R0, c[A0.x + 64];\nEND", 56},
+    // "<progParamRegNum> ::= decimal integer from 0 to 95 inclusive"
+    {"parameter_96", "!!VP1.0\nMOV o[HPOS], v[OPOS];\nMOV R0, c[96];\nEND", 38},
+    // "The grammar requires that the destination register mask components
+    // must be listed in "xyzw" order."
+    {"mask_out_of_order", "!!VP1.0\nMOV o[HPOS], v[OPOS];\nMOV R0.yx, c[0];\nEND", 34},
+    // "A vertex program fails to load if any instruction sources more than
+    // one unique vertex attribute register." At the instruction, 30.
+    {"two_attributes", "!!VP1.0\nMOV o[HPOS], v[OPOS];\nADD R0, v[COL0], v[NRML];\nEND", 30},
+    // the same attribute twice is one unique register
+    {"one_attribute_twice", "!!VP1.0\nMOV o[HPOS], v[OPOS];\nADD R0, v[3], v[COL0];\nEND", -1},
+    // "Comments begin with the character "#" and are terminated by a
+    // newline, a carriage return, or the end of the program array."
+    {"comment_ended_by_carriage_return", "!!VP1.0 # header\rMOV o[HPOS], v[OPOS];\rEND # end", -1},
+};
+
+class NvLoadRule : public NvVertexRules, public testing::WithParamInterface<LoadRuleCase> {};
+
+TEST_P(NvLoadRule, LoadsOrRefusesAtThePositionOfTheText) {
+    const LoadRuleCase& c = GetParam();
+    GLuint id = 0;
+    const GLenum err = load(c.text, id);
+    GLint position = 0;
+    glGetIntegerv(GL_PROGRAM_ERROR_POSITION_NV, &position);
+    EXPECT_EQ(position, c.position) << c.text;
+    EXPECT_EQ(err, static_cast<GLenum>(c.position == -1 ? GL_NO_ERROR : GL_INVALID_OPERATION));
+}
+
+INSTANTIATE_TEST_SUITE_P(Grammar, NvLoadRule, testing::ValuesIn(kLoadRules), tqs::test::CaseName());
+
+// --- the entry points' rules, 2.14.1.1 to 2.14.1.8, 2.14.3 ---
+
+struct ApiCase {
+    const char* name;
+    GLenum (*run)();  // the error the calls leave, or GL_NO_ERROR
+    GLenum expected;
+};
+TQS_NAMED_CASE(ApiCase)
+
+template <typename Fn>
+Fn nvProc(const char* name) {
+    return proc<Fn>(name);
+}
+
+const ApiCase kApiRules[] = {
+    // 2.14.1.1 "The error INVALID_VALUE is generated if index is greater
+    // than 15."
+    {"attribute_16",
+     [] {
+         nvProc<PFNGLVERTEXATTRIB4FNVPROC>("glVertexAttrib4fNV")(16, 0, 0, 0, 1);
+         return glGetError();
+     },
+     GL_INVALID_VALUE},
+    // "Updating vertex attribute zero outside of a Begin/End pair is
+    // ignored without generating any error"
+    {"attribute_0_outside_begin_end",
+     [] {
+         nvProc<PFNGLVERTEXATTRIB4FNVPROC>("glVertexAttrib4fNV")(0, 0, 0, 0, 1);
+         return glGetError();
+     },
+     GL_NO_ERROR},
+    // 2.14.1.2 "The error INVALID_VALUE is generated if any
+    // ProgramParameterNV has an index is greater than 95."
+    {"parameter_96",
+     [] {
+         gl().parameter4f(GL_VERTEX_PROGRAM_NV, 96, 0, 0, 0, 0);
+         return glGetError();
+     },
+     GL_INVALID_VALUE},
+    {"parameters_past_95",
+     [] {
+         const float v[8] = {};
+         gl().parameters(GL_VERTEX_PROGRAM_NV, 95, 2, v);
+         return glGetError();
+     },
+     GL_INVALID_VALUE},
+    // 2.14.1.7 "The error INVALID_VALUE occurs if a program is loaded with
+    // an id of zero."
+    {"load_id_0",
+     [] {
+         const char text[] = "!!VP1.0\nMOV o[HPOS], v[OPOS];\nEND";
+         gl().loadProgram(GL_VERTEX_PROGRAM_NV, 0, sizeof text - 1,
+                          reinterpret_cast<const GLubyte*>(text));
+         return glGetError();
+     },
+     GL_INVALID_VALUE},
+    // 2.14.1.8 "Binding to a nonexistent program id does not generate an
+    // error."
+    {"bind_nonexistent",
+     [] {
+         gl().bindProgram(GL_VERTEX_PROGRAM_NV, 4321);
+         const GLenum err = glGetError();
+         gl().bindProgram(GL_VERTEX_PROGRAM_NV, 0);
+         return err;
+     },
+     GL_NO_ERROR},
+    // "The INVALID_OPERATION error is generated when both vertex program
+    // mode is enabled and Begin is called ... if the current vertex program
+    // is nonexistent"
+    {"begin_with_nonexistent_program",
+     [] {
+         gl().bindProgram(GL_VERTEX_PROGRAM_NV, 4322);
+         glEnable(GL_VERTEX_PROGRAM_NV);
+         glBegin(GL_POINTS);
+         glVertex2f(0, 0);
+         glEnd();
+         const GLenum err = glGetError();
+         glDisable(GL_VERTEX_PROGRAM_NV);
+         gl().bindProgram(GL_VERTEX_PROGRAM_NV, 0);
+         return err;
+     },
+     GL_INVALID_OPERATION},
+    // "The error INVALID_VALUE is generated if n is negative."
+    {"gen_negative",
+     [] {
+         GLuint ids[1] = {};
+         gl().genPrograms(-1, ids);
+         return glGetError();
+     },
+     GL_INVALID_VALUE},
+    // "If any of the names in ids are nonexistent or zero, FALSE is
+    // returned, the error INVALID_VALUE is generated"
+    {"resident_of_nonexistent",
+     [] {
+         const GLuint ids[1] = {4323};
+         GLboolean residences[1] = {};
+         const GLboolean all =
+             nvProc<PFNGLAREPROGRAMSRESIDENTNVPROC>("glAreProgramsResidentNV")(1, ids, residences);
+         const GLenum err = glGetError();
+         return all == GL_FALSE ? err : static_cast<GLenum>(GL_NO_ERROR);
+     },
+     GL_INVALID_VALUE},
+    // 2.14.3 "The INVALID_OPERATION error is generated if type is
+    // UNSIGNED_BYTE and size is not 4."
+    {"unsigned_byte_array_of_3",
+     [] {
+         static const GLubyte bytes[12] = {};
+         nvProc<PFNGLVERTEXATTRIBPOINTERNVPROC>("glVertexAttribPointerNV")(3, 3, GL_UNSIGNED_BYTE,
+                                                                           0, bytes);
+         return glGetError();
+     },
+     GL_INVALID_OPERATION},
+    // "The INVALID_VALUE error is generated if index is greater than 15.
+    // The INVALID_VALUE error is generated if stride is negative."
+    {"array_16",
+     [] {
+         static const float values[4] = {};
+         nvProc<PFNGLVERTEXATTRIBPOINTERNVPROC>("glVertexAttribPointerNV")(16, 4, GL_FLOAT, 0,
+                                                                           values);
+         return glGetError();
+     },
+     GL_INVALID_VALUE},
+    {"array_negative_stride",
+     [] {
+         static const float values[4] = {};
+         nvProc<PFNGLVERTEXATTRIBPOINTERNVPROC>("glVertexAttribPointerNV")(1, 4, GL_FLOAT, -4,
+                                                                           values);
+         return glGetError();
+     },
+     GL_INVALID_VALUE},
+    // 2.14.5 "The INVALID_VALUE error is generated if address is not a
+    // multiple of four."
+    {"track_address_6",
+     [] {
+         gl().trackMatrix(GL_VERTEX_PROGRAM_NV, 6, GL_MODELVIEW, GL_IDENTITY_NV);
+         return glGetError();
+     },
+     GL_INVALID_VALUE},
+};
+
+class NvApiRule : public NvVertexRules, public testing::WithParamInterface<ApiCase> {};
+
+TEST_P(NvApiRule, RaisesTheTextsError) {
+    EXPECT_EQ(GetParam().run(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Api, NvApiRule, testing::ValuesIn(kApiRules), tqs::test::CaseName());
+
+// 2.14.1.5 "If it is a polygon and two-sided color mode is enabled, then the
+// selection is based on the sign of the ... polygon's signed area": a
+// clockwise quad shows o[BFC0], a counter-clockwise one o[COL0].
+TEST_F(NvVertexRules, TwoSidedColourModeShowsTheBackColourOnBackFaces) {
+    GLuint id = 0;
+    ASSERT_EQ(
+        load("!!VP1.0\nMOV o[HPOS], v[OPOS];\nMOV o[COL0], c[0];\nMOV o[BFC0], c[1];\nEND", id),
+        static_cast<GLenum>(GL_NO_ERROR));
+    gl().parameter4f(GL_VERTEX_PROGRAM_NV, 0, 0.25f, 0.5f, 0.75f, 1);
+    gl().parameter4f(GL_VERTEX_PROGRAM_NV, 1, 2, 3, 4, 5);
+    glEnable(GL_VERTEX_PROGRAM_TWO_SIDE_NV);
+    gl().bindProgram(GL_VERTEX_PROGRAM_NV, id);
+    glEnable(GL_VERTEX_PROGRAM_NV);
+    for (bool clockwise : {false, true}) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBegin(GL_QUADS);
+        const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (int i = 0; i < 4; ++i) {
+            const auto& xy = corners[clockwise ? 3 - i : i];
+            glVertex2f(xy[0], xy[1]);
+        }
+        glEnd();
+        Vec4 read{};
+        glReadPixels(kSide / 2, kSide / 2, 1, 1, GL_RGBA, GL_FLOAT, read.data());
+        EXPECT_EQ(read, clockwise ? (Vec4{2, 3, 4, 5}) : (Vec4{0.25f, 0.5f, 0.75f, 1}))
+            << (clockwise ? "clockwise" : "counter-clockwise");
+    }
+    glDisable(GL_VERTEX_PROGRAM_NV);
+    glDisable(GL_VERTEX_PROGRAM_TWO_SIDE_NV);
+}
+
+// --- what the layer does not reproduce, each with its reason ---
+
+struct NotReproducedCase {
+    const char* name;
+    const char* text;    // the text's line
+    const char* reason;  // why the layer does not give it
+};
+TQS_NAMED_CASE(NotReproducedCase)
+
+const NotReproducedCase kNotReproduced[] = {
+    {"vertex_state_programs", "2.14.4 Vertex State Programs",
+     "!!VSP1.0 loads and glExecuteProgramNV are refused with GL_INVALID_OPERATION: ARB has no "
+     "program that writes program parameters"},
+    {"evaluators", "5.1 evaluator maps of vertex attributes (glMapVertexAttrib*NV)",
+     "not offered: Mesa's evaluators know the conventional attributes only"},
+    {"display_lists", "NV calls compiled into display lists",
+     "NV calls act at once; glCallList draws with the layer's state at the call"},
+    {"raster_position",
+     "2.14.2 \"When vertex programs are enabled, the raster position is "
+     "determined by the current vertex program.\"",
+     "glRasterPos goes to Mesa unchanged; the layer does not check what Mesa's raster position "
+     "takes from an ARB program"},
+    {"fog_not_written",
+     "2.14.1.5 \"if both fog and vertex program mode are enabled, but the "
+     "FOGC vertex result register is not written, the fog factor is overridden to 1.0\"",
+     "the fog factor is the fragment stage's; without combiners it is Mesa's fixed-function "
+     "fog on an undefined coordinate"},
+    {"round_to_zero",
+     "2.14.1.11 \"IEEE single precision floating-point math ... and the "
+     "round-to-zero rounding mode\"",
+     "ARB arithmetic on llvmpipe rounds to nearest; the last bit of a sum or product can differ"},
+    {"nan_ordering", "2.14.1.11 \"-NaN is less than -Inf, and +NaN is greater than +Inf\"",
+     "ARB comparisons with a NaN are false; NaN inputs are not the material's"},
+    {"nan_results", "2.14.1.11 \"Computations involving +NaN or -NaN generate +NaN\"",
+     "the sign of a NaN is the driver's"},
+    {"zero_times_infinity",
+     "2.14.1.11 \"0.0 * x = 0.0 for all x (including +Inf, -Inf, +NaN, "
+     "and -NaN)\" (recommended)",
+     "recommended only; ARB's MUL gives IEEE's NaN (see Rules/MUL_zero_times_infinity_is_zero)"},
+    {"min_max_abs_of_zeros",
+     "2.14.1.10.11, .12, .21: (t.x < u.x) ? t.x : u.x, "
+     "(t.x >= u.x) ? t.x : u.x, (t.x >= 0) ? t.x : -t.x",
+     "of a -0.0 and a +0.0, MIN, MAX and ABS give the zero the driver's instruction gives"},
+    {"vertex_attribute_queries", "2.14.6 CURRENT_ATTRIB_NV, glGetVertexAttrib*NV",
+     "not offered: the current values are the aliased conventional ones, queried by their own "
+     "names"},
+    {"program_specified_point_size", "2.14.1.5 PSIZ with VERTEX_PROGRAM_POINT_SIZE_NV",
+     "passed to Mesa's ARB program point size (same enable); the layer does not check it"},
+    {"clip_planes",
+     "2.14.1.5 \"all client-defined clip planes are treated as if they are "
+     "disabled when vertex program mode is enabled\"",
+     "Mesa's ARB rules apply; the layer does not check them"},
+};
+
+class NvNotReproduced : public testing::TestWithParam<NotReproducedCase> {};
+
+TEST_P(NvNotReproduced, IsNamedWithItsReason) {
+    GTEST_SKIP() << GetParam().text << ": " << GetParam().reason;
+}
+
+INSTANTIATE_TEST_SUITE_P(NotReproduced, NvNotReproduced, testing::ValuesIn(kNotReproduced),
+                         tqs::test::CaseName());
+
 }  // namespace
 }  // namespace lgt

@@ -163,6 +163,11 @@ void GLAPIENTRY glVertexAttribPointerNV(GLuint index, GLint fsize, GLenum type, 
         raise(GL_INVALID_VALUE);
         return;
     }
+    // Unsigned bytes come as four components only.
+    if (type == GL_UNSIGNED_BYTE && fsize != 4) {
+        raise(GL_INVALID_OPERATION);
+        return;
+    }
     switch (index) {
         case 0:
             REAL(glVertexPointer, fsize, type, stride, pointer);
