@@ -6,12 +6,16 @@
 // 1.0 arrive as the program wrote them. What the layer does not reproduce is
 // a named, skipped case with its reason.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -533,6 +537,9 @@ const RuleCase kRules[] = {
      {{0.25f, 0.5f, 0.75f, 0.125f}},
      {0.25f, 0.5f, 0.75f, 1},
      kExact},
+    // ... and a colour the program does not write is (0, 0, 0, 1), not
+    // glColor's (0.2, 0.4, 0.6, 0.8)
+    {"unwritten_colour_is_0_0_0_1", Level::Required, "", {}, {0, 0, 0, 1}, kExact},
     // 2.14.1.11 "Denorms are not supported; if a denorm is input, it is
     // treated as 0.0": 2^-140 * 2^100 is 0, not 2^-40
     {"denormal_parameter_is_zero",
@@ -1071,6 +1078,55 @@ TEST_P(NvNotReproduced, IsNamedWithItsReason) {
 
 INSTANTIATE_TEST_SUITE_P(NotReproduced, NvNotReproduced, testing::ValuesIn(kNotReproduced),
                          tqs::test::CaseName());
+
+// --- programs cgc compiles for vp20 ---
+
+// The vp20 text of source, "" when cgc fails.
+std::string vp20Of(const std::string& source) {
+    const std::string stem = testing::TempDir() + "/legacy-gl-rules-" + std::to_string(getpid());
+    std::ofstream(stem + ".cg") << source;
+    const std::string command =
+        std::string(LEGACY_GL_TEST_CGC) + " -q -profile vp20 " + stem + ".cg -o " + stem + ".vp";
+    if (std::system(command.c_str()) != 0) {
+        return "";
+    }
+    std::ifstream file(stem + ".vp");
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The parameter cgc gave the uniform: "#var float4 L :  : c[0] : 1 : 1".
+int parameterOf(const std::string& text, const std::string& uniform) {
+    const size_t line = text.find("#var float4 " + uniform + " ");
+    const size_t at = line == std::string::npos ? line : text.find(": c[", line);
+    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + 4);
+}
+
+// cgc's lit() is LIT, and its float3 colour writes o[COL0].xyz:
+// 2.14.1.10.17 "taking any base to the power of 0.0 will yield 1.0", and
+// 2.14.1.5 "Each register value is initialized to (0,0,0,1)", so the alpha
+// is 1. lit(0.5, 0, 0) = (1, 0.5, 1, 1); .yzw = (0.5, 1, 1).
+TEST_F(NvVertexRules, CgcLitOfPowerZeroAndAFloat3ColourDrawTheTextsValues) {
+    const std::string vp20 = vp20Of(
+        "struct Out { float4 pos : POSITION; float3 col : COLOR0; };\n"
+        "Out main(float4 p : POSITION, uniform float4 L) {\n"
+        "  Out o; o.pos = p; o.col = lit(L.x, L.y, L.w).yzw; return o;\n"
+        "}\n");
+    ASSERT_EQ(vp20.compare(0, 7, "!!VP1.1"), 0) << vp20;
+    ASSERT_NE(vp20.find("LIT"), std::string::npos) << vp20;
+    ASSERT_NE(vp20.find("o[COL0].xyz"), std::string::npos) << vp20;
+    const int L = parameterOf(vp20, "L");
+    ASSERT_GE(L, 0) << vp20;
+    GLuint id = 0;
+    ASSERT_EQ(load(vp20, id), static_cast<GLenum>(GL_NO_ERROR)) << vp20;
+    gl().parameter4f(GL_VERTEX_PROGRAM_NV, static_cast<GLuint>(L), 0.5f, 0.0f, 9.0f, 0.0f);
+    const Vec4 read = drawWith(id);
+    EXPECT_NEAR(read[0], 0.5f, 1e-6f);
+    EXPECT_NEAR(read[1], 1.0f, 1e-6f) << "0 to the power 0";
+    EXPECT_NEAR(read[2], 1.0f, 1e-6f);
+    EXPECT_EQ(read[3], 1.0f) << "the alpha o[COL0] starts with";
+}
 
 }  // namespace
 }  // namespace lgt
