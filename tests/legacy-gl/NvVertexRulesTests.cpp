@@ -759,6 +759,17 @@ struct LoadRuleCase {
 };
 TQS_NAMED_CASE(LoadRuleCase)
 
+// 128 comparisons of four components, on every temporary: the longest
+// translation an NV program can have still loads.
+std::string comparisons128() {
+    std::string text = "!!VP1.1\nSLT o[HPOS], v[OPOS], c[0];\n";
+    for (int i = 1; i < 128; ++i) {
+        text +=
+            "SLT R" + std::to_string(i % 12) + ", R" + std::to_string((i + 1) % 12) + ", c[1];\n";
+    }
+    return text + "END\n";
+}
+
 const std::string kLimit128 = withInstructions(129, false);
 const std::string kLimit124 = withInstructions(125, true);
 const std::string kNoPosition = "!!VP1.1\nMOV o[COL0], c[0];\nEND\n# no HPOS\n";
@@ -768,6 +779,7 @@ const LoadRuleCase kLoadRules[] = {
     // instructions." The position: the first byte of the 129th.
     {"limit_128_instructions", withInstructions(128, false), -1},
     {"instruction_129", kLimit128, instructionOffset(kLimit128, 128)},
+    {"limit_128_comparisons", comparisons128(), -1},
     // 1.1: "A position-invariant vertex program fails to load if it
     // contains more than 124 instructions."
     {"invariant_limit_124_instructions", withInstructions(124, true), -1},
