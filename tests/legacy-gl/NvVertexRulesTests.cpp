@@ -548,6 +548,13 @@ const RuleCase kRules[] = {
      {{7.17464814e-43f, 7.17464814e-43f, 0, 0}, {1.2676506e30f, 1.2676506e30f, 1, 1}},
      {0, 0, 0, 0},
      kExact},
+    // ... and one made by a product: 2^-70 * 2^-70 = 2^-140, times 2^100
+    {"denormal_product_is_zero",
+     Level::Required,
+     "MUL R0, c[0], c[0]; MOV R1, c[1]; MUL o[COL0], R0, R1;",
+     {{8.47032947e-22f, 8.47032947e-22f, 0, 0}, {1.2676506e30f, 1.2676506e30f, 1, 1}},
+     {0, 0, 0, 0},
+     kExact},
     // 1.1: "Should the optionalSign in a VP1.1 accept both "-" and "+"?
     // RESOLUTION: Yes. The "+" does not negate its operand"
     {"plus_sign_does_not_negate",
@@ -830,6 +837,9 @@ const LoadRuleCase kLoadRules[] = {
     {"two_attributes", "!!VP1.0\nMOV o[HPOS], v[OPOS];\nADD R0, v[COL0], v[NRML];\nEND", 30},
     // the same attribute twice is one unique register
     {"one_attribute_twice", "!!VP1.0\nMOV o[HPOS], v[OPOS];\nADD R0, v[3], v[COL0];\nEND", -1},
+    // "A program is invalid if it contains any undefined tokens or
+    // characters." The '@' at 30.
+    {"undefined_character", "!!VP1.0\nMOV o[HPOS], v[OPOS];\n@\nEND", 30},
     // "Comments begin with the character "#" and are terminated by a
     // newline, a carriage return, or the end of the program array."
     {"comment_ended_by_carriage_return", "!!VP1.0 # header\rMOV o[HPOS], v[OPOS];\rEND # end", -1},
@@ -979,6 +989,35 @@ const ApiCase kApiRules[] = {
          return glGetError();
      },
      GL_INVALID_VALUE},
+    // 2.14.1.8 "If a program that is currently bound is deleted, it is as
+    // though BindProgramNV has been executed with the same target as the
+    // deleted program and program zero."
+    {"delete_bound_program",
+     [] {
+         GLuint id = 0;
+         gl().genPrograms(1, &id);
+         const char text[] = "!!VP1.0\nMOV o[HPOS], v[OPOS];\nEND";
+         gl().loadProgram(GL_VERTEX_PROGRAM_NV, id, sizeof text - 1,
+                          reinterpret_cast<const GLubyte*>(text));
+         gl().bindProgram(GL_VERTEX_PROGRAM_NV, id);
+         gl().deletePrograms(1, &id);
+         GLint binding = -1;
+         glGetIntegerv(GL_VERTEX_PROGRAM_BINDING_NV, &binding);
+         const GLenum err = glGetError();
+         return binding == 0 ? err : static_cast<GLenum>(GL_INVALID_INDEX);
+     },
+     GL_NO_ERROR},
+    // 2.14.6 "The initial state of the 24 sets of matrix tracking state is
+    // NONE for the tracked matrix and IDENTITY_NV for the transformation"
+    {"initial_tracking_transform",
+     [] {
+         GLint transform = 0;
+         proc<PFNGLGETTRACKMATRIXIVNVPROC>("glGetTrackMatrixivNV")(
+             GL_VERTEX_PROGRAM_NV, 92, GL_TRACK_MATRIX_TRANSFORM_NV, &transform);
+         const GLenum err = glGetError();
+         return transform == GL_IDENTITY_NV ? err : static_cast<GLenum>(GL_INVALID_INDEX);
+     },
+     GL_NO_ERROR},
     // 2.14.5 "The INVALID_VALUE error is generated if address is not a
     // multiple of four."
     {"track_address_6",
@@ -1026,6 +1065,40 @@ TEST_F(NvVertexRules, TwoSidedColourModeShowsTheBackColourOnBackFaces) {
     }
     glDisable(GL_VERTEX_PROGRAM_NV);
     glDisable(GL_VERTEX_PROGRAM_TWO_SIDE_NV);
+}
+
+// 2.14.1.5 "The selected primary and secondary colors for each primitive
+// are clamped to the range [0,1]": with vertex colour clamping as GL starts.
+TEST_F(NvVertexRules, ColoursAreClampedToZeroOne) {
+    GLuint id = 0;
+    ASSERT_EQ(load("!!VP1.0\nMOV o[HPOS], v[OPOS];\nMOV o[COL0], c[0];\nEND", id),
+              static_cast<GLenum>(GL_NO_ERROR));
+    gl().parameter4f(GL_VERTEX_PROGRAM_NV, 0, -1, 0.5f, 2, 9);
+    gl().clampColor(GL_CLAMP_VERTEX_COLOR, GL_TRUE);
+    EXPECT_EQ(drawWith(id), (Vec4{0, 0.5f, 1, 1}));
+}
+
+// 2.14.1.7 "A successfully loaded program replaces the program previously
+// assigned to the name specified by id." and 2.14.1.8 "If a program id is
+// successfully loaded with a new vertex program and id is also the
+// currently bound vertex program, the new program is considered the
+// currently bound vertex program."
+TEST_F(NvVertexRules, ALoadReplacesTheProgramOfItsName) {
+    GLuint id = 0;
+    ASSERT_EQ(load("!!VP1.0\nMOV o[HPOS], v[OPOS];\nMOV o[COL0], c[0];\nEND", id),
+              static_cast<GLenum>(GL_NO_ERROR));
+    gl().parameter4f(GL_VERTEX_PROGRAM_NV, 0, 0.25f, 0.25f, 0.25f, 0.25f);
+    gl().parameter4f(GL_VERTEX_PROGRAM_NV, 1, 0.75f, 0.75f, 0.75f, 0.75f);
+    EXPECT_EQ(drawWith(id), (Vec4{0.25f, 0.25f, 0.25f, 0.25f}));
+    gl().bindProgram(GL_VERTEX_PROGRAM_NV, id);
+    const std::string again = "!!VP1.0\nMOV o[HPOS], v[OPOS];\nMOV o[COL0], c[1];\nEND";
+    gl().loadProgram(GL_VERTEX_PROGRAM_NV, id, static_cast<GLsizei>(again.size()),
+                     reinterpret_cast<const GLubyte*>(again.data()));
+    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    GLint binding = 0;
+    glGetIntegerv(GL_VERTEX_PROGRAM_BINDING_NV, &binding);
+    EXPECT_EQ(binding, static_cast<GLint>(id));
+    EXPECT_EQ(drawWith(id), (Vec4{0.75f, 0.75f, 0.75f, 0.75f}));
 }
 
 // --- what the layer does not reproduce, each with its reason ---
@@ -1076,6 +1149,12 @@ const NotReproducedCase kNotReproduced[] = {
      "names"},
     {"program_specified_point_size", "2.14.1.5 PSIZ with VERTEX_PROGRAM_POINT_SIZE_NV",
      "passed to Mesa's ARB program point size (same enable); the layer does not check it"},
+    {"attribute_arrays_of_their_own",
+     "2.14.3 \"The vertex attribute arrays are ignored when vertex program mode is disabled.\" "
+     "and \"if a given vertex attribute array is disabled, but its corresponding aliased "
+     "conventional per-vertex parameter's vertex array ... is enabled\"",
+     "an NV array is the conventional array it aliases (one enable, one pointer): it also feeds "
+     "fixed-function drawing, and enabling one enables the other"},
     {"clip_planes",
      "2.14.1.5 \"all client-defined clip planes are treated as if they are "
      "disabled when vertex program mode is enabled\"",
