@@ -452,14 +452,19 @@ void emitInstruction(Emitter& e, const Opcode& op, const std::string& dst, const
         e.line("ADD " + f + ", " + f + ", " + r);
         e.line("SGE " + f + ", -" + f + ", 0.0");
         const std::string cs = components(mask);
-        for (char c : cs) {
-            e.line("RCP " + r + "." + c + ", " + t + "." + c);
-        }
+        // RCP r.c, v.c for each written component c.
+        auto reciprocals = [&](const std::string& v) {
+            for (char c : cs) {
+                std::string text = "RCP ";
+                text.append(r).append(1, '.').append(1, c).append(", ");
+                text.append(v).append(1, '.').append(1, c);
+                e.line(text);
+            }
+        };
+        reciprocals(t);
         e.line("SLT " + r + ", " + r + ", 0.0");  // t is negative
         e.line("MUL " + f + ", " + f + ", " + r);
-        for (char c : cs) {
-            e.line("RCP " + r + "." + c + ", " + u + "." + c);
-        }
+        reciprocals(u);
         e.line("SLT " + r + ", 0.0, " + r);  // u is positive
         e.line("MUL " + f + ", " + f + ", " + r);
         e.line(name + " " + r + ", " + t + ", " + u);
