@@ -837,6 +837,11 @@ const LoadRuleCase kLoadRules[] = {
     {"two_attributes", "!!VP1.0\nMOV o[HPOS], v[OPOS];\nADD R0, v[COL0], v[NRML];\nEND", 30},
     // the same attribute twice is one unique register
     {"one_attribute_twice", "!!VP1.0\nMOV o[HPOS], v[OPOS];\nADD R0, v[3], v[COL0];\nEND", -1},
+    // "<BINop-instruction> ::= <BINop> <maskedDstReg> "," <swizzleSrcReg>
+    // "," <swizzleSrcReg>": the second source is missing at the ';', 42
+    {"too_few_operands", "!!VP1.0\nMOV o[HPOS], v[OPOS];\nADD R0, c[0];\nEND", 42},
+    // one too many: the extra operand at 30 + "MOV R0, c[0], " = 44
+    {"too_many_operands", "!!VP1.0\nMOV o[HPOS], v[OPOS];\nMOV R0, c[0], c[0];\nEND", 44},
     // "A program is invalid if it contains any undefined tokens or
     // characters." The '@' at 30.
     {"undefined_character", "!!VP1.0\nMOV o[HPOS], v[OPOS];\n@\nEND", 30},

@@ -621,7 +621,8 @@ bool translateStatement(const std::string& statement, const std::vector<int>& at
         return false;
     }
     if (operands.size() < sources + 1) {
-        failure = Failure{"too few operands", operands.back().offset};
+        // Missing where the statement ends: at its ';'.
+        failure = Failure{"too few operands", at.back()};
         return false;
     }
     std::string destination;
