@@ -10,9 +10,8 @@
 
 #include <array>
 #include <cmath>
-#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -29,10 +28,6 @@ using Vec4 = std::array<float, 4>;
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNegZero = -0.0f;
-// Any value compares equal; the case checks nothing there.
-constexpr float kAny = std::numeric_limits<float>::quiet_NaN();
-// A NaN of either sign is expected there.
-const float kNaN = std::nanf("1");
 
 struct Gl {
     PFNGLGENPROGRAMSNVPROC genPrograms = proc<PFNGLGENPROGRAMSNVPROC>("glGenProgramsNV");
@@ -75,19 +70,9 @@ const Gl& gl() {
     return table;
 }
 
-// The bits of a float, so that -0.0 and +0.0 differ.
-uint32_t bitsOf(float f) {
-    uint32_t u = 0;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
-}
-
-// Expected and read agree: a NaN expected takes any NaN, kAny anything, a
-// zero expected must have the expected sign.
+// Expected and read agree: a zero expected must have the expected sign, an
+// infinity must be that infinity.
 bool sameValue(float expected, float read, float tolerance) {
-    if (std::isnan(expected)) {
-        return bitsOf(expected) == bitsOf(kAny) || std::isnan(read);
-    }
     if (expected == 0.0f) {
         return read == 0.0f && std::signbit(read) == std::signbit(expected);
     }
@@ -735,7 +720,7 @@ TEST_F(NvVertexRules, UntrackedParametersKeepTheLastTrackedValues) {
     EXPECT_EQ(trackedRows(12)[0], (Vec4{1, 2, 3, 4}));
 }
 
-// --- 2.14.1.7 Vertex Program Specification and the 1.1 grammar ---
+// --- 2.14.1.7, the program grammar and load rules, and the 1.1 grammar ---
 
 // n instructions after the header (and the option when invariant).
 std::string withInstructions(int n, bool invariant) {
