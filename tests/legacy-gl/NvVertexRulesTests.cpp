@@ -1091,6 +1091,115 @@ TEST_F(NvVertexRules, ALoadReplacesTheProgramOfItsName) {
     EXPECT_EQ(drawWith(id), (Vec4{0.75f, 0.75f, 0.75f, 0.75f}));
 }
 
+// --- 2.14.6's attribute state through glGetVertexAttrib*NV ---
+
+struct CurrentAttributeCase {
+    const char* name;
+    GLuint index;
+    void (*set)();
+    Vec4 expected;
+};
+TQS_NAMED_CASE(CurrentAttributeCase)
+
+// "obtain the vertex attribute state named by pname for the vertex
+// attribute numbered index", the conventional parameters by Table X.2's
+// component mapping (normal x,y,z,1; secondary colour r,g,b,1; fog
+// coordinate fc,0,0,1).
+const CurrentAttributeCase kCurrentAttributes[] = {
+    {"generic_1",
+     1,
+     [] { nvProc<PFNGLVERTEXATTRIB4FNVPROC>("glVertexAttrib4fNV")(1, 0.5f, 1, 2, 4); },
+     {0.5f, 1, 2, 4}},
+    {"normal_2", 2, [] { glNormal3f(0.25f, 0.5f, 0.75f); }, {0.25f, 0.5f, 0.75f, 1}},
+    {"colour_3", 3, [] { glColor4f(0.25f, 0.5f, 0.75f, 0.125f); }, {0.25f, 0.5f, 0.75f, 0.125f}},
+    {"secondary_colour_4",
+     4,
+     [] { nvProc<PFNGLVERTEXATTRIB4FNVPROC>("glVertexAttrib4fNV")(4, 0.25f, 0.5f, 0.75f, 0.125f); },
+     {0.25f, 0.5f, 0.75f, 1}},
+    {"fog_coordinate_5",
+     5,
+     [] { nvProc<PFNGLVERTEXATTRIB1FNVPROC>("glVertexAttrib1fNV")(5, 3); },
+     {3, 0, 0, 1}},
+    // texture coordinate 1 while unit 0 is active
+    {"texcoord_1_as_9",
+     9,
+     [] { nvProc<PFNGLVERTEXATTRIB4FNVPROC>("glVertexAttrib4fNV")(9, 1, 2, 3, 4); },
+     {1, 2, 3, 4}},
+};
+
+class NvCurrentAttribute : public NvVertexRules,
+                           public testing::WithParamInterface<CurrentAttributeCase> {};
+
+TEST_P(NvCurrentAttribute, ReadsTheValueLastSet) {
+    const CurrentAttributeCase& c = GetParam();
+    c.set();
+    Vec4 read{-1, -1, -1, -1};
+    nvProc<PFNGLGETVERTEXATTRIBFVNVPROC>("glGetVertexAttribfvNV")(c.index, GL_CURRENT_ATTRIB_NV,
+                                                                  read.data());
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(read, c.expected) << show(read);
+    double d[4] = {-1, -1, -1, -1};
+    nvProc<PFNGLGETVERTEXATTRIBDVNVPROC>("glGetVertexAttribdvNV")(c.index, GL_CURRENT_ATTRIB_NV, d);
+    EXPECT_EQ(d[3], static_cast<double>(c.expected[3]));
+}
+
+INSTANTIATE_TEST_SUITE_P(Attributes, NvCurrentAttribute, testing::ValuesIn(kCurrentAttributes),
+                         tqs::test::CaseName());
+
+// The array state of an attribute array, and the errors: "The
+// INVALID_VALUE error is generated if index is greater than 15, or if index
+// is zero and pname is CURRENT_ATTRIB_NV."
+TEST_F(NvVertexRules, ArrayStateAndItsErrorsReadBack) {
+    static const GLubyte bytes[32] = {};
+    static const float floats[16] = {};
+    auto pointer = nvProc<PFNGLVERTEXATTRIBPOINTERNVPROC>("glVertexAttribPointerNV");
+    auto geti = nvProc<PFNGLGETVERTEXATTRIBIVNVPROC>("glGetVertexAttribivNV");
+    auto getPointer = nvProc<PFNGLGETVERTEXATTRIBPOINTERVNVPROC>("glGetVertexAttribPointervNV");
+    pointer(3, 4, GL_UNSIGNED_BYTE, 8, bytes);
+    pointer(10, 2, GL_FLOAT, 12, floats);
+    pointer(6, 3, GL_FLOAT, 16, floats);
+    struct Expect {
+        GLuint index;
+        GLenum pname;
+        GLint value;
+    };
+    const Expect expects[] = {
+        {3, GL_ATTRIB_ARRAY_SIZE_NV, 4},
+        {3, GL_ATTRIB_ARRAY_STRIDE_NV, 8},
+        {3, GL_ATTRIB_ARRAY_TYPE_NV, GL_UNSIGNED_BYTE},
+        {10, GL_ATTRIB_ARRAY_SIZE_NV, 2},
+        {10, GL_ATTRIB_ARRAY_STRIDE_NV, 12},
+        {10, GL_ATTRIB_ARRAY_TYPE_NV, GL_FLOAT},
+        {6, GL_ATTRIB_ARRAY_SIZE_NV, 3},
+        {6, GL_ATTRIB_ARRAY_STRIDE_NV, 16},
+    };
+    for (const Expect& e : expects) {
+        GLint value = -1;
+        geti(e.index, e.pname, &value);
+        EXPECT_EQ(value, e.value) << e.index << " 0x" << std::hex << e.pname;
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    void* read = nullptr;
+    getPointer(3, GL_ATTRIB_ARRAY_POINTER_NV, &read);
+    EXPECT_EQ(read, static_cast<const void*>(bytes));
+    getPointer(10, GL_ATTRIB_ARRAY_POINTER_NV, &read);
+    EXPECT_EQ(read, static_cast<const void*>(floats));
+    getPointer(6, GL_ATTRIB_ARRAY_POINTER_NV, &read);
+    EXPECT_EQ(read, static_cast<const void*>(floats));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    float v[4] = {};
+    nvProc<PFNGLGETVERTEXATTRIBFVNVPROC>("glGetVertexAttribfvNV")(0, GL_CURRENT_ATTRIB_NV, v);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_VALUE)) << "current value of 0";
+    GLint value = 0;
+    geti(16, GL_ATTRIB_ARRAY_SIZE_NV, &value);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_VALUE)) << "index 16";
+    getPointer(16, GL_ATTRIB_ARRAY_POINTER_NV, &read);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_VALUE)) << "pointer of 16";
+    pointer(3, 4, GL_FLOAT, 0, nullptr);
+    pointer(10, 4, GL_FLOAT, 0, nullptr);
+    pointer(6, 4, GL_FLOAT, 0, nullptr);
+}
+
 // --- what the layer does not reproduce, each with its reason ---
 
 struct NotReproducedCase {
@@ -1134,9 +1243,11 @@ const NotReproducedCase kNotReproduced[] = {
      "2.14.1.10.11, .12, .21: (t.x < u.x) ? t.x : u.x, "
      "(t.x >= u.x) ? t.x : u.x, (t.x >= 0) ? t.x : -t.x",
      "of a -0.0 and a +0.0, MIN, MAX and ABS give the zero the driver's instruction gives"},
-    {"vertex_attribute_queries", "2.14.6 CURRENT_ATTRIB_NV, glGetVertexAttrib*NV",
-     "not offered: the current values are the aliased conventional ones, queried by their own "
-     "names"},
+    {"initial_array_state",
+     "2.14.6 \"the integers representing values per element are each "
+     "four\"",
+     "an aliased array starts as its conventional array: a normal has 3 components, a "
+     "secondary colour 3, a fog coordinate 1"},
     {"program_specified_point_size", "2.14.1.5 PSIZ with VERTEX_PROGRAM_POINT_SIZE_NV",
      "passed to Mesa's ARB program point size (same enable); the layer does not check it"},
     {"attribute_arrays_of_their_own",
