@@ -367,6 +367,13 @@ const RuleCase kRules[] = {
      {{0, 0, 0, 0}, {2, 2, 2, 2}},
      {kInf, kInf, kInf, kInf},
      kExact},
+    // ... with -0.0 loaded as a parameter
+    {"MUL_minus_zero_parameter_times_positive_is_plus_zero",
+     Level::Required,
+     "MOV R1, c[1]; MUL R0, c[0], R1; RCP o[COL0], R0.x;",
+     {{kNegZero, kNegZero, kNegZero, kNegZero}, {2, 2, 2, 2}},
+     {kInf, kInf, kInf, kInf},
+     kExact},
     {"MUL_zero_times_negative_is_plus_zero",
      Level::Required,
      "MOV R1, c[1]; MUL R0, c[0], R1; SLT o[COL0], R0, c[2];",
