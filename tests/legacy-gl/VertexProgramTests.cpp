@@ -246,10 +246,10 @@ const LoadErrorCase kLoadErrors[] = {
     {"sub_in_version_1_0", "!!VP1.0\nMOV o[HPOS], v[OPOS];\nSUB o[COL0], c[0], c[1];\nEND", 30},
     // two program parameters in one instruction: ADD at 8 + 22 = 30
     {"two_parameters", "!!VP1.1\nMOV o[HPOS], v[OPOS];\nADD o[COL0], c[0], c[1];\nEND", 30},
-    // R12 does not exist: MOV at 30
-    {"no_such_temporary", "!!VP1.1\nMOV o[HPOS], v[OPOS];\nMOV o[COL0], R12;\nEND", 30},
-    // a vector swizzle of three components: MOV at 30
-    {"three_component_swizzle", "!!VP1.1\nMOV o[HPOS], v[OPOS];\nMOV o[COL0], c[0].xyz;\nEND", 30},
+    // R12 does not exist: the operand at 30 + "MOV o[COL0], " = 43
+    {"no_such_temporary", "!!VP1.1\nMOV o[HPOS], v[OPOS];\nMOV o[COL0], R12;\nEND", 43},
+    // a vector swizzle of three components: the operand at 43
+    {"three_component_swizzle", "!!VP1.1\nMOV o[HPOS], v[OPOS];\nMOV o[COL0], c[0].xyz;\nEND", 43},
     // the header is wrong: position 0
     {"not_a_vertex_program", "!!ARBvp1.0\nMOV result.position, vertex.position;\nEND", 0},
     // an option after the first instruction: at 8 + 22 = 30

@@ -74,6 +74,10 @@ void readMatrix(GLenum which, float m[16]) {
         default:
             break;
     }
+    if (which >= GL_TEXTURE0 && which <= GL_TEXTURE31) {
+        onUnit(which - GL_TEXTURE0, [m] { REAL(glGetFloatv, GL_TEXTURE_MATRIX, m); });
+        return;
+    }
     if (which == GL_MODELVIEW_PROJECTION_NV) {
         float mv[16];
         float p[16];
@@ -139,6 +143,8 @@ void invert(const float m[16], float out[16]) {
     }
 }
 
+}  // namespace
+
 void applyTracking(const ContextState& s) {
     for (int slot = 0; slot < kTrackSlots; ++slot) {
         const TrackedMatrix& t = s.tracked[slot];
@@ -164,6 +170,8 @@ void applyTracking(const ContextState& s) {
         }
     }
 }
+
+namespace {
 
 GLenum sampledTarget(GLenum operation) {
     switch (operation) {

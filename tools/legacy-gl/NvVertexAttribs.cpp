@@ -1,8 +1,9 @@
 // NV_vertex_program's attribute calls: NV attribute i aliases a conventional
 // attribute (0 position, 2 normal, 3 colour, 4 secondary colour, 5 fog
 // coordinate, 8-15 texture coordinates 0-7), the registers the translated
-// programs read; 1, 6 and 7 are ARB generic attributes. Values, arrays and
-// the VERTEX_ATTRIB_ARRAYi_NV enables go to the aliased attribute.
+// programs read; 1, 6 and 7 are ARB generic attributes. Values, arrays, the
+// VERTEX_ATTRIB_ARRAYi_NV enables and their queries go to the aliased
+// attribute.
 #include "tools/legacy-gl/Real.h"
 #include "tools/legacy-gl/State.h"
 
@@ -71,6 +72,50 @@ void onClientUnit(GLuint unit, Fn fn) {
     REAL(glClientActiveTexture, static_cast<GLenum>(active));
 }
 
+// Runs fn with texture unit `unit` active (the current texture
+// coordinates are the active unit's).
+template <typename Fn>
+void onServerUnit(GLuint unit, Fn fn) {
+    GLint active = GL_TEXTURE0;
+    REAL(glGetIntegerv, GL_ACTIVE_TEXTURE, &active);
+    REAL(glActiveTexture, GL_TEXTURE0 + unit);
+    fn();
+    REAL(glActiveTexture, static_cast<GLenum>(active));
+}
+
+// The current value of NV attribute index (1..15), by the component
+// mapping of its conventional parameter: normal x,y,z,1, secondary colour
+// r,g,b,1, fog coordinate f,0,0,1.
+void currentAttribute(GLuint index, GLfloat v[4]) {
+    v[0] = 0.0f;
+    v[1] = 0.0f;
+    v[2] = 0.0f;
+    v[3] = 1.0f;
+    switch (index) {
+        case 2:
+            REAL(glGetFloatv, GL_CURRENT_NORMAL, v);
+            v[3] = 1.0f;
+            return;
+        case 3:
+            REAL(glGetFloatv, GL_CURRENT_COLOR, v);
+            return;
+        case 4:
+            REAL(glGetFloatv, GL_CURRENT_SECONDARY_COLOR, v);
+            v[3] = 1.0f;
+            return;
+        case 5:
+            REAL(glGetFloatv, GL_CURRENT_FOG_COORD, v);
+            return;
+        default:
+            break;
+    }
+    if (index >= 8) {
+        onServerUnit(index - 8, [v] { REAL(glGetFloatv, GL_CURRENT_TEXTURE_COORDS, v); });
+        return;
+    }
+    REAL(glGetVertexAttribfvARB, index, GL_CURRENT_VERTEX_ATTRIB_ARB, v);
+}
+
 bool isNvArray(GLenum array) {
     return array >= GL_VERTEX_ATTRIB_ARRAY0_NV && array < GL_VERTEX_ATTRIB_ARRAY0_NV + kAttributes;
 }
@@ -114,7 +159,161 @@ void setArrayEnabled(GLuint index, bool on) {
     }
 }
 
+// The array state of NV array index, from the array it aliases; false
+// (and GL_INVALID_ENUM) for a name that is not array state.
+bool arrayState(GLuint index, GLenum pname, GLint& value) {
+    struct Names {
+        GLenum size, stride, type;
+    };
+    Names names{GL_NONE, GL_NONE, GL_NONE};
+    GLint fixedSize = 0;
+    switch (index) {
+        case 0:
+            names = {GL_VERTEX_ARRAY_SIZE, GL_VERTEX_ARRAY_STRIDE, GL_VERTEX_ARRAY_TYPE};
+            break;
+        case 2:
+            names = {GL_NONE, GL_NORMAL_ARRAY_STRIDE, GL_NORMAL_ARRAY_TYPE};
+            fixedSize = 3;
+            break;
+        case 3:
+            names = {GL_COLOR_ARRAY_SIZE, GL_COLOR_ARRAY_STRIDE, GL_COLOR_ARRAY_TYPE};
+            break;
+        case 4:
+            names = {GL_SECONDARY_COLOR_ARRAY_SIZE, GL_SECONDARY_COLOR_ARRAY_STRIDE,
+                     GL_SECONDARY_COLOR_ARRAY_TYPE};
+            break;
+        case 5:
+            names = {GL_NONE, GL_FOG_COORD_ARRAY_STRIDE, GL_FOG_COORD_ARRAY_TYPE};
+            fixedSize = 1;
+            break;
+        default:
+            break;
+    }
+    GLenum conventional = GL_NONE;
+    GLenum generic = GL_NONE;
+    switch (pname) {
+        case GL_ATTRIB_ARRAY_SIZE_NV:
+            conventional = index >= 8 ? GL_TEXTURE_COORD_ARRAY_SIZE : names.size;
+            generic = GL_VERTEX_ATTRIB_ARRAY_SIZE_ARB;
+            break;
+        case GL_ATTRIB_ARRAY_STRIDE_NV:
+            conventional = index >= 8 ? GL_TEXTURE_COORD_ARRAY_STRIDE : names.stride;
+            generic = GL_VERTEX_ATTRIB_ARRAY_STRIDE_ARB;
+            fixedSize = 0;
+            break;
+        case GL_ATTRIB_ARRAY_TYPE_NV:
+            conventional = index >= 8 ? GL_TEXTURE_COORD_ARRAY_TYPE : names.type;
+            generic = GL_VERTEX_ATTRIB_ARRAY_TYPE_ARB;
+            fixedSize = 0;
+            break;
+        default:
+            raise(GL_INVALID_ENUM);
+            return false;
+    }
+    if (fixedSize != 0) {
+        value = fixedSize;
+    } else if (index >= 8) {
+        onClientUnit(index - 8, [&] { REAL(glGetIntegerv, conventional, &value); });
+    } else if (conventional != GL_NONE) {
+        REAL(glGetIntegerv, conventional, &value);
+    } else {
+        REAL(glGetVertexAttribivARB, index, generic, &value);
+    }
+    return true;
+}
+
+// The four values of a GetVertexAttrib*NV query, or false after its error.
+bool attributeQuery(GLuint index, GLenum pname, GLfloat out[4]) {
+    if (!validIndex(index)) {
+        return false;
+    }
+    if (pname == GL_CURRENT_ATTRIB_NV) {
+        // Attribute 0 provokes vertices and has no current value.
+        if (index == 0) {
+            raise(GL_INVALID_VALUE);
+            return false;
+        }
+        currentAttribute(index, out);
+        return true;
+    }
+    GLint value = 0;
+    if (!arrayState(index, pname, value)) {
+        return false;
+    }
+    out[0] = static_cast<GLfloat>(value);
+    return true;
+}
+
+template <typename T>
+void getAttribute(GLuint index, GLenum pname, T* params) {
+    GLfloat v[4] = {0, 0, 0, 0};
+    if (!attributeQuery(index, pname, v)) {
+        return;
+    }
+    const int count = pname == GL_CURRENT_ATTRIB_NV ? 4 : 1;
+    for (int i = 0; i < count; ++i) {
+        params[i] = static_cast<T>(v[i]);
+    }
+}
+
 }  // namespace
+
+void GLAPIENTRY glGetVertexAttribfvNV(GLuint index, GLenum pname, GLfloat* params) {
+    getAttribute(index, pname, params);
+}
+
+void GLAPIENTRY glGetVertexAttribdvNV(GLuint index, GLenum pname, GLdouble* params) {
+    getAttribute(index, pname, params);
+}
+
+void GLAPIENTRY glGetVertexAttribivNV(GLuint index, GLenum pname, GLint* params) {
+    if (pname != GL_CURRENT_ATTRIB_NV) {
+        // Sizes, strides and types are integers: no float in between.
+        if (validIndex(index)) {
+            GLint value = 0;
+            if (arrayState(index, pname, value)) {
+                *params = value;
+            }
+        }
+        return;
+    }
+    getAttribute(index, pname, params);
+}
+
+void GLAPIENTRY glGetVertexAttribPointervNV(GLuint index, GLenum pname, void** pointer) {
+    if (!validIndex(index)) {
+        return;
+    }
+    if (pname != GL_ATTRIB_ARRAY_POINTER_NV) {
+        raise(GL_INVALID_ENUM);
+        return;
+    }
+    switch (index) {
+        case 0:
+            REAL(glGetPointerv, GL_VERTEX_ARRAY_POINTER, pointer);
+            return;
+        case 2:
+            REAL(glGetPointerv, GL_NORMAL_ARRAY_POINTER, pointer);
+            return;
+        case 3:
+            REAL(glGetPointerv, GL_COLOR_ARRAY_POINTER, pointer);
+            return;
+        case 4:
+            REAL(glGetPointerv, GL_SECONDARY_COLOR_ARRAY_POINTER, pointer);
+            return;
+        case 5:
+            REAL(glGetPointerv, GL_FOG_COORD_ARRAY_POINTER, pointer);
+            return;
+        default:
+            break;
+    }
+    if (index >= 8) {
+        onClientUnit(index - 8,
+                     [&] { REAL(glGetPointerv, GL_TEXTURE_COORD_ARRAY_POINTER, pointer); });
+        return;
+    }
+    REAL(glGetVertexAttribPointervARB, index, GL_VERTEX_ATTRIB_ARRAY_POINTER_ARB, pointer);
+}
 
 namespace legacygl {
 
@@ -161,6 +360,11 @@ void GLAPIENTRY glVertexAttribPointerNV(GLuint index, GLint fsize, GLenum type, 
     }
     if (fsize < 1 || fsize > 4 || stride < 0) {
         raise(GL_INVALID_VALUE);
+        return;
+    }
+    // Unsigned bytes come as four components only.
+    if (type == GL_UNSIGNED_BYTE && fsize != 4) {
+        raise(GL_INVALID_OPERATION);
         return;
     }
     switch (index) {

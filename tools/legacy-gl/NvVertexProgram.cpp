@@ -25,6 +25,21 @@ bool validParameter(GLenum target, GLuint index, GLuint count = 1) {
     return true;
 }
 
+// A parameter that tracks a matrix cannot be set.
+bool writableParameters(GLenum target, GLuint index, GLuint count = 1) {
+    if (!validParameter(target, index, count)) {
+        return false;
+    }
+    const ContextState& s = current();
+    for (GLuint i = index; i < index + count; ++i) {
+        if (s.tracked[i / 4].matrix != GL_NONE) {
+            raise(GL_INVALID_OPERATION);
+            return false;
+        }
+    }
+    return true;
+}
+
 void envParameter(GLuint index, const GLfloat* v) {
     REAL(glProgramEnvParameter4fvARB, GL_VERTEX_PROGRAM_ARB, index, v);
 }
@@ -53,7 +68,11 @@ bool validTrackAddress(GLenum target, GLuint address) {
 
 template <typename T>
 void setParameters(GLenum target, GLuint index, GLsizei count, const T* v) {
-    if (count >= 0 && validParameter(target, index, static_cast<GLuint>(count))) {
+    if (count < 0) {
+        raise(GL_INVALID_VALUE);
+        return;
+    }
+    if (writableParameters(target, index, static_cast<GLuint>(count))) {
         for (GLsizei i = 0; i < count; ++i) {
             envParameter(index + i, v + 4 * i);
         }
@@ -67,6 +86,12 @@ void getParameter(GLenum target, GLuint index, GLenum pname, T* params) {
         return;
     }
     if (validParameter(target, index)) {
+        // Tracked parameters follow their matrix as it changes: brought up
+        // to date here, as at each draw.
+        const ContextState& s = current();
+        if (s.tracked[index / 4].matrix != GL_NONE) {
+            applyTracking(s);
+        }
         getEnvParameter(index, params);
     }
 }
@@ -217,7 +242,7 @@ void GLAPIENTRY glExecuteProgramNV(GLenum, GLuint, const GLfloat*) {
 
 void GLAPIENTRY glProgramParameter4fNV(GLenum target, GLuint index, GLfloat x, GLfloat y, GLfloat z,
                                        GLfloat w) {
-    if (validParameter(target, index)) {
+    if (writableParameters(target, index)) {
         REAL(glProgramEnvParameter4fARB, GL_VERTEX_PROGRAM_ARB, index, x, y, z, w);
     }
 }
@@ -226,20 +251,20 @@ void GLAPIENTRY glProgramParameter4fvNV(GLenum target, GLuint index, const GLflo
     if (logging()) {
         logCall("glProgramParameter4fvNV(c[%u] = %g %g %g %g)", index, v[0], v[1], v[2], v[3]);
     }
-    if (validParameter(target, index)) {
+    if (writableParameters(target, index)) {
         REAL(glProgramEnvParameter4fvARB, GL_VERTEX_PROGRAM_ARB, index, v);
     }
 }
 
 void GLAPIENTRY glProgramParameter4dNV(GLenum target, GLuint index, GLdouble x, GLdouble y,
                                        GLdouble z, GLdouble w) {
-    if (validParameter(target, index)) {
+    if (writableParameters(target, index)) {
         REAL(glProgramEnvParameter4dARB, GL_VERTEX_PROGRAM_ARB, index, x, y, z, w);
     }
 }
 
 void GLAPIENTRY glProgramParameter4dvNV(GLenum target, GLuint index, const GLdouble* v) {
-    if (validParameter(target, index)) {
+    if (writableParameters(target, index)) {
         REAL(glProgramEnvParameter4dvARB, GL_VERTEX_PROGRAM_ARB, index, v);
     }
 }
@@ -268,9 +293,12 @@ void GLAPIENTRY glTrackMatrixNV(GLenum target, GLuint address, GLenum matrix, GL
     if (!validTrackAddress(target, address)) {
         return;
     }
+    GLint units = 0;
+    REAL(glGetIntegerv, GL_MAX_TEXTURE_UNITS, &units);
     bool knownMatrix = matrix == GL_NONE || matrix == GL_MODELVIEW || matrix == GL_PROJECTION ||
                        matrix == GL_TEXTURE || matrix == GL_MODELVIEW_PROJECTION_NV ||
-                       (matrix >= GL_MATRIX0_NV && matrix <= GL_MATRIX7_NV);
+                       (matrix >= GL_MATRIX0_NV && matrix <= GL_MATRIX7_NV) ||
+                       (matrix >= GL_TEXTURE0 && matrix < GL_TEXTURE0 + static_cast<GLenum>(units));
     bool knownTransform = transform == GL_IDENTITY_NV || transform == GL_INVERSE_NV ||
                           transform == GL_TRANSPOSE_NV || transform == GL_INVERSE_TRANSPOSE_NV;
     if (!knownMatrix || !knownTransform) {
@@ -278,7 +306,11 @@ void GLAPIENTRY glTrackMatrixNV(GLenum target, GLuint address, GLenum matrix, GL
         return;
     }
     ContextState& s = current();
+    // Untracked, the parameters keep the values last tracked: those of the
+    // matrix as it is now. Newly tracked, they take the matrix at once.
+    applyTracking(s);
     s.tracked[address / 4] = TrackedMatrix{matrix, transform};
+    applyTracking(s);
     s.anyTracked = false;
     for (const TrackedMatrix& t : s.tracked) {
         s.anyTracked = s.anyTracked || t.matrix != GL_NONE;

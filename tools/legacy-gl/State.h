@@ -54,6 +54,9 @@ void raise(GLenum err);
 void beforeDraw();
 void afterDraw();
 
+// Every tracked matrix, transformed, into its four program parameters.
+void applyTracking(const ContextState& s);
+
 // The fragment state's dynamic inputs read from GL: which conventional
 // target each unit has enabled, whether each shader stage's texture is
 // complete, fog.
