@@ -397,6 +397,15 @@ echo "== the driver: programs deleted while another context of the group is curr
 {
     echo
     cat "$out/delete-defect.md"
+    # Its count, as a row of the current table.
+    echo
+    echo "| item | measurement | count | - | - | target | result |"
+    echo "|---|---|---|---|---|---|---|"
+    awk '/^[0-9]+ cases, [0-9]+ crashed$/ { line = $0 }
+        END {
+            printf "| 7 | the driver (pure GL): a program deleted while another context of its share group is current, then drawn with (cases that crashed) | %s | - | - | none (the plug-in keeps out of them) | - |\n",
+                (line == "") ? "not measured" : line
+        }' "$out/delete-defect.md"
 } | publish
 
 # --- the current table at the top of BENCHMARKS.md -------------------------------
