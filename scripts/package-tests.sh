@@ -261,6 +261,7 @@ linux_tree=$(unpack "$linux_package" "$work/linux")
 linux_checks "$linux_tree" linux-run || fail "Linux package"
 say "Linux: passed; picture $(cat "$work/linux-run/picture.txt")"
 say "Linux: host example: $(tr '\n' ' ' <"$work/linux-run/example-run.log" | grep -o 'frame: [^O]*' | tr -s ' ')"
+say "Linux: host example: $(tail -n 1 "$work/linux-run/example.txt" | sed 's/^[^:]*: //')"
 [ -z "$pictures" ] || cp "$work/linux-run/picture.png" "$pictures/linux.png"
 
 # --- Windows under Wine -----------------------------------------------------------------
@@ -339,6 +340,7 @@ if [ $wine_checks -eq 1 ]; then
     tr -d '\r' <"$work/win32-run/check.log" | sed 's/^/    /'
     say "Windows: passed; picture $(cat "$work/win32-run/picture.txt")"
     say "Windows: host example: $(tr -d '\r' <"$work/win32-run/example-run.log" | tr '\n' ' ' | grep -o 'frame: [^O]*' | tr -s ' ')"
+    say "Windows: host example: $(tail -n 1 "$work/win32-run/example.txt" | sed 's/^[^:]*: //')"
     [ -z "$pictures" ] || cp "$work/win32-run/picture.png" "$pictures/win32.png"
 fi
 
