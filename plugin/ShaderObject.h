@@ -280,14 +280,15 @@ class ShaderObject {
 
     // Common members, at the same place in both objects; the host reads and
     // writes them in place, so their order and types are part of the
-    // contract as well. The library never reads any of them but
-    // textureService.
+    // contract as well. They are the host's: the library writes the values
+    // below at construction and never reads any of them but textureService
+    // (the names are for the host to show; nothing depends on them).
     uint32_t hostArg;                // createShaderObject's first argument
     char renderers[kNameCapacity];   // "P10" (GLSL), "NV20;NV25;NV30" (Cg)
     char vendor[kNameCapacity];      // "3Dlabs" (GLSL), "NVIDIA" (Cg)
     char shaderName[kNameCapacity];  // "DITexEnvShader" (GLSL), "DIWoodBeech" (Cg)
     uint32_t hostWord;               // 0
-    bool upToDate;                   // false, and stays so
+    bool upToDate;                   // false, and stays so (isUpToDate answers from the material)
     bool invalidated;                // true, and stays so
     // The host's texture service, stored by the host before the first
     // initialize and valid for as long as the object may load maps (every
