@@ -43,6 +43,8 @@ configure_file(${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/package/LICENSE @
 install(FILES ${CMAKE_BINARY_DIR}/package/README.txt ${CMAKE_BINARY_DIR}/package/LICENSE
         DESTINATION ${TQS_INSTALL_DOC_DIR})
 install(FILES ${CMAKE_SOURCE_DIR}/host-example/CMakeLists.txt
+              ${CMAKE_SOURCE_DIR}/host-example/DdsReader.cpp
+              ${CMAKE_SOURCE_DIR}/host-example/DdsReader.h
               ${CMAKE_SOURCE_DIR}/host-example/main.cpp
         DESTINATION ${TQS_INSTALL_DOC_DIR}/host-example)
 

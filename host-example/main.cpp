@@ -3,8 +3,10 @@
 // The smallest host of the plug-in: loads MODULE (tqs_PlasticMT11040u.dll or
 // libtqs_PlasticMT11040u.so) at run time, makes an OpenGL context (Windows:
 // a hidden window with WGL; Linux: EGL without a display), creates the object
-// of each mode, stores its texture service, initializes it on DATA_DIR and
-// draws one frame: a textured, lit square. It prints what each step
+// of each mode, stores its texture service (which reads the shipped DDS
+// maps, DdsReader.h), turns material lighting and specular on, initializes
+// it on DATA_DIR and draws one frame: a square in the material's colour,
+// lit by a point light whose highlight falls on it. It prints what each step
 // answered and writes the GLSL frame to PICTURE.ppm when given.
 //
 // Exit status 0 when both objects were created and the GLSL frame shows the
@@ -19,7 +21,6 @@
 #endif
 #include <GL/gl.h>
 
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -28,6 +29,8 @@
 #include <tqs_PlasticMT11040u/Factory.h>
 #include <tqs_PlasticMT11040u/ShaderObject.h>
 #include <tqs_PlasticMT11040u/TextureService.h>
+
+#include "DdsReader.h"
 
 namespace {
 
@@ -38,7 +41,9 @@ constexpr uint32_t kModeGlsl = 1;
 constexpr GLenum kTextureCubeMap = 0x8513;
 constexpr GLenum kCubeMapPositiveX = 0x8515;
 constexpr GLenum kTexture1 = 0x84C1;
-constexpr GLenum kGenerateMipmap = 0x8191;
+constexpr GLenum kTextureMaxLevel = 0x813D;  // GL 1.2
+// The part's colour, packed 0x00BBGGRR: an orange red (224, 80, 32).
+constexpr uint32_t kPartColor = 0x002050E0;
 using MultiTexCoord4f = void(APIENTRY*)(GLenum unit, GLfloat s, GLfloat t, GLfloat r, GLfloat q);
 
 // --- the platform part: module, context, entry points -------------------------------
@@ -159,57 +164,64 @@ bool makeContext(std::string& error) {
 #endif
 
 // --- the host's texture service -------------------------------------------------------
-// A real host decodes the file at `path`; this one makes a stand-in image per
-// kind of map so that the example needs no image decoder: a flat normal map,
-// and a checkerboard for every other map.
+// Reads the map the library names (its full path below DATA_DIR/textures),
+// looking the name up with case ignored, and hands it to OpenGL with every
+// mip level the file holds: the library samples the 2D maps with mipmaps.
 class ExampleTextures final : public TextureService {
   public:
     uint32_t loadTexture2D(const char* path, uint32_t, uint32_t* target) override {
-        std::printf("  texture service: 2D map %s\n", path);
-        std::string name(path);
-        for (char& c : name) {
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        }
-        const bool normalMap = name.find("normalmap") != std::string::npos;
-        std::vector<uint8_t> pixels(kMapSize * kMapSize * 4);
-        for (int y = 0; y < kMapSize; ++y) {
-            for (int x = 0; x < kMapSize; ++x) {
-                uint8_t* p = &pixels[(y * kMapSize + x) * 4];
-                const uint8_t level = ((x / 8 + y / 8) % 2) != 0 ? 230 : 90;
-                p[0] = normalMap ? 128 : level;
-                p[1] = normalMap ? 128 : level;
-                p[2] = normalMap ? 255 : level;
-                p[3] = 255;
-            }
-        }
-        GLuint texture = 0;
-        glGenTextures(1, &texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        // The material samples its 2D maps with mipmaps.
-        glTexParameteri(GL_TEXTURE_2D, kGenerateMipmap, GL_TRUE);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kMapSize, kMapSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     pixels.data());
-        *target = GL_TEXTURE_2D;
-        return texture;
+        return load(path, false, target);
     }
 
     uint32_t loadTextureCube(const char* path, uint32_t, uint32_t* target) override {
-        std::printf("  texture service: cube map %s\n", path);
-        const std::vector<uint8_t> grey(4 * 4 * 4, 150);
-        GLuint texture = 0;
-        glGenTextures(1, &texture);
-        glBindTexture(kTextureCubeMap, texture);
-        glTexParameteri(kTextureCubeMap, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        for (GLenum face = 0; face < 6; ++face) {
-            glTexImage2D(kCubeMapPositiveX + face, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         grey.data());
-        }
-        *target = kTextureCubeMap;
-        return texture;
+        return load(path, true, target);
     }
 
   private:
-    static constexpr int kMapSize = 64;
+    static uint32_t load(const char* path, bool cube, uint32_t* target) {
+        const std::string file = example::findIgnoringCase(path);
+        std::vector<uint8_t> bytes;
+        example::DdsMap map;
+        std::string error;
+        if (file.empty()) {
+            error = "no such file";
+        } else if (!example::readFile(file, bytes)) {
+            error = "cannot be read";
+        } else if (example::parseDds(bytes, map, error) && map.cube != cube) {
+            error = cube ? "not a cube map" : "a cube map";
+        }
+        if (!error.empty()) {
+            // The library may ask for another file next (a .bmp, a second
+            // name): a refusal is an answer, not the end.
+            std::printf("  texture service: %s map %s: not loaded (%s)\n", cube ? "cube" : "2D",
+                        path, error.c_str());
+            return 0;
+        }
+        const GLenum bindTarget = cube ? kTextureCubeMap : GL_TEXTURE_2D;
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        glBindTexture(bindTarget, texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        for (size_t face = 0; face < map.faces.size(); ++face) {
+            const GLenum faceTarget =
+                cube ? kCubeMapPositiveX + static_cast<GLenum>(face) : GL_TEXTURE_2D;
+            const std::vector<example::DdsLevel>& chain = map.faces[face];
+            for (size_t level = 0; level < chain.size(); ++level) {
+                glTexImage2D(faceTarget, static_cast<GLint>(level), GL_RGBA8, chain[level].width,
+                             chain[level].height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                             chain[level].rgba.data());
+            }
+        }
+        // A file with fewer levels than a full chain is still complete.
+        glTexParameteri(bindTarget, kTextureMaxLevel, static_cast<GLint>(map.faces[0].size()) - 1);
+        std::printf("  texture service: %s map %s: %dx%d, %d levels\n", cube ? "cube" : "2D",
+                    file.c_str(), map.faces[0][0].width, map.faces[0][0].height,
+                    static_cast<int>(map.faces[0].size()));
+        // Left bound, as the library expects: it sets filtering and wrapping
+        // on this binding next.
+        *target = bindTarget;
+        return texture;
+    }
 };
 
 // --- one frame --------------------------------------------------------------------------
@@ -228,7 +240,7 @@ bool drawFrame(ShaderObject& object, MultiTexCoord4f multiTexCoord4f) {
     // A point light just in front of the upper left of the square.
     const GLfloat lightPosition[] = {-0.8f, 0.8f, -2.2f, 1.0f};
     const GLfloat diffuse[] = {0.7f, 0.7f, 0.7f, 1.0f};
-    const GLfloat specular[] = {0.4f, 0.4f, 0.4f, 1.0f};
+    const GLfloat specular[] = {1.0f, 1.0f, 1.0f, 1.0f};
     glLightfv(GL_LIGHT0, GL_POSITION, lightPosition);
     glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
     glLightfv(GL_LIGHT0, GL_SPECULAR, specular);
@@ -240,8 +252,9 @@ bool drawFrame(ShaderObject& object, MultiTexCoord4f multiTexCoord4f) {
 
     static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     static const float kBox[6] = {-1, -1, -1, 1, 1, 1};
-    const uint32_t color = 0x00C08040;  // 0x00BBGGRR
-    const bool began = object.begin(color, kIdentity, view, 0, true, kBox, 0);
+    // Only elements 2, 6 and 10 of the view matrix are read (the eye
+    // direction); the identity and the box are not read at all.
+    const bool began = object.begin(kPartColor, kIdentity, view, 0, true, kBox, 0);
     glBegin(GL_QUADS);
     const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     for (const auto& c : corners) {
@@ -304,7 +317,9 @@ int main(int argc, char** argv) {
         std::printf("FAILED: no glMultiTexCoord4fARB\n");
         return 1;
     }
-    // The service lives as long as the objects, which the host never frees.
+    // Objects are never freed: the interface has no operation for it, and
+    // each one lives until the module is unloaded. The service they call
+    // lives as long.
     static ExampleTextures textures;
 
     bool glslShown = false;
@@ -318,6 +333,11 @@ int main(int argc, char** argv) {
             continue;
         }
         object->textureService = &textures;
+        // The part's colour and the highlight come through only with the
+        // material's own lighting and specular (otherwise the colour is
+        // ignored: ignoresColor answers true).
+        object->setUseMaterialLighting(1);
+        object->setUseMaterialSpecular(1);
         const bool supported = object->isSupported();
         const bool initialized = supported && object->initialize(argv[2]);
         std::printf("  isSupported: %s, initialize: %s\n", supported ? "true" : "false",

@@ -17,9 +17,6 @@ using GenericProc = void (*)();
 
 ContextHandle currentContext();
 
-// The current device context (WGL) or drawable (EGL/GLX); null when none.
-const void* currentDrawable();
-
 // Resolves an OpenGL or window-system entry point for the current context;
 // null when the implementation does not offer it.
 GenericProc getProcAddress(const char* name);

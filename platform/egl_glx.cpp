@@ -99,19 +99,6 @@ ContextHandle currentContext() {
     return glXGetCurrentContext();
 }
 
-const void* currentDrawable() {
-    if (eglCurrent()) {
-        EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
-        // A surfaceless context draws into framebuffer objects; its display
-        // stands in for the drawable.
-        return surface != EGL_NO_SURFACE ? surface : eglGetCurrentDisplay();
-    }
-    // An X drawable is an integer ID; the seam hands it out as an identity
-    // to compare, never to dereference.
-    // NOLINTNEXTLINE(performance-no-int-to-ptr)
-    return reinterpret_cast<const void*>(glXGetCurrentDrawable());
-}
-
 GenericProc getProcAddress(const char* name) {
     if (name == nullptr) {
         return nullptr;

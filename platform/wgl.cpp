@@ -10,10 +10,6 @@ ContextHandle currentContext() {
     return wglGetCurrentContext();
 }
 
-const void* currentDrawable() {
-    return wglGetCurrentDC();
-}
-
 GenericProc getProcAddress(const char* name) {
     return reinterpret_cast<GenericProc>(wglGetProcAddress(name));
 }

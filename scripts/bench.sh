@@ -15,6 +15,14 @@
 # QUAD_REPETITIONS runs of each, default 3) and the driver's table of program
 # deletions across contexts. JOBS (default: all CPUs) sets the build's
 # parallel jobs.
+#
+# Every step hands its Markdown to `publish`, which prints it and appends it
+# to <build>/bench-results/table.md. At the end, every published row of the
+# shape | item | measurement | a | b | ratio | target | result | goes into the
+# current table at the top of BENCHMARKS.md (between its two markers, with the
+# run's date, commit and machine); a new step joins that table by publishing
+# rows of that shape. BENCH_MARKDOWN (default BENCHMARKS.md) names the file
+# rewritten; BENCH_MARKDOWN=none leaves every file as it is.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc)}
@@ -38,6 +46,12 @@ fi
 bin=$build/bench
 out=$build/bench-results
 mkdir -p "$out"
+: >"$out/table.md"
+
+# Prints a step's Markdown and keeps it for the table and the current table.
+publish() {
+    tee -a "$out/table.md"
+}
 
 # Library and reference runs interleave, so that a change of load on a
 # shared machine reaches both sides of each ratio.
@@ -158,7 +172,7 @@ mesa_pair_rows() {
     echo "|---|---|---|---|---|---|---|"
     mesa_pair_rows
     cg_layer_rows
-} | tee "$out/table.md"
+} | publish
 
 # --- the host side's start-up and the DLL under Wine --------------------------
 # The first initialize of the demo material through the reference host's
@@ -301,7 +315,7 @@ fi
     echo "| item | measurement | now | before | ratio | target | result |"
     echo "|---|---|---|---|---|---|---|"
     cat "$host_rows"
-} | tee -a "$out/table.md"
+} | publish
 
 # --- the quad view and the driver's deletion table -------------------------------
 # Each configuration runs in a child process (a crash is a result, not the
@@ -376,11 +390,61 @@ LP_NUM_THREADS=$lp_threads "$bin/tqs_bench_quad_view" "$quad_frames" "$quad_repe
             printf "| 7 | a second `initialize` in viewer 1 at the start of frame 2, 20 frames, shared viewers (viewers: result) | cache off: %s; cache on: %s | - | - | no crash | %s |\n",
                 result["off"], result["on"], (seen && !bad) ? "met" : "not met"
         }' "$out/quad-view-initialize-again.txt"
-} | tee -a "$out/table.md"
+} | publish
 
 echo "== the driver: programs deleted while another context of the group is current" >&2
 "$bin/tqs_mesa_delete_defect" >"$out/delete-defect.md" 2>&1 || true
 {
     echo
     cat "$out/delete-defect.md"
-} | tee -a "$out/table.md"
+    # Its count, as a row of the current table.
+    echo
+    echo "| item | measurement | count | - | - | target | result |"
+    echo "|---|---|---|---|---|---|---|"
+    awk '/^[0-9]+ cases, [0-9]+ crashed$/ { line = $0 }
+        END {
+            printf "| 7 | the driver (pure GL): a program deleted while another context of its share group is current, then drawn with (cases that crashed) | %s | - | - | none (the plug-in keeps out of them) | - |\n",
+                (line == "") ? "not measured" : line
+        }' "$out/delete-defect.md"
+} | publish
+
+# --- the current table at the top of BENCHMARKS.md -------------------------------
+# One line per published row: its figure (the ratio where the row has one,
+# else its first value) beside its target and result.
+markdown=${BENCH_MARKDOWN:-BENCHMARKS.md}
+current=$out/current-table.md
+{
+    commit=$(git rev-parse --short HEAD)
+    git diff --quiet HEAD -- || commit="$commit with uncommitted changes"
+    echo "Run of $(date -u '+%Y-%m-%d %H:%M UTC'), commit $commit, $repetitions repetitions (medians), LP_NUM_THREADS=$lp_threads for Mesa."
+    echo "Machine: $(uname -srm), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) CPUs."
+    echo
+    echo "| item | measurement | figure | target | result |"
+    echo "|---|---|---|---|---|"
+    awk -F'|' 'NF == 9 && $2 !~ /^ *(item|-+) *$/ {
+            for (i = 2; i <= 8; ++i) { gsub(/^ +| +$/, "", $i) }
+            figure = $4
+            if ($6 != "-" && $6 != "" && $6 != "n/a") figure = $6 "; " $4 " next to " $5
+            printf "| %s | %s | %s | %s | %s |\n", $2, $3, figure, $7, $8
+        }' "$out/table.md"
+    echo
+} >"$current"
+if [ "$markdown" = none ]; then
+    echo "== current table in $current (BENCH_MARKDOWN=none: no file rewritten)" >&2
+elif ! grep -q '^<!-- bench.sh current table: begin' "$markdown" ||
+    ! grep -q '^<!-- bench.sh current table: end' "$markdown"; then
+    echo "== $markdown has no current-table markers: not rewritten; the table is in $current" >&2
+    exit 1
+else
+    awk -v table="$current" '
+        /^<!-- bench.sh current table: begin/ {
+            print
+            while ((getline line < table) > 0) print line
+            skipping = 1
+            next
+        }
+        /^<!-- bench.sh current table: end/ { skipping = 0 }
+        !skipping' "$markdown" >"$out/markdown.tmp"
+    mv "$out/markdown.tmp" "$markdown"
+    echo "== current table written into $markdown" >&2
+fi

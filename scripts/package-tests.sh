@@ -25,7 +25,8 @@
 #     host-facing headers, byte for byte, and each compiles alone; the
 #     host-example sources, configured and built as a project of their own
 #     against the unpacked tree (cross-built for Windows), run against the
-#     unpacked module and data and draw a GLSL frame that is not blank.
+#     unpacked module and data and draw a GLSL frame that is lit in the
+#     colour the example passes (example_lit_rule below).
 #     Windows: the DLL's version resource carries the project version.
 #   Self-check: the same checks on an unpacked tree with gl2/kv_Bump.frag
 #     removed must fail.
@@ -96,6 +97,11 @@ done
 # The checking tools: built in the trees, never unpacked beside the product.
 cmake --build "$linux_build_dir" --target tqs_picture_check >/dev/null || fail "build tqs_picture_check"
 picture_check=$linux_build_dir/tests/package/tqs_picture_check
+# The host example draws its square in 0x002050E0 (224, 80, 32) under a
+# white point light: the square's mean colour lies within 10 degrees of that
+# colour (as RGB vectors; on Mesa 6.4), and its brightest 1% of pixels lies
+# at least 25 levels of luminance above its mean (48 on Mesa).
+example_lit_rule="0x002050E0 10 25"
 if [ $wine_checks -eq 1 ]; then
     cmake --build "$win32_build_dir" --target tqs_package_check cgrt_cg cgrt_cggl >/dev/null ||
         fail "build tqs_package_check and the Cg stand-in"
@@ -245,8 +251,8 @@ linux_checks() {
     (cd "$out/cwd" && limited 120 "host-example" "${bare[@]}" "$out/example/host-example" \
         "$lib/libtqs_PlasticMT11040u.so" "$data" "$out/example.ppm" >"$out/example-run.log" 2>&1) ||
         { problem "host-example: $(grep -E 'FAILED|initialize|frame' "$out/example-run.log" | head -n 5)"; return 1; }
-    "$picture_check" "$out/example.ppm" 128 128 >"$out/example.txt" ||
-        { problem "the host example's frame is blank: $(cat "$out/example.txt")"; return 1; }
+    "$picture_check" "$out/example.ppm" 128 128 $example_lit_rule >"$out/example.txt" ||
+        { problem "the host example's frame is not lit in its colour: $(cat "$out/example.txt")"; return 1; }
     return 0
 }
 
@@ -255,6 +261,7 @@ linux_tree=$(unpack "$linux_package" "$work/linux")
 linux_checks "$linux_tree" linux-run || fail "Linux package"
 say "Linux: passed; picture $(cat "$work/linux-run/picture.txt")"
 say "Linux: host example: $(tr '\n' ' ' <"$work/linux-run/example-run.log" | grep -o 'frame: [^O]*' | tr -s ' ')"
+say "Linux: host example: $(tail -n 1 "$work/linux-run/example.txt" | sed 's/^[^:]*: //')"
 [ -z "$pictures" ] || cp "$work/linux-run/picture.png" "$pictures/linux.png"
 
 # --- Windows under Wine -----------------------------------------------------------------
@@ -295,8 +302,8 @@ win32_checks() {
         "$win_folder\\tqs_PlasticMT11040u.dll" "$win_folder\\data" "$(winepath -w "$out")\\example.ppm" \
         >"$out/example-run.log" 2>&1) ||
         { problem "host-example.exe: $(tr -d '\r' <"$out/example-run.log" | grep -E 'FAILED|initialize|frame' | head -n 5)"; return 1; }
-    "$picture_check" "$out/example.ppm" 128 128 >"$out/example.txt" ||
-        { problem "the Windows host example's frame is blank: $(cat "$out/example.txt")"; return 1; }
+    "$picture_check" "$out/example.ppm" 128 128 $example_lit_rule >"$out/example.txt" ||
+        { problem "the Windows host example's frame is not lit in its colour: $(cat "$out/example.txt")"; return 1; }
     return 0
 }
 
@@ -333,6 +340,7 @@ if [ $wine_checks -eq 1 ]; then
     tr -d '\r' <"$work/win32-run/check.log" | sed 's/^/    /'
     say "Windows: passed; picture $(cat "$work/win32-run/picture.txt")"
     say "Windows: host example: $(tr -d '\r' <"$work/win32-run/example-run.log" | tr '\n' ' ' | grep -o 'frame: [^O]*' | tr -s ' ')"
+    say "Windows: host example: $(tail -n 1 "$work/win32-run/example.txt" | sed 's/^[^:]*: //')"
     [ -z "$pictures" ] || cp "$work/win32-run/picture.png" "$pictures/win32.png"
 fi
 

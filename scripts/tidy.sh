@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# clang-tidy over the library (plugin/, common/, glcaps/, platform/, cg/, glsl/) with
+# clang-tidy over the library (plugin/, module/, common/, glcaps/, platform/, cg/, glsl/) with
 # the checks of .clang-tidy, on the Linux build's compile_commands.json. Any
 # finding fails the run. The library headers are checked through the sources
 # that include them.
@@ -56,7 +56,7 @@ if [ ${#files[@]} -eq 0 ]; then
     mapfile -t files < <(python3 - "$db" "$root" <<'PY'
 import json, os, sys
 db, root = sys.argv[1], sys.argv[2]
-dirs = ("plugin", "common", "glcaps", "platform", "cg", "glsl")
+dirs = ("plugin", "module", "common", "glcaps", "platform", "cg", "glsl")
 seen = set()
 for entry in json.load(open(db)):
     path = os.path.normpath(os.path.join(entry["directory"], entry["file"]))

@@ -4,17 +4,11 @@
 #include <iterator>
 
 #include "host/GlFunctions.h"
+#include "host/preview/MaterialNames.h"
 
 namespace bench {
 
 namespace {
-
-// The names the object looks up in each program, standard and its own.
-const char* const kUniformNames[] = {
-    "eyeDir",      "lightDir0",   "lightColor0",      "lightDir1",  "lightColor1",   "matColor",
-    "diffMap2D",   "illumMap2D",  "normalMap2D",      "envMapCUBE", "ambientLight",  "lightDir2",
-    "lightColor2", "lightSpec0",  "lightSpec1",       "lightSpec2", "lightType",     "transparency",
-    "dispOffset",  "doubleSided", "specularMaterial", "zUnitVec",   "specularScale", "shininess"};
 
 // The host's table, resolved once: the entry points are not what is timed.
 const host::GlFunctions& glFunctions() {
@@ -63,7 +57,8 @@ GLhandleARB program(const host::GlFunctions& gl, const std::string& vertexPath,
     if (status == 0) {
         return 0;
     }
-    for (const char* name : kUniformNames) {
+    // The names the object looks up in each program, standard and its own.
+    for (const char* name : preview::glslUniforms()) {
         gl.getUniformLocation(p, name);
     }
     return p;

@@ -8,10 +8,9 @@
 set -euo pipefail
 src=$(cd "$1" && pwd)
 
-# Folder, then its layer (0 lowest). Longer paths first: plugin/module is
-# matched before plugin.
+# Folder, then its layer (0 lowest).
 layers=(
-    plugin/module 3
+    module 3
     plugin 0
     platform 0
     common 1
@@ -70,10 +69,10 @@ check "$src" || status=1
 # including the module) and a sideways one (Cg including GLSL) must fail.
 work=$(mktemp -d "${TMPDIR:-/tmp}/tqs-layers.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/cg" "$work/glsl" "$work/plugin/module"
-touch "$work/glsl/G.h" "$work/plugin/module/M.h"
+mkdir -p "$work/cg" "$work/glsl" "$work/module"
+touch "$work/glsl/G.h" "$work/module/M.h"
 printf '#include "glsl/G.h"\n' >"$work/cg/Sideways.cpp"
-printf '#include "plugin/module/M.h"\n' >"$work/cg/Upwards.cpp"
+printf '#include "module/M.h"\n' >"$work/cg/Upwards.cpp"
 if out=$(check "$work"); then
     echo "self-check: an upward and a sideways include passed"
     status=1

@@ -10,10 +10,6 @@ ContextHandle currentContext() {
     return fakegl::state().currentContext;
 }
 
-const void* currentDrawable() {
-    return fakegl::state().currentDrawable;
-}
-
 GenericProc getProcAddress(const char* name) {
     fakegl::detail::noteCall("getProcAddress", {}, name);
     const fakegl::State& s = fakegl::state();
