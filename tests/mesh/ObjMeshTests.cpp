@@ -1,4 +1,4 @@
-// OBJ parts through tinyobjloader: the tangents OBJ cannot hold, computed
+// OBJ parts: the tangents OBJ cannot hold, computed
 // from the map coordinates, the triangulation of concave faces, the map
 // coordinates made where a file has none and the refusal of hostile files,
 // checked against values worked out by hand.
@@ -150,7 +150,7 @@ class ObjFlatFace : public testing::TestWithParam<FlatFaceCase> {};
 // Every triangle faces the face's side, the triangles add up to the face's
 // area (so none overlaps and none spills out) and the notch or hole stays
 // open. A fan from the first corner fails each of these faces.
-TEST_P(ObjFlatFace, IsTriangulatedByEarClipping) {
+TEST_P(ObjFlatFace, IsTriangulatedOnItsPlane) {
     const FlatFaceCase& c = GetParam();
     const Loaded l = load(c.obj);
     ASSERT_TRUE(l.ok) << l.error;
@@ -296,7 +296,7 @@ TEST(ObjMesh, CoordinatesWithoutAreaAreReported) {
 
 // Hostile files: refused in one line naming the face, the kind of index,
 // the index as written and how many the file defines. Each would read or
-// write outside tinyobjloader's arrays if let through.
+// write outside the loader's arrays if let through.
 struct BadObjCase {
     const char* name;
     const char* obj;
@@ -344,9 +344,9 @@ const BadObjCase kBadObjs[] = {
      TRIANGLE "f 1 2 3\nf 3 2 4\n",
      {"face 2 (line 5)", "vertex index 4", "defines 3"}},
     {"not_a_number", TRIANGLE "f 1 2 x\n", {"face 1", "vertex index x", "not a number"}},
-    {"infinite_coordinate",
+    {"beyond_the_float_range",
      "v 1e39 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n",
-     {"vertex 1 ", "not a finite number", "3.4e38"}},
+     {"line 1: vertex 1 ", "has 1e39", "beyond the float range (about 3.4e38)"}},
 };
 #undef TRIANGLE
 INSTANTIATE_TEST_SUITE_P(Files, ObjRefused, testing::ValuesIn(kBadObjs), tqs::test::CaseName());
