@@ -6,6 +6,7 @@
 // (Euler's formula, where no three corners are in line).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -298,6 +299,59 @@ const CrossingCase kCrossing[] = {
      6},
 };
 INSTANTIATE_TEST_SUITE_P(Polygons, NotSimple, testing::ValuesIn(kCrossing), tqs::test::CaseName());
+
+// Hostile corners: every position twice in a row, a face that goes back
+// and forth between two points, one point only, and a soup of random points
+// (crossing itself everywhere). Each ends, with triangles that face the
+// polygon's side, and as many as the case allows.
+struct HostileCase {
+    const char* name;
+    std::vector<Point2> corners;
+    Triangulation kind;
+    size_t triangles;
+};
+TQS_NAMED_CASE(HostileCase)
+
+std::vector<HostileCase> hostileCases() {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> coordinate(-1, 1);
+    std::vector<Point2> soup(5000);
+    for (Point2& p : soup) {
+        p = {coordinate(random), coordinate(random)};
+    }
+    std::vector<Point2> doubled;
+    for (const Point2& p : comb(3)) {
+        doubled.push_back(p);
+        doubled.push_back(p);
+    }
+    return {
+        // The comb's 12 corners, each written twice: still 10 triangles. Back
+        // and forth has no area: the fallback, with nothing to show.
+        {"every_corner_twice", doubled, Triangulation::Swept, 10},
+        {"back_and_forth", {{0, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 0}, {1, 1}}, Triangulation::Fan, 0},
+        {"one_point", std::vector<Point2>(1000, Point2{0.5, 0.5}), Triangulation::Convex, 0},
+        {"random_soup", soup, Triangulation::Fan, 4998},
+    };
+}
+
+class HostilePolygon : public testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostilePolygon, EndsWithTrianglesFacingItsSide) {
+    const HostileCase& c = GetParam();
+    std::vector<size_t> out;
+    EXPECT_EQ(host::triangulatePolygon(c.corners, out), c.kind);
+    ASSERT_LE(out.size(), 3 * c.triangles);
+    if (c.kind != Triangulation::Fan) {
+        EXPECT_EQ(out.size(), 3 * c.triangles);
+    }
+    for (size_t t = 0; t < out.size(); t += 3) {
+        ASSERT_LT(std::max({out[t], out[t + 1], out[t + 2]}), c.corners.size());
+        EXPECT_GT(twiceArea(c.corners[out[t]], c.corners[out[t + 1]], c.corners[out[t + 2]]), 0)
+            << "triangle " << t / 3;
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Polygons, HostilePolygon, testing::ValuesIn(hostileCases()),
+                         tqs::test::CaseName());
 
 }  // namespace
 }  // namespace itest
