@@ -13,6 +13,8 @@
 #include <sstream>
 #include <unordered_map>
 
+#include <sys/stat.h>
+
 #include "host/Triangulate.h"
 
 namespace host {
@@ -486,9 +488,21 @@ std::string describeObjReport(const ObjReport& r) {
 bool loadObjMesh(const std::string& path, Mesh& mesh, std::string& error, ObjReport* report,
                  const ObjProgress& onProgress) {
     Progress progress(onProgress);
+    // A FIFO or device would block the read or never end: regular files only.
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        error = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = "cannot read " + path +
+                (S_ISDIR(info.st_mode) ? ": it is a folder"
+                                       : ": not a regular file (a FIFO, device or socket)");
+        return false;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        error = "cannot read " + path;
+        error = "cannot read " + path + ": " + std::strerror(errno);
         return false;
     }
     const std::string text((std::istreambuf_iterator<char>(file)),

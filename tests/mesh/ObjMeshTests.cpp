@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -90,6 +91,45 @@ TEST(ObjMesh, RefusesWhatHoldsNoPart) {
         EXPECT_FALSE(host::loadObjMesh(path, mesh, error)) << path;
         EXPECT_FALSE(error.empty()) << path;
     }
+}
+
+// What is not a readable file is refused with the system's reason; a FIFO
+// is not opened at all (it would wait for a writer).
+TEST(ObjMesh, SaysWhyAFileCannotBeRead) {
+    const TempFolder tmp("tqs_obj");
+    const std::string folder = tmp / "folder.obj";
+    const std::string fifo = tmp / "fifo.obj";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        const char* says;
+    } cases[] = {
+        {tmp / "missing.obj", ": No such file or directory"},
+        {folder, ": it is a folder"},
+        {fifo, ": not a regular file (a FIFO, device or socket)"},
+    };
+    for (const auto& c : cases) {
+        host::Mesh mesh;
+        std::string error;
+        EXPECT_FALSE(host::loadObjMesh(c.path, mesh, error)) << c.path;
+        EXPECT_EQ(error, "cannot read " + c.path + c.says);
+    }
+}
+
+// Only a user other than root is refused a file of mode 000.
+TEST(ObjMesh, SaysAFileIsNotPermitted) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "run as root, who may read any file";
+    }
+    const TempFolder tmp("tqs_obj");
+    const std::string path = tmp / "locked.obj";
+    std::ofstream(path) << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+    ASSERT_EQ(chmod(path.c_str(), 0), 0);
+    host::Mesh mesh;
+    std::string error;
+    EXPECT_FALSE(host::loadObjMesh(path, mesh, error));
+    EXPECT_EQ(error, "cannot read " + path + ": Permission denied");
 }
 
 // Writes text to a fresh file and loads it.
