@@ -157,15 +157,14 @@ class Sweep {
 
     Point2 at(uint32_t v) const { return p_[vertices_[v].corner]; }
 
-    // Edge e runs from vertex e to its next; its ends in sweep order.
-    uint32_t upper(uint32_t e) const {
-        const uint32_t n = vertices_[e].next;
-        return above(at(e), at(n)) ? e : n;
-    }
-    uint32_t lower(uint32_t e) const {
-        const uint32_t n = vertices_[e].next;
-        return above(at(e), at(n)) ? n : e;
-    }
+    // Edge e runs from vertex e to its next; its ends in sweep order, kept
+    // apart from the rings for the status's comparisons.
+    struct Edge {
+        Point2 top, bottom;
+        uint32_t upper, lower;  // vertices
+    };
+    uint32_t upper(uint32_t e) const { return edges_[e].upper; }
+    uint32_t lower(uint32_t e) const { return edges_[e].lower; }
     // The polygon lies to the right of an edge that runs down.
     bool runsDown(uint32_t e) const { return upper(e) == e; }
 
@@ -180,17 +179,16 @@ class Sweep {
         if (a == b) {
             return false;
         }
-        const uint32_t ua = upper(a), ub = upper(b);
-        const bool aHere = ua == current_, bHere = ub == current_;
-        const Point2 here = at(current_);
+        const Edge& ea = edges_[a];
+        const Edge& eb = edges_[b];
+        const bool aHere = ea.upper == current_, bHere = eb.upper == current_;
         if (aHere && bHere) {
-            const Point2 la = at(lower(a)), lb = at(lower(b));
-            const double turn = orient(here, la, lb);
+            const double turn = orient(ea.top, ea.bottom, eb.bottom);
             return turn != 0 ? turn > 0 : a < b;
         }
         if (aHere || bHere) {
-            const uint32_t old = aHere ? b : a;
-            const double side = orient(at(upper(old)), at(lower(old)), here);
+            const Edge& old = aHere ? eb : ea;
+            const double side = orient(old.top, old.bottom, here_);
             if (side == 0) {
                 touched_ = true;
                 return aHere ? false : a < b;
@@ -265,11 +263,19 @@ class Sweep {
         }
         std::sort(order.begin(), order.end(),
                   [&](uint32_t a, uint32_t b) { return above(at(a), at(b)); });
+        edges_.resize(n);
+        for (uint32_t e = 0; e < n; ++e) {
+            const uint32_t next = vertices_[e].next;
+            const bool down = above(at(e), at(next));
+            const uint32_t u = down ? e : next, l = down ? next : e;
+            edges_[e] = {at(u), at(l), u, l};
+        }
         helper_.assign(n, 0);
         isMerge_.assign(n, false);
         slot_.assign(n, status_.end());
         for (uint32_t v : order) {
             current_ = v;
+            here_ = at(v);
             const uint32_t in = vertices_[v].prev, out = v;  // edges prev->v and v->next
             const Point2 here = at(v);
             const bool prevAbove = above(at(in), here);
@@ -605,6 +611,8 @@ class Sweep {
     std::vector<Vertex> vertices_;
     double area2_ = 0;
     uint32_t current_ = 0;
+    Point2 here_;
+    std::vector<Edge> edges_;
     mutable bool touched_ = false;
     bool wrongWay_ = false;
     Status status_{Order{this}};
