@@ -11,7 +11,6 @@
 #include <iterator>
 #include <limits>
 #include <sstream>
-#include <unordered_map>
 
 #include <sys/stat.h>
 
@@ -434,23 +433,14 @@ struct Triangle {
     int axis;  // 0-5: dominant axis and its sign, for generated coordinates
 };
 
-// One vertex of the drawn mesh per distinct corner and, for generated map
-// coordinates, projection axis.
-struct CornerKey {
-    int v, vn, vt, axis;
-    bool operator==(const CornerKey& o) const {
-        return v == o.v && vn == o.vn && vt == o.vt && axis == o.axis;
-    }
+// The drawn vertices made for one position, a list per position (most
+// have one): normal, map coordinate and, for generated coordinates, the
+// projection axis.
+struct Made {
+    int vn, vt, axis;
+    uint32_t next;  // the position's next vertex, or kNone
 };
-struct CornerHash {
-    size_t operator()(const CornerKey& k) const {
-        uint64_t h = static_cast<uint32_t>(k.v);
-        h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(k.vn);
-        h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(k.vt);
-        h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(k.axis);
-        return static_cast<size_t>(h ^ (h >> 29));
-    }
-};
+constexpr uint32_t kNone = 0xFFFFFFFFu;
 
 }  // namespace
 
@@ -505,8 +495,12 @@ bool loadObjMesh(const std::string& path, Mesh& mesh, std::string& error, ObjRep
         error = "cannot read " + path + ": " + std::strerror(errno);
         return false;
     }
-    const std::string text((std::istreambuf_iterator<char>(file)),
-                           std::istreambuf_iterator<char>());
+    std::string text(static_cast<size_t>(info.st_size), '\0');
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (file.gcount() != static_cast<std::streamsize>(text.size())) {
+        error = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
     Parsed parsed;
     if (!parse(text, path, parsed, error, progress)) {
         return false;
@@ -609,8 +603,9 @@ bool loadObjMesh(const std::string& path, Mesh& mesh, std::string& error, ObjRep
     // One vertex per distinct corner: position, normal, map coordinate and,
     // for generated coordinates, the projection's axis.
     Mesh m;
-    std::unordered_map<CornerKey, uint32_t, CornerHash> vertexOf;
-    vertexOf.reserve(positionCount);
+    std::vector<uint32_t> firstMade(positionCount, kNone);
+    std::vector<Made> made;
+    made.reserve(positionCount);
     m.indices.reserve(3 * triangles.size());
     for (size_t t = 0; t < triangles.size(); ++t) {
         if (t % kProgressStep == 0) {
@@ -619,9 +614,12 @@ bool loadObjMesh(const std::string& path, Mesh& mesh, std::string& error, ObjRep
         const Triangle& tri = triangles[t];
         for (const Corner& c : tri.c) {
             const int axis = c.vt >= 0 ? -1 : tri.axis;
-            const CornerKey key{c.v, c.vn, c.vt, axis};
-            auto found = vertexOf.find(key);
-            if (found == vertexOf.end()) {
+            uint32_t found = firstMade[static_cast<size_t>(c.v)];
+            while (found != kNone &&
+                   (made[found].vn != c.vn || made[found].vt != c.vt || made[found].axis != axis)) {
+                found = made[found].next;
+            }
+            if (found == kNone) {
                 const V3 p = scaled[static_cast<size_t>(c.v)];
                 const V3 n =
                     c.vn >= 0
@@ -646,9 +644,11 @@ bool loadObjMesh(const std::string& path, Mesh& mesh, std::string& error, ObjRep
                                                    static_cast<float>(n.z)});
                 m.mapCoords.insert(m.mapCoords.end(),
                                    {static_cast<float>(s), static_cast<float>(t)});
-                found = vertexOf.emplace(key, static_cast<uint32_t>(vertexOf.size())).first;
+                found = static_cast<uint32_t>(made.size());
+                made.push_back({c.vn, c.vt, axis, firstMade[static_cast<size_t>(c.v)]});
+                firstMade[static_cast<size_t>(c.v)] = found;
             }
-            m.indices.push_back(found->second);
+            m.indices.push_back(found);
         }
     }
 
