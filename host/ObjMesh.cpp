@@ -497,10 +497,11 @@ bool loadObjMesh(const std::string& path, Mesh& mesh, std::string& error, ObjRep
     }
     std::string text(static_cast<size_t>(info.st_size), '\0');
     file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (file.gcount() != static_cast<std::streamsize>(text.size())) {
+    if (file.bad()) {
         error = "cannot read " + path + ": " + std::strerror(errno);
         return false;
     }
+    text.resize(static_cast<size_t>(file.gcount()));  // shorter if it shrank meanwhile
     Parsed parsed;
     if (!parse(text, path, parsed, error, progress)) {
         return false;
