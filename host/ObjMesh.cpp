@@ -572,7 +572,13 @@ bool loadObjMesh(const std::string& path, Mesh& mesh, std::string& error, ObjRep
                     std::swap(flat[k].x, flat[k].y);
                 }
             }
-            fanned += triangulatePolygon(flat, local) == Triangulation::Fan;
+            const auto step = [&](size_t done, size_t total) {
+                progress(("triangulating face " + std::to_string(f + 1) + " of " +
+                          std::to_string(faceCount) + ": corner")
+                             .c_str(),
+                         done, total);
+            };
+            fanned += triangulatePolygon(flat, local, step) == Triangulation::Fan;
         }
         if (local.empty()) {
             ++zeroArea;

@@ -61,7 +61,9 @@ double twiceArea(const std::vector<Point2>& p, const std::vector<uint32_t>& loop
 
 class Sweep {
   public:
-    Sweep(const std::vector<Point2>& p, std::vector<size_t>& out) : p_(p), out_(out) {}
+    Sweep(const std::vector<Point2>& p, std::vector<size_t>& out,
+          const std::function<void(size_t, size_t)>& step)
+        : p_(p), out_(out), step_(step) {}
 
     // False when the polygon is not simple; out is then as it was.
     bool run() {
@@ -273,7 +275,11 @@ class Sweep {
         helper_.assign(n, 0);
         isMerge_.assign(n, false);
         slot_.assign(n, status_.end());
+        size_t swept = 0;
         for (uint32_t v : order) {
+            if (step_ && ++swept % 65536 == 0) {
+                step_(swept, n);
+            }
             current_ = v;
             here_ = at(v);
             const uint32_t in = vertices_[v].prev, out = v;  // edges prev->v and v->next
@@ -608,6 +614,7 @@ class Sweep {
 
     const std::vector<Point2>& p_;
     std::vector<size_t>& out_;
+    const std::function<void(size_t, size_t)>& step_;
     std::vector<Vertex> vertices_;
     double area2_ = 0;
     uint32_t current_ = 0;
@@ -635,7 +642,8 @@ void fan(const std::vector<Point2>& p, std::vector<size_t>& out, bool turnToFace
 
 }  // namespace
 
-Triangulation triangulatePolygon(const std::vector<Point2>& corners, std::vector<size_t>& out) {
+Triangulation triangulatePolygon(const std::vector<Point2>& corners, std::vector<size_t>& out,
+                                 const std::function<void(size_t, size_t)>& step) {
     if (corners.size() < 3) {
         return Triangulation::Convex;
     }
@@ -643,7 +651,7 @@ Triangulation triangulatePolygon(const std::vector<Point2>& corners, std::vector
         fan(corners, out, false);
         return Triangulation::Convex;
     }
-    if (Sweep(corners, out).run()) {
+    if (Sweep(corners, out, step).run()) {
         return Triangulation::Swept;
     }
     fan(corners, out, true);

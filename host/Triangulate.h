@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 namespace host {
@@ -26,7 +27,9 @@ enum class Triangulation {
 // corners run counter-clockwise (its signed area is positive; holes reached
 // over a bridge run the other way). Corners that repeat a position split it
 // into its rings there, so a bridge written twice adds no triangle.
-// Triangles without area are left out.
-Triangulation triangulatePolygon(const std::vector<Point2>& corners, std::vector<size_t>& out);
+// Triangles without area are left out. A large polygon's sweep calls step
+// with the corners swept so far and their count, every 65536 corners.
+Triangulation triangulatePolygon(const std::vector<Point2>& corners, std::vector<size_t>& out,
+                                 const std::function<void(size_t, size_t)>& step = {});
 
 }  // namespace host

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/Triangulate.h"
@@ -254,6 +255,19 @@ TEST(PolygonTriangles, RandomStarShapedPolygons) {
         }
         EXPECT_NEAR(total, expected, 1e-9) << "seed " << seed;
     }
+}
+
+// A large polygon's sweep says how far it is, every 65536 corners.
+TEST(PolygonTriangles, ALargeSweepSaysHowFarItIs) {
+    std::vector<std::pair<size_t, size_t>> steps;
+    std::vector<size_t> out;
+    EXPECT_EQ(
+        host::triangulatePolygon(
+            star(70000), out, [&](size_t done, size_t total) { steps.emplace_back(done, total); }),
+        Triangulation::Swept);
+    const std::vector<std::pair<size_t, size_t>> expected = {{65536, 140000}, {131072, 140000}};
+    EXPECT_EQ(steps, expected);
+    EXPECT_EQ(out.size(), 3u * 139998);
 }
 
 // Polygons that are not simple take the fallback: a fan whose triangles all
