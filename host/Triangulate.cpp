@@ -318,7 +318,7 @@ class Sweep {
                     continue;
                 }
                 const auto placed = status_.insert(e);
-                if (touched_ || neighboursMeet(placed.first)) {
+                if (touched_ || !placed.second || neighboursMeet(placed.first)) {
                     return false;
                 }
                 slot_[e] = placed.first;
@@ -603,13 +603,20 @@ class Sweep {
     }
 
     // The triangles cover the rings' area once: none overlaps another or
-    // spills out.
+    // spills out. Each area carries a rounding error of a few units in the
+    // last place of the coordinates' square, which a thin face's area may
+    // not dwarf.
     bool checkArea(size_t mark) const {
         double sum = 0;
         for (size_t t = mark; t + 2 < out_.size(); t += 3) {
             sum += orient(p_[out_[t]], p_[out_[t + 1]], p_[out_[t + 2]]);
         }
-        return std::fabs(sum - area2_) <= 1e-9 * std::max(sum, area2_);
+        double extent = 0;
+        for (const Vertex& v : vertices_) {
+            extent = std::max({extent, std::fabs(p_[v.corner].x), std::fabs(p_[v.corner].y)});
+        }
+        const double rounding = 1e-14 * static_cast<double>(vertices_.size()) * extent * extent;
+        return std::fabs(sum - area2_) <= 1e-9 * std::max(sum, area2_) + rounding;
     }
 
     const std::vector<Point2>& p_;
