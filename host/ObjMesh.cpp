@@ -2,16 +2,19 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iterator>
-#include <map>
+#include <limits>
 #include <sstream>
-#include <tuple>
 
-#define TINYOBJLOADER_IMPLEMENTATION
-#include <tiny_obj_loader.h>
+#include <sys/stat.h>
+
+#include "host/Triangulate.h"
 
 namespace host {
 namespace {
@@ -69,104 +72,341 @@ struct Counts {
     long long v = 0, vt = 0, vn = 0;
 };
 
-// The keyword of an OBJ line ("v", "vt", "f", ...), after leading blanks.
-std::string keyword(const std::string& line, size_t& rest) {
-    const size_t begin = line.find_first_not_of(" \t");
-    if (begin == std::string::npos) {
-        rest = line.size();
-        return "";
-    }
-    const size_t end = std::min(line.find_first_of(" \t\r", begin), line.size());
-    rest = end;
-    return line.substr(begin, end - begin);
+// What the file's lines define, as written: three numbers per vertex and
+// per normal, two per map coordinate, all finite and within the float range.
+struct Parsed {
+    std::vector<double> positions, mapCoords, normals;
+    Faces faces;
+};
+
+bool blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
 
-Counts countDefinitions(const std::string& text) {
-    Counts c;
-    std::istringstream in(text);
-    std::string line;
-    size_t rest = 0;
-    while (std::getline(in, line)) {
-        const std::string k = keyword(line, rest);
-        c.v += k == "v";
-        c.vt += k == "vt";
-        c.vn += k == "vn";
+// The words of one line, up to a '#' that starts a word.
+struct Words {
+    const char* p;
+    const char* end;
+    bool next(const char*& begin, const char*& stop) {
+        while (p < end && blank(*p)) {
+            ++p;
+        }
+        if (p == end || *p == '#') {
+            return false;
+        }
+        begin = p;
+        while (p < end && !blank(*p)) {
+            ++p;
+        }
+        stop = p;
+        return true;
     }
-    return c;
+};
+
+// The one number grammar: an optional sign, digits with an optional point
+// (at least one digit in all) and an optional exponent of e or E, an
+// optional sign and digits. "inf", "nan", hexadecimal and words are not
+// numbers.
+bool isDecimal(const char* s, const char* end) {
+    const char* p = s;
+    if (p < end && (*p == '+' || *p == '-')) {
+        ++p;
+    }
+    size_t digits = 0;
+    while (p < end && *p >= '0' && *p <= '9') {
+        ++p;
+        ++digits;
+    }
+    if (p < end && *p == '.') {
+        ++p;
+        while (p < end && *p >= '0' && *p <= '9') {
+            ++p;
+            ++digits;
+        }
+    }
+    if (digits == 0) {
+        return false;
+    }
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        if (p < end && (*p == '+' || *p == '-')) {
+            ++p;
+        }
+        const char* exponent = p;
+        while (p < end && *p >= '0' && *p <= '9') {
+            ++p;
+        }
+        if (p == exponent) {
+            return false;
+        }
+    }
+    return p == end;
 }
 
-// Reads the faces as written, resolving relative indices against the
-// definitions before them and checking every index against what the file
-// defines. tinyobjloader itself warns only about the largest vertex index,
-// after it has stored the others.
-bool readFaces(const std::string& text, const std::string& path, Faces& faces, std::string& error) {
-    const Counts total = countDefinitions(text);
+// The power of ten of a decimal number's first significant digit (a
+// number beyond double's range has a large one, one too small to tell from
+// zero a negative one).
+long long decimalOrder(const char* s, const char* end) {
+    long long order = 0;
+    bool seenPoint = false, significant = false;
+    const char* p = s;
+    for (; p < end && *p != 'e' && *p != 'E'; ++p) {
+        if (*p == '.') {
+            seenPoint = true;
+        } else if (*p >= '0' && *p <= '9') {
+            if (!significant && *p != '0') {
+                significant = true;
+            }
+            if (significant && !seenPoint) {
+                ++order;
+            } else if (!significant && seenPoint) {
+                --order;
+            }
+        }
+    }
+    long long exponent = 0;
+    if (p < end) {
+        ++p;
+        const bool negative = p < end && *p == '-';
+        p += p < end && (*p == '-' || *p == '+');
+        for (; p < end && exponent < 100000; ++p) {
+            exponent = exponent * 10 + (*p - '0');
+        }
+        exponent = negative ? -exponent : exponent;
+    }
+    return order - 1 + exponent;
+}
+
+enum class Number { Ok, NotANumber, BeyondFloat };
+
+Number readNumber(const char* s, const char* end, double& value) {
+    if (!isDecimal(s, end)) {
+        return Number::NotANumber;
+    }
+    const char* digits = *s == '+' ? s + 1 : s;
+    const auto [stop, ec] = std::from_chars(digits, end, value);
+    if (ec == std::errc::result_out_of_range) {
+        if (decimalOrder(digits, end) >= 0) {
+            return Number::BeyondFloat;
+        }
+        value = 0;  // smaller than any double: zero, as in float
+        return Number::Ok;
+    }
+    if (ec != std::errc() || stop != end) {
+        return Number::NotANumber;
+    }
+    return std::fabs(value) > std::numeric_limits<float>::max() ? Number::BeyondFloat : Number::Ok;
+}
+
+// Calls back at most once a second, from the first second on.
+class Progress {
+  public:
+    explicit Progress(const ObjProgress& callback)
+        : callback_(callback), start_(std::chrono::steady_clock::now()), last_(start_) {}
+    void operator()(const char* stage, size_t done, size_t total) {
+        if (!callback_.line) {
+            return;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now - start_ < callback_.after || (calls_ > 0 && now - last_ < callback_.every)) {
+            return;
+        }
+        ++calls_;
+        last_ = now;
+        std::ostringstream line;
+        line << stage << " " << done << " of " << total << " after "
+             << std::chrono::duration_cast<std::chrono::milliseconds>(now - start_).count() / 1000.0
+             << " s";
+        callback_.line(line.str());
+    }
+
+  private:
+    const ObjProgress& callback_;
+    std::chrono::steady_clock::time_point start_, last_;
+    size_t calls_ = 0;
+};
+
+constexpr size_t kProgressStep = 1 << 16;
+
+// The keyword of a line and where the rest begins.
+struct Line {
+    const char* begin;
+    const char* end;
+};
+
+template <typename Visit>
+void eachLine(const std::string& text, Visit visit) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    size_t number = 0;
+    while (p < end) {
+        const char* eol =
+            static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        eol = eol == nullptr ? end : eol;
+        visit(Line{p, eol}, ++number);
+        p = eol + 1;
+    }
+}
+
+int kindOf(const char* begin, const char* end) {
+    const size_t n = static_cast<size_t>(end - begin);
+    if (n == 1 && begin[0] == 'v') {
+        return 0;
+    }
+    if (n == 2 && begin[0] == 'v' && begin[1] == 't') {
+        return 1;
+    }
+    if (n == 2 && begin[0] == 'v' && begin[1] == 'n') {
+        return 2;
+    }
+    if (n == 1 && begin[0] == 'f') {
+        return 3;
+    }
+    return -1;
+}
+
+// Reads the definitions and faces as written: every number against the
+// grammar above, relative indices resolved against the definitions before
+// them and every index checked against what the file defines.
+bool parse(const std::string& text, const std::string& path, Parsed& out, std::string& error,
+           Progress& progress) {
+    Counts total;
+    eachLine(text, [&](Line line, size_t) {
+        Words words{line.begin, line.end};
+        const char *b = nullptr, *e = nullptr;
+        if (words.next(b, e)) {
+            const int kind = kindOf(b, e);
+            total.v += kind == 0;
+            total.vt += kind == 1;
+            total.vn += kind == 2;
+        }
+    });
+    out.positions.reserve(3 * static_cast<size_t>(total.v));
+    out.mapCoords.reserve(2 * static_cast<size_t>(total.vt));
+    out.normals.reserve(3 * static_cast<size_t>(total.vn));
     Counts before;
-    std::istringstream in(text);
-    std::string line;
-    size_t lineNumber = 0, faceNumber = 0;
-    while (std::getline(in, line)) {
-        ++lineNumber;
-        size_t rest = 0;
-        const std::string k = keyword(line, rest);
-        before.v += k == "v";
-        before.vt += k == "vt";
-        before.vn += k == "vn";
-        if (k != "f") {
-            continue;
+    size_t faceNumber = 0;
+    bool failed = false;
+    std::vector<Corner> face;
+    const size_t size = text.size();
+    eachLine(text, [&](Line line, size_t lineNumber) {
+        if (failed) {
+            return;
+        }
+        if (lineNumber % kProgressStep == 0) {
+            progress("reading: byte", static_cast<size_t>(line.begin - text.data()), size);
+        }
+        Words words{line.begin, line.end};
+        const char *b = nullptr, *e = nullptr;
+        if (!words.next(b, e)) {
+            return;
+        }
+        const int kind = kindOf(b, e);
+        auto fail = [&](const std::string& why) {
+            error = path + ": " + why;
+            failed = true;
+        };
+        if (kind >= 0 && kind <= 2) {
+            static const char* kNames[] = {"vertex", "map coordinate", "normal"};
+            static const char* kTakes[] = {"3 (x y z), 4 (x y z w) or 6 (x y z r g b)",
+                                           "1 to 3 (u, v, w)", "3 (x y z)"};
+            long long& count = kind == 0 ? before.v : kind == 1 ? before.vt : before.vn;
+            ++count;
+            double values[7] = {0, 0, 0, 0, 0, 0, 0};
+            size_t n = 0;
+            while (words.next(b, e)) {
+                double value = 0;
+                const Number read = readNumber(b, e, value);
+                if (read != Number::Ok) {
+                    std::ostringstream why;
+                    why << "line " << lineNumber << ": " << kNames[kind] << " " << count << " has "
+                        << std::string(b, e)
+                        << (read == Number::NotANumber
+                                ? ", which is not a number (a decimal number with an optional "
+                                  "sign, point and exponent, such as -1.5 or 2.5e-3)"
+                                : ", a finite number beyond the float range (about 3.4e38)");
+                    fail(why.str());
+                    return;
+                }
+                if (n < 7) {
+                    values[n] = value;
+                }
+                ++n;
+            }
+            const bool fits = kind == 0   ? n == 3 || n == 4 || n == 6
+                              : kind == 1 ? n >= 1 && n <= 3
+                                          : n == 3;
+            if (!fits) {
+                std::ostringstream why;
+                why << "line " << lineNumber << ": " << kNames[kind] << " " << count << " has " << n
+                    << (n == 1 ? " number" : " numbers") << "; a " << kNames[kind] << " takes "
+                    << kTakes[kind];
+                fail(why.str());
+                return;
+            }
+            if (kind == 0) {
+                out.positions.insert(out.positions.end(), {values[0], values[1], values[2]});
+            } else if (kind == 1) {
+                out.mapCoords.insert(out.mapCoords.end(), {values[0], values[1]});
+            } else {
+                out.normals.insert(out.normals.end(), {values[0], values[1], values[2]});
+            }
+            return;
+        }
+        if (kind != 3) {
+            return;
         }
         ++faceNumber;
-        std::istringstream words(line.substr(rest));
-        std::vector<Corner> face;
-        std::string word;
-        while (words >> word) {
+        face.clear();
+        while (words.next(b, e)) {
             Corner corner;
-            size_t field = 0, pos = 0;
-            while (pos <= word.size() && field < 3) {
-                const size_t slash = std::min(word.find('/', pos), word.size());
-                const std::string written = word.substr(pos, slash - pos);
+            const char* pos = b;
+            for (int field = 0; field < 3 && pos <= e; ++field) {
+                const char* slash =
+                    static_cast<const char*>(std::memchr(pos, '/', static_cast<size_t>(e - pos)));
+                slash = slash == nullptr ? e : slash;
+                const std::string written(pos, slash);
                 pos = slash + 1;
-                const int kind = static_cast<int>(field++);
-                if (written.empty() && kind != 0) {
+                if (written.empty() && field != 0) {
                     continue;
                 }
                 static const char* kNames[] = {"vertex", "map coordinate", "normal"};
                 const long long defined[] = {total.v, total.vt, total.vn};
                 const long long preceding[] = {before.v, before.vt, before.vn};
-                char* end = nullptr;
+                char* stop = nullptr;
                 errno = 0;
-                const long long value = std::strtoll(written.c_str(), &end, 10);
-                const bool number = !written.empty() && *end == '\0';
+                const long long value = std::strtoll(written.c_str(), &stop, 10);
+                const bool number = !written.empty() && *stop == '\0';
                 const bool inRange =
                     number && errno == 0 && value != 0 &&
-                    (value > 0 ? value <= defined[kind] : -value <= preceding[kind]);
+                    (value > 0 ? value <= defined[field] : -value <= preceding[field]);
                 if (!inRange) {
                     std::ostringstream why;
-                    why << path << ": face " << faceNumber << " (line " << lineNumber << ") has "
-                        << kNames[kind] << " index " << (written.empty() ? "(none)" : written);
+                    why << "face " << faceNumber << " (line " << lineNumber << ") has "
+                        << kNames[field] << " index " << (written.empty() ? "(none)" : written);
                     if (!number) {
                         why << ", which is not a number";
                     } else if (value < 0) {
-                        why << ", but only " << preceding[kind] << " precede it";
+                        why << ", but only " << preceding[field] << " precede it";
                     } else {
-                        why << ", but the file defines " << defined[kind];
+                        why << ", but the file defines " << defined[field];
                     }
-                    error = why.str();
-                    return false;
+                    fail(why.str());
+                    return;
                 }
                 const int resolved =
-                    static_cast<int>(value > 0 ? value - 1 : preceding[kind] + value);
-                (kind == 0 ? corner.v : kind == 1 ? corner.vt : corner.vn) = resolved;
+                    static_cast<int>(value > 0 ? value - 1 : preceding[field] + value);
+                (field == 0 ? corner.v : field == 1 ? corner.vt : corner.vn) = resolved;
             }
             face.push_back(corner);
         }
         if (face.size() >= 3) {
-            faces.corners.insert(faces.corners.end(), face.begin(), face.end());
-            faces.starts.push_back(faces.corners.size() - face.size());
+            out.faces.starts.push_back(out.faces.corners.size());
+            out.faces.corners.insert(out.faces.corners.end(), face.begin(), face.end());
         }
-    }
-    faces.starts.push_back(faces.corners.size());
-    return true;
+    });
+    out.faces.starts.push_back(out.faces.corners.size());
+    return !failed;
 }
 
 // A face's normal by Newell's method: the sum over its edges, whose length
@@ -188,106 +428,19 @@ int dominantAxis(V3 n) {
     return ax >= ay && ax >= az ? 0 : ay >= az ? 1 : 2;
 }
 
-struct P2 {
-    double u, v;
-};
-
-double area2(P2 a, P2 b, P2 c) {
-    return (b.u - a.u) * (c.v - a.v) - (c.u - a.u) * (b.v - a.v);
-}
-
-bool same(P2 a, P2 b) {
-    return a.u == b.u && a.v == b.v;
-}
-
-// Inside the counter-clockwise triangle abc or on its border.
-bool inTriangle(P2 p, P2 a, P2 b, P2 c) {
-    return area2(a, b, p) >= 0 && area2(b, c, p) >= 0 && area2(c, a, p) >= 0;
-}
-
-// Ear clipping of one face on the plane across its normal's dominant axis.
-// Corners that coincide (a ring written as one face with a bridge to its
-// hole visits the bridge's ends twice) never block an ear. Appends triangles
-// of face-local corner numbers, counter-clockwise about the normal;
-// triangles without area are left out.
-void clipEars(const std::vector<V3>& p, V3 normal, std::vector<size_t>& out) {
-    const int axis = dominantAxis(normal);
-    const int uAxis = (axis + 1) % 3, vAxis = (axis + 2) % 3;
-    const bool flip = component(normal, axis) < 0;
-    std::vector<P2> q(p.size());
-    for (size_t i = 0; i < p.size(); ++i) {
-        q[i] = {component(p[i], uAxis), component(p[i], vAxis)};
-        if (flip) {
-            std::swap(q[i].u, q[i].v);
-        }
-    }
-    std::vector<size_t> ring(p.size());
-    for (size_t i = 0; i < ring.size(); ++i) {
-        ring[i] = i;
-    }
-    auto emit = [&](size_t a, size_t b, size_t c) {
-        if (area2(q[a], q[b], q[c]) != 0) {
-            out.insert(out.end(), {a, b, c});
-        }
-    };
-    while (ring.size() > 3) {
-        const size_t n = ring.size();
-        size_t ear = n, flat = n, convex = n;
-        for (size_t i = 0; i < n && ear == n; ++i) {
-            const size_t a = ring[(i + n - 1) % n], b = ring[i], c = ring[(i + 1) % n];
-            const double turn = area2(q[a], q[b], q[c]);
-            if (turn == 0) {
-                flat = flat == n ? i : flat;
-                continue;
-            }
-            if (turn < 0) {
-                continue;
-            }
-            convex = convex == n ? i : convex;
-            bool blocked = false;
-            for (size_t j = 0; j < n && !blocked; ++j) {
-                const P2 r = q[ring[j]];
-                if (same(r, q[a]) || same(r, q[b]) || same(r, q[c])) {
-                    continue;
-                }
-                blocked = inTriangle(r, q[a], q[b], q[c]);
-            }
-            ear = blocked ? n : i;
-        }
-        // No ear: a straight or doubled-back corner goes without a triangle;
-        // failing that (a face that crosses itself) a convex corner is cut
-        // anyway, so every face ends.
-        const bool cut = ear != n || flat == n;
-        const size_t i = ear != n ? ear : flat != n ? flat : convex != n ? convex : 0;
-        if (cut) {
-            emit(ring[(i + n - 1) % n], ring[i], ring[(i + 1) % n]);
-        }
-        ring.erase(ring.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-    if (ring.size() == 3 && area2(q[ring[0]], q[ring[1]], q[ring[2]]) > 0) {
-        emit(ring[0], ring[1], ring[2]);
-    }
-}
-
-bool allFinite(const std::vector<tinyobj::real_t>& values, size_t per, const char* kind,
-               const std::string& path, std::string& error) {
-    for (size_t i = 0; i < values.size(); ++i) {
-        if (!std::isfinite(values[i])) {
-            std::ostringstream why;
-            why << path << ": " << kind << " " << i / per + 1
-                << " has a coordinate that is not a finite number (beyond the float range "
-                   "of about 3.4e38, or not a number)";
-            error = why.str();
-            return false;
-        }
-    }
-    return true;
-}
-
 struct Triangle {
     Corner c[3];
     int axis;  // 0-5: dominant axis and its sign, for generated coordinates
 };
+
+// The drawn vertices made for one position, a list per position (most
+// have one): normal, map coordinate and, for generated coordinates, the
+// projection axis.
+struct Made {
+    int vn, vt, axis;
+    uint32_t next;  // the position's next vertex, or kNone
+};
+constexpr uint32_t kNone = 0xFFFFFFFFu;
 
 }  // namespace
 
@@ -297,7 +450,16 @@ std::string describeObjReport(const ObjReport& r) {
         return std::to_string(n) + " " + (n == 1 ? one : many);
     };
     line << count(r.vertices, "vertex", "vertices") << ", " << count(r.faces, "face", "faces")
-         << " (" << count(r.triangles, "triangle", "triangles") << ")";
+         << " (" << count(r.triangles, "triangle", "triangles");
+    if (r.zeroAreaFaces > 0) {
+        line << ", " << count(r.zeroAreaFaces, "face", "faces") << " of zero area dropped";
+    }
+    line << ")";
+    if (r.fannedFaces > 0) {
+        line << "; " << count(r.fannedFaces, "face", "faces")
+             << " not simple on its plane (crossing or touching itself), cut as a fan from the "
+                "first corner";
+    }
     if (r.normalsGenerated) {
         line << "; normals generated";
     }
@@ -313,44 +475,40 @@ std::string describeObjReport(const ObjReport& r) {
     return line.str();
 }
 
-bool loadObjMesh(const std::string& path, Mesh& mesh, std::string& error, ObjReport* report) {
+bool loadObjMesh(const std::string& path, Mesh& mesh, std::string& error, ObjReport* report,
+                 const ObjProgress& onProgress) {
+    Progress progress(onProgress);
+    // A FIFO or device would block the read or never end: regular files only.
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        error = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = "cannot read " + path +
+                (S_ISDIR(info.st_mode) ? ": it is a folder"
+                                       : ": not a regular file (a FIFO, device or socket)");
+        return false;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        error = "cannot read " + path;
+        error = "cannot read " + path + ": " + std::strerror(errno);
         return false;
     }
-    const std::string text((std::istreambuf_iterator<char>(file)),
-                           std::istreambuf_iterator<char>());
-    Faces faces;
-    if (!readFaces(text, path, faces, error)) {
+    std::string text(static_cast<size_t>(info.st_size), '\0');
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (file.bad()) {
+        error = "cannot read " + path + ": " + std::strerror(errno);
         return false;
     }
-    tinyobj::ObjReaderConfig config;
-    config.triangulate = false;
-    config.vertex_color = false;
-    tinyobj::ObjReader reader;
-    if (!reader.ParseFromString(text, "", config)) {
-        error = reader.Error().empty() ? "cannot read " + path : path + ": " + reader.Error();
-        error.erase(error.find_last_not_of('\n') + 1);
-        std::replace(error.begin(), error.end(), '\n', ' ');
+    text.resize(static_cast<size_t>(file.gcount()));  // shorter if it shrank meanwhile
+    Parsed parsed;
+    if (!parse(text, path, parsed, error, progress)) {
         return false;
     }
-    const tinyobj::attrib_t& attrib = reader.GetAttrib();
-    if (!allFinite(attrib.vertices, 3, "vertex", path, error) ||
-        !allFinite(attrib.texcoords, 2, "map coordinate", path, error) ||
-        !allFinite(attrib.normals, 3, "normal", path, error)) {
-        return false;
-    }
-    const Counts counts = countDefinitions(text);
-    const size_t positionCount = attrib.vertices.size() / 3;
-    if (static_cast<long long>(positionCount) != counts.v ||
-        static_cast<long long>(attrib.texcoords.size() / 2) != counts.vt ||
-        static_cast<long long>(attrib.normals.size() / 3) != counts.vn) {
-        error = path +
-                ": tinyobjloader read other vertex, map coordinate or normal counts "
-                "than the file's lines show";
-        return false;
-    }
+    const Faces& faces = parsed.faces;
+    const std::vector<double>& positions = parsed.positions;
+    const size_t positionCount = positions.size() / 3;
     if (positionCount == 0) {
         error = path + " holds no vertex";
         return false;
@@ -358,22 +516,22 @@ bool loadObjMesh(const std::string& path, Mesh& mesh, std::string& error, ObjRep
 
     // Centre and scale in double: coordinates near the float range's end
     // would overflow the distances in float.
-    V3 lo = at(attrib.vertices, 0), hi = lo;
+    V3 lo = at(positions, 0), hi = lo;
     for (size_t i = 1; i < positionCount; ++i) {
-        const V3 p = at(attrib.vertices, i);
+        const V3 p = at(positions, i);
         lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
         hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
     }
     const V3 centre = (lo + hi) * 0.5;
     double radius = 0.0;
     for (size_t i = 0; i < positionCount; ++i) {
-        const V3 d = at(attrib.vertices, i) - centre;
+        const V3 d = at(positions, i) - centre;
         radius = std::max(radius, std::sqrt(dot(d, d)));
     }
     const double scale = radius > 0.0 ? 1.0 / radius : 1.0;
     std::vector<V3> scaled(positionCount);
     for (size_t i = 0; i < positionCount; ++i) {
-        scaled[i] = (at(attrib.vertices, i) - centre) * scale;
+        scaled[i] = (at(positions, i) - centre) * scale;
     }
 
     // Triangles, and face normals summed per position (weighted by area)
@@ -382,9 +540,14 @@ bool loadObjMesh(const std::string& path, Mesh& mesh, std::string& error, ObjRep
     std::vector<V3> smooth(positionCount);
     bool anyMissingNormal = false, anyMissingCoords = false, anyCoords = false;
     std::vector<V3> polygon;
+    std::vector<Point2> flat;
     std::vector<size_t> local;
+    size_t zeroArea = 0, fanned = 0;
     const size_t faceCount = faces.starts.size() - 1;
     for (size_t f = 0; f < faceCount; ++f) {
+        if (f % kProgressStep == 0) {
+            progress("triangulating: face", f, faceCount);
+        }
         const Corner* corners = &faces.corners[faces.starts[f]];
         const size_t n = faces.starts[f + 1] - faces.starts[f];
         polygon.clear();
@@ -397,7 +560,29 @@ bool loadObjMesh(const std::string& path, Mesh& mesh, std::string& error, ObjRep
         const V3 normal = newellNormal(polygon);
         const int axis = dominantAxis(normal);
         local.clear();
-        clipEars(polygon, normal, local);
+        if (dot(normal, normal) > 0) {
+            // On the plane across the normal's dominant axis, turned so the
+            // face runs counter-clockwise seen from its normal's side.
+            const int uAxis = (axis + 1) % 3, vAxis = (axis + 2) % 3;
+            const bool flip = component(normal, axis) < 0;
+            flat.resize(n);
+            for (size_t k = 0; k < n; ++k) {
+                flat[k] = {component(polygon[k], uAxis), component(polygon[k], vAxis)};
+                if (flip) {
+                    std::swap(flat[k].x, flat[k].y);
+                }
+            }
+            const auto step = [&](size_t done, size_t total) {
+                progress(("triangulating face " + std::to_string(f + 1) + " of " +
+                          std::to_string(faceCount) + ": corner")
+                             .c_str(),
+                         done, total);
+            };
+            fanned += triangulatePolygon(flat, local, step) == Triangulation::Fan;
+        }
+        if (local.empty()) {
+            ++zeroArea;
+        }
         for (size_t t = 0; t + 2 < local.size(); t += 3) {
             Triangle tri{{corners[local[t]], corners[local[t + 1]], corners[local[t + 2]]},
                          2 * axis + (component(normal, axis) < 0 ? 1 : 0)};
@@ -409,30 +594,48 @@ bool loadObjMesh(const std::string& path, Mesh& mesh, std::string& error, ObjRep
             triangles.push_back(tri);
         }
     }
-    if (triangles.empty()) {
+    if (faceCount == 0) {
         error = path + " holds no face";
+        return false;
+    }
+    if (triangles.empty()) {
+        std::ostringstream why;
+        why << path << " holds " << faceCount << (faceCount == 1 ? " face" : " faces")
+            << ", all of zero area (their corners lie on one line or in one point), so "
+               "nothing can be drawn";
+        error = why.str();
         return false;
     }
 
     // One vertex per distinct corner: position, normal, map coordinate and,
     // for generated coordinates, the projection's axis.
     Mesh m;
-    std::map<std::tuple<int, int, int, int>, uint32_t> vertexOf;
-    for (const Triangle& tri : triangles) {
+    std::vector<uint32_t> firstMade(positionCount, kNone);
+    std::vector<Made> made;
+    made.reserve(positionCount);
+    m.indices.reserve(3 * triangles.size());
+    for (size_t t = 0; t < triangles.size(); ++t) {
+        if (t % kProgressStep == 0) {
+            progress("building vertices: triangle", t, triangles.size());
+        }
+        const Triangle& tri = triangles[t];
         for (const Corner& c : tri.c) {
             const int axis = c.vt >= 0 ? -1 : tri.axis;
-            const auto key = std::make_tuple(c.v, c.vn, c.vt, axis);
-            auto found = vertexOf.find(key);
-            if (found == vertexOf.end()) {
+            uint32_t found = firstMade[static_cast<size_t>(c.v)];
+            while (found != kNone &&
+                   (made[found].vn != c.vn || made[found].vt != c.vt || made[found].axis != axis)) {
+                found = made[found].next;
+            }
+            if (found == kNone) {
                 const V3 p = scaled[static_cast<size_t>(c.v)];
                 const V3 n =
                     c.vn >= 0
-                        ? normalizedOr(at(attrib.normals, static_cast<size_t>(c.vn)), V3{0, 0, 1})
+                        ? normalizedOr(at(parsed.normals, static_cast<size_t>(c.vn)), V3{0, 0, 1})
                         : normalizedOr(smooth[static_cast<size_t>(c.v)], V3{0, 0, 1});
                 double s = 0, t = 0;
                 if (c.vt >= 0) {
-                    s = attrib.texcoords[2 * static_cast<size_t>(c.vt)];
-                    t = attrib.texcoords[2 * static_cast<size_t>(c.vt) + 1];
+                    s = parsed.mapCoords[2 * static_cast<size_t>(c.vt)];
+                    t = parsed.mapCoords[2 * static_cast<size_t>(c.vt) + 1];
                 } else {
                     // The two other axes in cyclic order, s mirrored on the
                     // negative side so the grain reads alike from outside.
@@ -448,9 +651,11 @@ bool loadObjMesh(const std::string& path, Mesh& mesh, std::string& error, ObjRep
                                                    static_cast<float>(n.z)});
                 m.mapCoords.insert(m.mapCoords.end(),
                                    {static_cast<float>(s), static_cast<float>(t)});
-                found = vertexOf.emplace(key, static_cast<uint32_t>(vertexOf.size())).first;
+                found = static_cast<uint32_t>(made.size());
+                made.push_back({c.vn, c.vt, axis, firstMade[static_cast<size_t>(c.v)]});
+                firstMade[static_cast<size_t>(c.v)] = found;
             }
-            m.indices.push_back(found->second);
+            m.indices.push_back(found);
         }
     }
 
@@ -490,6 +695,8 @@ bool loadObjMesh(const std::string& path, Mesh& mesh, std::string& error, ObjRep
         report->vertices = positionCount;
         report->faces = faceCount;
         report->triangles = triangles.size();
+        report->zeroAreaFaces = zeroArea;
+        report->fannedFaces = fanned;
         report->normalsGenerated = anyMissingNormal;
         report->mapCoordsGenerated = anyMissingCoords;
         report->mapCoordsDegenerate = anyCoords && !coordsSpanArea;

@@ -10,7 +10,8 @@
 # instruction counts. Then the host side's start-up (the first initialize,
 # here and on BASELINE_COMMIT, and tqs-preview end to end) and, where Wine
 # and MinGW-w64 are installed (scripts/install-deps.sh all), the DLL under
-# Wine next to the minimal sequence. Last the quad view (the built plug-in in
+# Wine next to the minimal sequence, and OBJ parts loaded (faces of a
+# million corners, a part of a million triangles). Last the quad view (the built plug-in in
 # 2, 4 and 8 viewers sharing objects, QUAD_FRAMES frames, default 1000,
 # QUAD_REPETITIONS runs of each, default 3) and the driver's table of program
 # deletions across contexts. JOBS (default: all CPUs) sets the build's
@@ -29,7 +30,7 @@ jobs=${JOBS:-$(nproc)}
 repetitions=${REPETITIONS:-5}
 lp_threads=${LP_NUM_THREADS:-4}
 targets=(tqs_bench_fake tqs_bench_pairs tqs_bench_mesa tqs_bench_mesa_pairs tqs_bench_first_initialize tqs-preview
-         tqs_bench_quad_view tqs_mesa_delete_defect tqs_bench_cg_pairs legacy_gl)
+         tqs_bench_quad_view tqs_mesa_delete_defect tqs_bench_cg_pairs legacy_gl tqs_bench_obj_load)
 
 # Google Benchmark, Mesa and valgrind, when missing.
 scripts/install-deps.sh native
@@ -265,6 +266,29 @@ for cache in cache-on cache-off; do
             (cache == "cache-on" ? "on" : "off"), runs, now, before, commit, before / now
     }' >>"$host_rows"
 done
+
+# OBJ parts through the loader alone (bench/obj): the median of REPETITIONS
+# loads after one unmeasured load; the loader of 7f998fc took 15 s for a
+# face of 100,000 corners, so it has no column here.
+echo "== OBJ parts: faces of a million corners, a million triangles" >&2
+"$bin/tqs_bench_obj_load" "$repetitions" >"$out/obj-load.txt" 2>&1 || true
+awk '$1 == "obj-load" {
+        what["convex"] = "a convex face (regular polygon)"
+        what["star"] = "a star-shaped face (radius 1 and 0.5 in turn)"
+        what["ring"] = "a ring written as one face over a bridge"
+        what["triangles"] = "a part of 999,698 triangles (708 x 708 corners, normals and map coordinates)"
+        if ($3 == "failed:") {
+            printf "| obj | `--mesh`: %s | failed | - | - | < 2 s | not met (%s) |\n", $2, $0
+            next
+        }
+        for (i = 3; i < NF; i += 2) v[$i] = $(i + 1)
+        label = ($2 == "triangles") ? what[$2] : sprintf("%s of %d corners", what[$2], v["corners"])
+        printf "| obj | `--mesh`: %s, load (read, triangulate, normals, tangents), median of %d (largest) | %.0f ms (%.0f ms) | - | - | < 2 s | %s |\n",
+            label, runs, v["median_ms"], v["max_ms"], (v["max_ms"] < 2000 ? "met" : sprintf("missed by %.0f%% (largest)", (v["max_ms"] / 2000 - 1) * 100))
+        seen = 1
+    }
+    END { if (!seen) print "| obj | `--mesh` loads | not measured | - | - | < 2 s | not met (see obj-load.txt) |" }' \
+    runs="$repetitions" "$out/obj-load.txt" >>"$host_rows"
 
 # The DLL under Wine on Mesa: the GLSL begin + end next to the minimal
 # sequence through the same opengl32, in one run (bench/wine).

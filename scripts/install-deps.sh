@@ -17,7 +17,7 @@ arch=$(dpkg --print-architecture)
 native=(cmake g++ make pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev
         "libgl1-mesa-dev:$arch" "libglu1-mesa-dev:$arch" "libegl-dev:$arch" "libegl-mesa0:$arch"
         "libgl1-mesa-dri:$arch" "libglx-mesa0:$arch" "libx11-dev:$arch" libstb-dev glslang-tools
-        mesa-utils valgrind clang-format clang-tidy libcli11-dev libtinyobjloader-dev
+        mesa-utils valgrind clang-format clang-tidy libcli11-dev assimp-testmodels
         "libglfw3-dev:$arch" xvfb xauth x11-utils)
 cg=(nvidia-cg-toolkit nvidia-cg-dev)
 cross=(g++-mingw-w64-i686 binutils-mingw-w64-i686)

@@ -143,7 +143,11 @@ bool loadMesh(const Options& o, host::Mesh& mesh) {
     }
     std::string error;
     host::ObjReport report;
-    if (!host::loadObjMesh(o.mesh, mesh, error, &report)) {
+    const host::ObjProgress progress{[&o](const std::string& line) {
+        std::printf("mesh %s: %s\n", o.mesh.c_str(), line.c_str());
+        std::fflush(stdout);
+    }};
+    if (!host::loadObjMesh(o.mesh, mesh, error, &report, progress)) {
         std::fprintf(stderr, "tqs-preview: --mesh: %s\n", error.c_str());
         return false;
     }
