@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tools/legacy-gl/CgGlPatch.h"
+#include "tools/legacy-gl/DrawInputs.h"
 #include "tools/legacy-gl/Real.h"
 #include "tools/legacy-gl/State.h"
 #include "tools/legacy-gl/fragment/FragmentProgram.h"
@@ -384,6 +385,8 @@ void refreshFromGl(FragmentState& state) {
         }
         GLenum sampled = sampledTarget(unit.operation);
         unit.textureConsistent = sampled == GL_NONE || textureComplete(sampled);
+        unit.textureFormat =
+            sampled != GL_NONE && unit.textureConsistent ? sampledTextureFormat(sampled) : GL_RGBA8;
     }
     REAL(glActiveTexture, static_cast<GLenum>(active));
     state.fog.enabled = REAL(glIsEnabled, GL_FOG) != GL_FALSE;
@@ -400,6 +403,7 @@ void beforeDraw() {
     if (s.anyTracked && REAL(glIsEnabled, GL_VERTEX_PROGRAM_ARB)) {
         applyTracking(s);
     }
+    colorSumBeforeDraw(s);
     if (!s.fragment.combiners.enabled || REAL(glIsEnabled, GL_FRAGMENT_PROGRAM_ARB)) {
         return;
     }
@@ -429,6 +433,7 @@ void beforeDraw() {
 
 void afterDraw() {
     ContextState& s = current();
+    colorSumAfterDraw(s);
     if (!s.overriding) {
         return;
     }

@@ -41,6 +41,8 @@ struct ContextState {
     // The override in force between a draw's start and end.
     bool overriding = false;
     GLint savedFragmentBinding = 0;
+    // GL_COLOR_SUM enabled by the layer for the draw under way.
+    bool forcedColorSum = false;
 };
 
 // The state of the current context (EGL or GLX), made on first use.
