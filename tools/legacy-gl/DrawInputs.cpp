@@ -1,6 +1,7 @@
 // The colour sum of NV vertex-program mode, and texture formats: NV's signed
-// formats stored as Mesa's snorm ones, HILO and DSDT refused, and the format
-// of each sampled texture read back for the texture shader stages.
+// formats stored as Mesa's snorm ones, HILO and DSDT refused (in texture
+// images and in glReadPixels/glDrawPixels), and the format of each sampled
+// texture read back for the texture shader stages.
 #include "tools/legacy-gl/DrawInputs.h"
 
 #include "tools/legacy-gl/Real.h"
@@ -83,6 +84,20 @@ bool refused(GLint internalFormat, GLenum format, const char* call) {
     if (logging()) {
         logCall("%s: format 0x%04X / 0x%04X not offered, GL_INVALID_ENUM", call,
                 static_cast<unsigned>(internalFormat), format);
+    }
+    raise(GL_INVALID_ENUM);
+    return true;
+}
+
+// Pixel transfer of HILO or DSDT data, or of the packed types that only
+// carry DSDT data: formats and types the GL does not know.
+bool refusedTransfer(GLenum format, GLenum type, const char* call) {
+    if (!isRefusedFormat(format) && type != GL_UNSIGNED_INT_S8_S8_8_8_NV &&
+        type != GL_UNSIGNED_INT_8_8_S8_S8_REV_NV) {
+        return false;
+    }
+    if (logging()) {
+        logCall("%s: format 0x%04X / type 0x%04X not offered, GL_INVALID_ENUM", call, format, type);
     }
     raise(GL_INVALID_ENUM);
     return true;
@@ -224,5 +239,19 @@ void GLAPIENTRY glCopyTexImage2D(GLenum target, GLint level, GLenum internalform
     if (!refused(static_cast<GLint>(internalformat), GL_NONE, "glCopyTexImage2D")) {
         REAL(glCopyTexImage2D, target, level, static_cast<GLenum>(stored(internalformat)), x, y,
              width, height, border);
+    }
+}
+
+void GLAPIENTRY glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format,
+                             GLenum type, void* pixels) {
+    if (!refusedTransfer(format, type, "glReadPixels")) {
+        REAL(glReadPixels, x, y, width, height, format, type, pixels);
+    }
+}
+
+void GLAPIENTRY glDrawPixels(GLsizei width, GLsizei height, GLenum format, GLenum type,
+                             const void* pixels) {
+    if (!refusedTransfer(format, type, "glDrawPixels")) {
+        REAL(glDrawPixels, width, height, format, type, pixels);
     }
 }

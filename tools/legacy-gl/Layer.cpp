@@ -3,6 +3,7 @@
 // does not define falls through to the system's libGL.
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -193,12 +194,58 @@ GLenum sampledTarget(GLenum operation) {
     }
 }
 
-// The texture a unit's target is bound to has a level 0.
+struct LevelSize {
+    GLint width = 0, height = 0, depth = 0;
+    bool operator==(const LevelSize& o) const {
+        return width == o.width && height == o.height && depth == o.depth;
+    }
+};
+
+LevelSize levelSize(GLenum image, GLint level) {
+    LevelSize size;
+    REAL(glGetTexLevelParameteriv, image, level, GL_TEXTURE_WIDTH, &size.width);
+    REAL(glGetTexLevelParameteriv, image, level, GL_TEXTURE_HEIGHT, &size.height);
+    REAL(glGetTexLevelParameteriv, image, level, GL_TEXTURE_DEPTH, &size.depth);
+    return size;
+}
+
+// The texture a unit's target is bound to is complete by GL's sizes: a base
+// level of non-zero size, with a mipmap filter every level down to 1x1 (or
+// the maximum level) halving, and a cube map's six faces square and alike.
+// The levels' formats are not compared.
 bool textureComplete(GLenum target) {
-    GLint width = 0;
-    GLenum level = target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X : target;
-    REAL(glGetTexLevelParameteriv, level, 0, GL_TEXTURE_WIDTH, &width);
-    return width > 0;
+    const bool cube = target == GL_TEXTURE_CUBE_MAP;
+    GLint base = 0, max = 1000, minFilter = GL_NEAREST;
+    REAL(glGetTexParameteriv, target, GL_TEXTURE_BASE_LEVEL, &base);
+    REAL(glGetTexParameteriv, target, GL_TEXTURE_MAX_LEVEL, &max);
+    REAL(glGetTexParameteriv, target, GL_TEXTURE_MIN_FILTER, &minFilter);
+    const GLenum first = cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X : target;
+    const int faces = cube ? 6 : 1;
+    LevelSize size = levelSize(first, base);
+    if (size.width <= 0 || (cube && size.width != size.height)) {
+        return false;
+    }
+    for (int face = 1; face < faces; ++face) {
+        if (!(levelSize(first + face, base) == size)) {
+            return false;
+        }
+    }
+    if (minFilter == GL_NEAREST || minFilter == GL_LINEAR) {
+        return true;
+    }
+    for (GLint level = base + 1; level <= max; ++level) {
+        if (size.width == 1 && size.height == 1 && size.depth == 1) {
+            break;
+        }
+        size = {std::max(1, size.width / 2), std::max(1, size.height / 2),
+                std::max(1, size.depth / 2)};
+        for (int face = 0; face < faces; ++face) {
+            if (!(levelSize(first + face, level) == size)) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 // The program of the state's shape, translated and loaded on first use; 0
