@@ -388,5 +388,56 @@ TEST_P(OffsetStage, IsInconsistentAndDrawsAsNone) {
 INSTANTIATE_TEST_SUITE_P(TextureShaders, OffsetStage, testing::ValuesIn(kOffsets),
                          tqs::test::CaseName());
 
+// --- program names ---
+
+// NV_vertex_program: "LoadProgramNV ... <id> ... any positive integer", and
+// ARB programs share the name space ("BindProgramARB ... creates a program
+// object" for an unused name). After draws with register combiners the
+// application still finds every small name free: it loads NV programs under
+// 1 to 16 and binds ARB ones under 17 to 32 without an error, and the
+// combiners draw again.
+TEST(ProgramNames, CombinerDrawsLeaveTheApplicationsNamesFree) {
+    std::string why;
+    ASSERT_TRUE(layerActive(why)) << why;
+    resetState();
+    glEnable(GL_REGISTER_COMBINERS_NV);
+    gl().finalInput(GL_VARIABLE_A_NV, GL_ZERO, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
+    gl().finalInput(GL_VARIABLE_B_NV, GL_ZERO, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
+    gl().finalInput(GL_VARIABLE_C_NV, GL_ZERO, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
+    gl().finalInput(GL_VARIABLE_D_NV, GL_PRIMARY_COLOR_NV, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
+    drawQuad();
+    const Pixel first = centre();
+    EXPECT_NEAR(first.r, 51, 1);
+    const auto isProgram = proc<PFNGLISPROGRAMARBPROC>("glIsProgramARB");
+    for (GLuint name = 1; name <= 32; ++name) {
+        EXPECT_EQ(isProgram(name), GL_FALSE) << name;
+    }
+    const std::string text = "!!VP1.0\nMOV o[HPOS], v[OPOS];\nMOV o[COL0], v[COL0];\nEND";
+    for (GLuint name = 1; name <= 16; ++name) {
+        gl().loadProgram(GL_VERTEX_PROGRAM_NV, name, static_cast<GLsizei>(text.size()),
+                         reinterpret_cast<const GLubyte*>(text.data()));
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << name;
+    }
+    for (GLuint name = 17; name <= 32; ++name) {
+        gl().bindProgramArb(GL_VERTEX_PROGRAM_ARB, name);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << name;
+    }
+    gl().bindProgramArb(GL_VERTEX_PROGRAM_ARB, 0);
+    gl().bindProgram(GL_VERTEX_PROGRAM_NV, 3);
+    glEnable(GL_VERTEX_PROGRAM_ARB);
+    drawQuad();
+    glDisable(GL_VERTEX_PROGRAM_ARB);
+    const Pixel again = centre();
+    EXPECT_NEAR(again.r, 51, 1);
+    EXPECT_NEAR(again.g, 102, 1);
+    EXPECT_NEAR(again.b, 153, 1);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    gl().bindProgramArb(GL_VERTEX_PROGRAM_ARB, 0);
+    for (GLuint name = 1; name <= 32; ++name) {
+        gl().deletePrograms(1, &name);
+    }
+    resetState();
+}
+
 }  // namespace
 }  // namespace lgt

@@ -11,6 +11,7 @@
 
 #include "tools/legacy-gl/CgGlPatch.h"
 #include "tools/legacy-gl/DrawInputs.h"
+#include "tools/legacy-gl/DrawProgram.h"
 #include "tools/legacy-gl/Real.h"
 #include "tools/legacy-gl/State.h"
 #include "tools/legacy-gl/fragment/FragmentProgram.h"
@@ -248,49 +249,6 @@ bool textureComplete(GLenum target) {
     return true;
 }
 
-// The program of the state's shape, translated and loaded on first use; 0
-// when combiners make no program or the driver refused it.
-GLuint fragmentProgramFor(ContextState& s, const FragmentState& state) {
-    const std::string key = fragmentShapeKey(state);
-    auto found = s.fragmentPrograms.find(key);
-    if (found != s.fragmentPrograms.end()) {
-        return found->second;
-    }
-    const std::string text = translateFragmentProgram(state);
-    if (text.empty()) {
-        s.fragmentPrograms.emplace(key, 0);
-        return 0;
-    }
-    if (logging()) {
-        logCall("fragment program:\n%s", text.c_str());
-    }
-    // An error the application left pending is kept for it, after the
-    // load's own error is taken away.
-    const GLenum earlier = REAL(glGetError);
-    GLuint program = 0;
-    REAL(glGenProgramsARB, 1, &program);
-    REAL(glBindProgramARB, GL_FRAGMENT_PROGRAM_ARB, program);
-    REAL(glProgramStringARB, GL_FRAGMENT_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB,
-         static_cast<GLsizei>(text.size()), text.data());
-    GLint position = -1;
-    REAL(glGetIntegerv, GL_PROGRAM_ERROR_POSITION_ARB, &position);
-    if (position != -1) {
-        const GLubyte* message = REAL(glGetString, GL_PROGRAM_ERROR_STRING_ARB);
-        std::fprintf(stderr, "legacy-gl: the driver refused the fragment program at %d: %s\n%s",
-                     position, message != nullptr ? reinterpret_cast<const char*>(message) : "",
-                     text.c_str());
-        REAL(glDeleteProgramsARB, 1, &program);
-        program = 0;
-        while (REAL(glGetError) != GL_NO_ERROR) {
-        }
-    }
-    if (earlier != GL_NO_ERROR) {
-        raise(earlier);
-    }
-    s.fragmentPrograms.emplace(key, program);
-    return program;
-}
-
 // The value of one of the layer's queries, or false for the driver's.
 bool layerQuery(GLenum pname, double* v, int& n) {
     ContextState& s = current();
@@ -465,7 +423,7 @@ void beforeDraw() {
     // Made programs are bound while they load: the binding to restore first.
     REAL(glGetProgramivARB, GL_FRAGMENT_PROGRAM_ARB, GL_PROGRAM_BINDING_ARB,
          &s.savedFragmentBinding);
-    const GLuint ours = fragmentProgramFor(s, s.fragment);
+    const GLuint ours = makeDrawProgram(s.fragment);
     if (ours == 0) {
         REAL(glBindProgramARB, GL_FRAGMENT_PROGRAM_ARB, s.savedFragmentBinding);
         return;
@@ -476,6 +434,7 @@ void beforeDraw() {
          locals[0].data());
     REAL(glEnable, GL_FRAGMENT_PROGRAM_ARB);
     s.overriding = true;
+    s.drawProgram = ours;
 }
 
 void afterDraw() {
@@ -486,6 +445,8 @@ void afterDraw() {
     }
     REAL(glDisable, GL_FRAGMENT_PROGRAM_ARB);
     REAL(glBindProgramARB, GL_FRAGMENT_PROGRAM_ARB, s.savedFragmentBinding);
+    releaseDrawProgram(s.drawProgram);
+    s.drawProgram = 0;
     s.overriding = false;
 }
 
