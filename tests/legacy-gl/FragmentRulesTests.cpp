@@ -27,6 +27,8 @@ struct Calls {
         proc<PFNGLPROGRAMSTRINGARBPROC>("glProgramStringARB");
     PFNGLDELETEPROGRAMSARBPROC deletePrograms =
         proc<PFNGLDELETEPROGRAMSARBPROC>("glDeleteProgramsARB");
+    PFNGLDELETEPROGRAMSNVPROC deleteProgramsNv =
+        proc<PFNGLDELETEPROGRAMSNVPROC>("glDeleteProgramsNV");
     PFNGLFINALCOMBINERINPUTNVPROC finalInput =
         proc<PFNGLFINALCOMBINERINPUTNVPROC>("glFinalCombinerInputNV");
     PFNGLACTIVETEXTUREPROC activeTexture = proc<PFNGLACTIVETEXTUREPROC>("glActiveTexture");
@@ -72,7 +74,7 @@ class ColorSum : public testing::TestWithParam<ColorSumCase> {
     void TearDown() override {
         gl().bindProgramArb(GL_VERTEX_PROGRAM_ARB, 0);
         if (program_ != 0) {
-            gl().deletePrograms(1, &program_);
+            (GetParam().nvProgram ? gl().deleteProgramsNv : gl().deletePrograms)(1, &program_);
         }
         resetState();
     }
@@ -434,7 +436,7 @@ TEST(ProgramNames, CombinerDrawsLeaveTheApplicationsNamesFree) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     gl().bindProgramArb(GL_VERTEX_PROGRAM_ARB, 0);
     for (GLuint name = 1; name <= 32; ++name) {
-        gl().deletePrograms(1, &name);
+        (name <= 16 ? gl().deleteProgramsNv : gl().deletePrograms)(1, &name);
     }
     resetState();
 }

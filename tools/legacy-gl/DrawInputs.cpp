@@ -4,20 +4,60 @@
 // texture read back for the texture shader stages.
 #include "tools/legacy-gl/DrawInputs.h"
 
+#include <cctype>
+#include <string>
+
 #include "tools/legacy-gl/Real.h"
 
 namespace legacygl {
 namespace {
 
-// An NV program is one glLoadProgramNV made: ARB programs share the target
-// and the name space, and keep COLOR_SUM's meaning.
-bool nvVertexProgramInUse(ContextState& s) {
+// Whether NV program text writes a secondary colour: o[COL1] or o[BFC1]
+// (v[COL1], the attribute, does not count). Result registers are write-only,
+// so naming one is writing it.
+bool writesSecondaryColor(const std::string& text) {
+    for (const char* name : {"COL1", "BFC1"}) {
+        for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+            size_t i = at;
+            auto skipSpaces = [&] {
+                while (i > 0 && std::isspace(static_cast<unsigned char>(text[i - 1]))) {
+                    --i;
+                }
+            };
+            skipSpaces();
+            if (i == 0 || text[i - 1] != '[') {
+                continue;
+            }
+            --i;
+            skipSpaces();
+            if (i > 0 && text[i - 1] == 'o') {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// While an NV vertex program (one glLoadProgramNV made: ARB programs share
+// the target and the name space, and keep COLOR_SUM's meaning) is bound and
+// enabled, whether the colour sum is to be on: when the program writes a
+// secondary colour. One that does not adds its initial (0, 0, 0, 1) result,
+// nothing, so the sum is off for it ("implementations may be smart enough to
+// determine at program bind time whether a secondary color vertex result is
+// generated and implicitly disable the color sum operation"), which also
+// keeps the driver's undefined unwritten output out. False for no NV program.
+bool nvColorSum(ContextState& s, bool& on) {
     if (!REAL(glIsEnabled, GL_VERTEX_PROGRAM_ARB)) {
         return false;
     }
     GLint binding = 0;
     REAL(glGetProgramivARB, GL_VERTEX_PROGRAM_ARB, GL_PROGRAM_BINDING_ARB, &binding);
-    return binding != 0 && s.nvPrograms.count(static_cast<GLuint>(binding)) != 0;
+    auto found = s.nvPrograms.find(static_cast<GLuint>(binding));
+    if (binding == 0 || found == s.nvPrograms.end()) {
+        return false;
+    }
+    on = writesSecondaryColor(found->second.text);
+    return true;
 }
 
 // The snorm format holding one of NV's signed formats, GL_NONE for any
@@ -149,29 +189,39 @@ GLenum signedName(GLenum format) {
 }  // namespace
 
 void colorSumBeforeDraw(ContextState& s) {
-    s.forcedColorSum = false;
-    if (s.overriding || !nvVertexProgramInUse(s) || REAL(glIsEnabled, GL_COLOR_SUM) ||
-        REAL(glIsEnabled, GL_FRAGMENT_PROGRAM_ARB)) {
+    s.flippedColorSum = false;
+    bool on = false;
+    if (s.overriding || !nvColorSum(s, on) || REAL(glIsEnabled, GL_FRAGMENT_PROGRAM_ARB) ||
+        (REAL(glIsEnabled, GL_COLOR_SUM) != GL_FALSE) == on) {
         return;
     }
     GLint program = 0;
     REAL(glGetIntegerv, GL_CURRENT_PROGRAM, &program);
     GLint compiling = 0;
     REAL(glGetIntegerv, GL_LIST_INDEX, &compiling);
-    // A list being compiled would record the enable; a GLSL program has no
+    // A list being compiled would record the change; a GLSL program has no
     // colour sum.
     if (program != 0 || compiling != 0) {
         return;
     }
-    REAL(glEnable, GL_COLOR_SUM);
-    s.forcedColorSum = true;
+    if (on) {
+        REAL(glEnable, GL_COLOR_SUM);
+    } else {
+        REAL(glDisable, GL_COLOR_SUM);
+    }
+    s.flippedColorSum = true;
 }
 
 void colorSumAfterDraw(ContextState& s) {
-    if (s.forcedColorSum) {
-        REAL(glDisable, GL_COLOR_SUM);
-        s.forcedColorSum = false;
+    if (!s.flippedColorSum) {
+        return;
     }
+    if (REAL(glIsEnabled, GL_COLOR_SUM)) {
+        REAL(glDisable, GL_COLOR_SUM);
+    } else {
+        REAL(glEnable, GL_COLOR_SUM);
+    }
+    s.flippedColorSum = false;
 }
 
 GLenum sampledTextureFormat(GLenum target) {

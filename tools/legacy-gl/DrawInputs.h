@@ -10,7 +10,9 @@ namespace legacygl {
 
 // Around a draw with fixed-function fragment processing: while an NV vertex
 // program is bound and enabled, the colour sum is in operation whatever
-// GL_COLOR_SUM says (ARB programs keep the enable's meaning).
+// GL_COLOR_SUM says, for a program that writes a secondary colour (one that
+// does not adds nothing, so it draws without); ARB programs keep the
+// enable's meaning.
 void colorSumBeforeDraw(ContextState& s);
 void colorSumAfterDraw(ContextState& s);
 

@@ -41,8 +41,8 @@ struct ContextState {
     bool overriding = false;
     GLuint drawProgram = 0;
     GLint savedFragmentBinding = 0;
-    // GL_COLOR_SUM enabled by the layer for the draw under way.
-    bool forcedColorSum = false;
+    // GL_COLOR_SUM turned the other way by the layer for the draw under way.
+    bool flippedColorSum = false;
 };
 
 // The state of the current context (EGL or GLX), made on first use.
