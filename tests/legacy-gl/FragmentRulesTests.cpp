@@ -46,6 +46,7 @@ const Calls& gl() {
 struct ColorSumCase {
     const char* name;
     bool nvProgram;   // loaded by glLoadProgramNV, else an ARB program
+    bool writesCol1;  // the program writes the secondary colour
     bool colorSumOn;  // GL_COLOR_SUM as the application left it
     std::array<int, 4> rgba;
 };
@@ -54,14 +55,18 @@ TQS_NAMED_CASE(ColorSumCase)
 // COL0 = (0.5, 0.25, 0, 0.5), COL1 = (0.25, 0.25, 0.5, 0.5). NV_vertex_program:
 // "When vertex program mode is enabled, the color sum operation is always
 // in operation." and "the alpha component of csec when program mode is
-// enabled is always zero": (0.75, 0.5, 0.5, 0.5). ARB_vertex_program keeps
-// the enable: "If color sum is disabled, then c_pri is assigned to the
-// post-texturing color."
+// enabled is always zero": (0.75, 0.5, 0.5, 0.5). A program that writes no
+// secondary colour adds its initial value: "by not writing the secondary
+// color vertex result registers, the program assures that zero is added",
+// while the current secondary colour is (0.4, 0.2, 0) (which an unwritten
+// output must not bring in). ARB_vertex_program keeps the enable: "If color
+// sum is disabled, then c_pri is assigned to the post-texturing color."
 const ColorSumCase kColorSums[] = {
-    {"nv_program_sums_with_the_enable_off", true, false, {191, 128, 128, 128}},
-    {"nv_program_sums_with_the_enable_on", true, true, {191, 128, 128, 128}},
-    {"arb_program_keeps_the_enable_off", false, false, {128, 64, 0, 128}},
-    {"arb_program_sums_with_the_enable_on", false, true, {191, 128, 128, 128}},
+    {"nv_program_sums_with_the_enable_off", true, true, false, {191, 128, 128, 128}},
+    {"nv_program_sums_with_the_enable_on", true, true, true, {191, 128, 128, 128}},
+    {"nv_program_without_col1_adds_nothing", true, false, true, {128, 64, 0, 128}},
+    {"arb_program_keeps_the_enable_off", false, true, false, {128, 64, 0, 128}},
+    {"arb_program_sums_with_the_enable_on", false, true, true, {191, 128, 128, 128}},
 };
 
 class ColorSum : public testing::TestWithParam<ColorSumCase> {
@@ -83,9 +88,14 @@ class ColorSum : public testing::TestWithParam<ColorSumCase> {
 
 TEST_P(ColorSum, FollowsTheProgramKind) {
     const ColorSumCase& c = GetParam();
+    const auto secondary = proc<PFNGLSECONDARYCOLOR3FPROC>("glSecondaryColor3f");
+    secondary(0.4f, 0.2f, 0.0f);
     if (c.nvProgram) {
+        // The secondary colour named as an attribute as well, which is not a
+        // write of the result.
         const std::string text =
-            "!!VP1.0\nMOV o[HPOS], v[OPOS];\nMOV o[COL0], c[0];\nMOV o[COL1], c[1];\nEND";
+            std::string("!!VP1.0\nMOV o[HPOS], v[OPOS];\nMOV o[COL0], c[0];\nMOV R0, v[COL1];\n") +
+            (c.writesCol1 ? "MOV o[ COL1 ], c[1];\n" : "") + "END";
         gl().genPrograms(1, &program_);
         gl().loadProgram(GL_VERTEX_PROGRAM_NV, program_, static_cast<GLsizei>(text.size()),
                          reinterpret_cast<const GLubyte*>(text.data()));
@@ -110,6 +120,7 @@ TEST_P(ColorSum, FollowsTheProgramKind) {
     }
     drawQuad();
     glDisable(GL_VERTEX_PROGRAM_ARB);
+    secondary(0.0f, 0.0f, 0.0f);
     const Pixel p = centre();
     EXPECT_NEAR(p.r, c.rgba[0], 1);
     EXPECT_NEAR(p.g, c.rgba[1], 1);
