@@ -126,6 +126,21 @@ void texture(int unit, GLenum target, GLint internalFormat, int width, GLenum fo
     activeTexture(0);
 }
 
+// A complete 1x1 cube map on a unit.
+void cubeMap(int unit) {
+    activeTexture(unit);
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, name);
+    const unsigned char texel[4] = {51, 102, 153, 255};
+    for (int face = 0; face < 6; ++face) {
+        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_RGBA8, 1, 1, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, texel);
+    }
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    activeTexture(0);
+}
+
 using Coords = std::array<std::array<float, 4>, 4>;
 
 // Primary P = (0.2, 0.4, 0.6, 0.8), secondary S = (0.4, 0.2, 0.0); texture
@@ -189,6 +204,7 @@ void restartState() {
         activeTexture(unit);
         glBindTexture(GL_TEXTURE_1D, 0);
         glBindTexture(GL_TEXTURE_2D, 0);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
         glDisable(GL_TEXTURE_2D);
         if (unit > 0) {
             glTexEnvi(GL_TEXTURE_SHADER_NV, GL_PREVIOUS_TEXTURE_INPUT_NV, GL_TEXTURE0);
@@ -820,6 +836,37 @@ const Rule kRules[] = {
          EXPECT_EQ(consistent(0), GL_FALSE);
          EXPECT_EQ(consistent(1), GL_FALSE);
          EXPECT_EQ(consistent(2), GL_FALSE);
+     },
+     nullptr},
+    {"ts_a_diffuse_needs_reflect_after",
+     "DOT_PRODUCT_DIFFUSE_CUBE_MAP_NV ... shader operation must be "
+     "DOT_PRODUCT_REFLECT_CUBE_MAP_NV or DOT_PRODUCT_CONST_EYE_REFLECT_CUBE_MAP_NV",
+     [] {
+         texture(0, GL_TEXTURE_2D, GL_RGBA8, 1, GL_RGBA, kRgbaTexel);
+         operation(0, GL_TEXTURE_2D);
+         operation(1, GL_DOT_PRODUCT_NV);
+         cubeMap(2);
+         operation(2, GL_DOT_PRODUCT_DIFFUSE_CUBE_MAP_NV);
+         cubeMap(3);
+         operation(3, GL_NONE);
+         EXPECT_EQ(consistent(2), GL_FALSE);
+         operation(3, GL_DOT_PRODUCT_REFLECT_CUBE_MAP_NV);
+         EXPECT_EQ(consistent(2), GL_TRUE);
+         EXPECT_EQ(consistent(3), GL_TRUE);
+     },
+     nullptr},
+    {"ts_a_reflect_previous_not_unit_i_minus_1",
+     "DOT_PRODUCT_REFLECT_CUBE_MAP_NV ... previous texture input must not be unit i-1",
+     [] {
+         texture(0, GL_TEXTURE_2D, GL_RGBA8, 1, GL_RGBA, kRgbaTexel);
+         operation(0, GL_TEXTURE_2D);
+         operation(1, GL_DOT_PRODUCT_NV);
+         operation(2, GL_DOT_PRODUCT_NV);
+         cubeMap(3);
+         operation(3, GL_DOT_PRODUCT_REFLECT_CUBE_MAP_NV);
+         EXPECT_EQ(consistent(3), GL_TRUE);
+         previousInput(3, 2);
+         EXPECT_EQ(consistent(3), GL_FALSE);
      },
      nullptr},
     {"ts_a_offset_needs_dsdt_previous",
