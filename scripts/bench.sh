@@ -30,7 +30,8 @@ jobs=${JOBS:-$(nproc)}
 repetitions=${REPETITIONS:-5}
 lp_threads=${LP_NUM_THREADS:-4}
 targets=(tqs_bench_fake tqs_bench_pairs tqs_bench_mesa tqs_bench_mesa_pairs tqs_bench_first_initialize tqs-preview
-         tqs_bench_quad_view tqs_mesa_delete_defect tqs_bench_cg_pairs legacy_gl tqs_bench_obj_load)
+         tqs_bench_quad_view tqs_mesa_delete_defect tqs_bench_cg_pairs tqs_bench_combiner_draws
+         legacy_gl tqs_bench_obj_load)
 
 # Google Benchmark, Mesa and valgrind, when missing.
 scripts/install-deps.sh native
@@ -120,6 +121,37 @@ if command -v valgrind >/dev/null && [ -x "$bin/tqs_bench_cg_pairs" ]; then
             >>"$out/cg-layer-pairs.callgrind"
     done
 fi
+# One-quad draws with register combiners through the layer, which loads its
+# fragment program for each draw (it holds no program name between draws),
+# next to the same draws with the combiners off.
+: >"$out/combiner-draws.callgrind"
+draws=${COMBINER_DRAWS:-200}
+if command -v valgrind >/dev/null && [ -x "$bin/tqs_bench_combiner_draws" ]; then
+    echo "== callgrind: draws with register combiners through the legacy-GL layer" >&2
+    for side in combiners plain; do
+        profile=$out/callgrind.combiner-draws.$side.out
+        LP_NUM_THREADS=$lp_threads LIBGL_ALWAYS_SOFTWARE=1 LD_LIBRARY_PATH=$layer_dir \
+            LD_PRELOAD=$layer_dir/libGL.so.1 valgrind --tool=callgrind \
+            --toggle-collect=tqs_measured_draws --callgrind-out-file="$profile" \
+            "$bin/tqs_bench_combiner_draws" "$side" "$draws" >/dev/null \
+            2>"$out/callgrind.combiner-draws.$side.log"
+        echo "$side $draws $(awk -f bench/callgrind/names.awk -f bench/callgrind/split-layers.awk "$profile")" \
+            >>"$out/combiner-draws.callgrind"
+    done
+fi
+combiner_draw_rows() {
+    awk '{ n = $2; total[$1] = $3 / n; layer[$1] = $6 / n; drv[$1] = $7 / n }
+        END {
+            if (!("combiners" in total) || !("plain" in total)) {
+                print "| - | one-quad draws with register combiners through the legacy-GL layer | not measured | | | | |"
+                exit
+            }
+            printf "| - | Mesa through the legacy-GL layer, instructions per one-quad draw (64 x 64) with a four-stage combiner set-up, its fragment program loaded for the draw, next to the same draw with the combiners off | %d (layer %d, driver %d) | %d (layer %d, driver %d) | %.1f | none | - |\n",
+                total["combiners"], layer["combiners"], drv["combiners"],
+                total["plain"], layer["plain"], drv["plain"], total["combiners"] / total["plain"]
+        }' "$out/combiner-draws.callgrind"
+}
+
 cg_layer_rows() {
     awk '{ n = $2; total[$1] = $3 / n; own[$1] = $4 / n; rt[$1] = $5 / n; layer[$1] = $6 / n
            drv[$1] = $7 / n; rcalls[$1] = $8 / n; gcalls[$1] = $9 / n }
@@ -173,6 +205,7 @@ mesa_pair_rows() {
     echo "|---|---|---|---|---|---|---|"
     mesa_pair_rows
     cg_layer_rows
+    combiner_draw_rows
 } | publish
 
 # --- the host side's start-up and the DLL under Wine --------------------------

@@ -22,10 +22,12 @@ using DestroyProgram = void (*)(Handle);
 using GetError = int (*)();
 using GetErrorString = const char* (*)(int);
 using GetLastListing = const char* (*)(Handle);
+using GetProgramString = const char* (*)(Handle, int);
 
-const int kCgSource = 4112;     // CG_SOURCE
-const int kProfileVp20 = 6146;  // CG_PROFILE_VP20
-const int kProfileFp20 = 6147;  // CG_PROFILE_FP20
+const int kCgSource = 4112;         // CG_SOURCE
+const int kProfileVp20 = 6146;      // CG_PROFILE_VP20
+const int kProfileFp20 = 6147;      // CG_PROFILE_FP20
+const int kCompiledProgram = 4106;  // CG_COMPILED_PROGRAM
 
 #if defined(_WIN32)
 void* openLibrary(const char* library) {
@@ -88,7 +90,7 @@ const char* const kCgRuntimeLibrary = "libCg.so";
 #endif
 
 CgCompileResult compileCgPrograms(const std::vector<CgCompileTarget>& programs,
-                                  const char* libraryName) {
+                                  const char* libraryName, std::vector<std::string>* compiled) {
     // The library stays loaded: the runtime keeps process-wide state.
     void* library = openLibrary(libraryName);
     if (library == nullptr) {
@@ -115,6 +117,9 @@ CgCompileResult compileCgPrograms(const std::vector<CgCompileTarget>& programs,
         std::printf("  no Cg compiler ran: %s has no %s\n", libraryName, missing.c_str());
         return CgCompileResult::NotRun;
     }
+    // Only for the compiled texts, which a caller may ask for.
+    const auto getProgramString =
+        reinterpret_cast<GetProgramString>(symbol(library, "cgGetProgramString"));
     Handle context = createContext();
     getError();
     bool ok = true;
@@ -124,6 +129,12 @@ CgCompileResult compileCgPrograms(const std::vector<CgCompileTarget>& programs,
         Handle program = createProgram(context, kCgSource, p.path.c_str(),
                                        vertex ? kProfileVp20 : kProfileFp20, "main", nullptr);
         const int error = getError();
+        if (compiled != nullptr) {
+            const char* text = program != nullptr && error == 0 && getProgramString != nullptr
+                                   ? getProgramString(program, kCompiledProgram)
+                                   : nullptr;
+            compiled->push_back(text != nullptr ? text : "");
+        }
         if (program != nullptr && error == 0) {
             std::printf("  %s: compiles for %s (%s)\n", p.file.c_str(), profile, libraryName);
             destroyProgram(program);

@@ -26,8 +26,10 @@ enum class CgCompileResult {
 // tool passes kCgRuntimeLibrary). Prints one
 // line per program, with the compiler's listing as a PROBLEM for one that
 // fails; or one line saying that no Cg compiler ran when the runtime cannot
-// be loaded or lacks an entry point the check calls.
+// be loaded or lacks an entry point the check calls. With compiled given,
+// appends each program's compiled text (empty where it did not compile).
 CgCompileResult compileCgPrograms(const std::vector<CgCompileTarget>& programs,
-                                  const char* libraryName);
+                                  const char* libraryName,
+                                  std::vector<std::string>* compiled = nullptr);
 
 }  // namespace preview

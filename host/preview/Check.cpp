@@ -7,6 +7,8 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/Paths.h"
 #include "glcaps/GlHeaders.h"
@@ -152,6 +154,39 @@ std::string belowFolder(const std::string& folder, const std::string& relative) 
     return common::joinPath(path, relative.substr(start));
 }
 
+// The uniforms of a compiled fp20 program that sit in the constants of more
+// than one combiner stage, each with those constants ("k: COMBINER_STAGE_
+// CONST0[0], COMBINER_STAGE_CONST0[2]"). libCgGL 3.1 sets such a uniform in
+// one of them only (one glCombinerStageParameterfvNV call); the others keep 0.
+std::vector<std::string> uniformsInSeveralStages(const std::string& compiled) {
+    std::vector<std::pair<std::string, std::vector<std::string>>> places;
+    const std::regex var(R"(^//var \S+ (\S+) : [^:]* : (COMBINER_STAGE_CONST[01]\[\d+\]) :)");
+    size_t start = 0;
+    while (start < compiled.size()) {
+        size_t end = compiled.find('\n', start);
+        end = end == std::string::npos ? compiled.size() : end;
+        std::smatch m;
+        const std::string line = compiled.substr(start, end - start);
+        if (std::regex_search(line, m, var)) {
+            auto found = std::find_if(places.begin(), places.end(),
+                                      [&](const auto& p) { return p.first == m[1].str(); });
+            if (found == places.end()) {
+                places.push_back({m[1].str(), {}});
+                found = places.end() - 1;
+            }
+            found->second.push_back(m[2].str());
+        }
+        start = end + 1;
+    }
+    std::vector<std::string> several;
+    for (const auto& [name, constants] : places) {
+        if (constants.size() > 1) {
+            several.push_back(name + ": " + joinList(constants));
+        }
+    }
+    return several;
+}
+
 // The Cg runtime is not needed to see whether a file names a parameter; it
 // compiles the programs where it is installed.
 bool checkCg(const std::string& dataDir, const std::string& mapsDir) {
@@ -181,7 +216,17 @@ bool checkCg(const std::string& dataDir, const std::string& mapsDir) {
     }
     // Without the runtime nothing is compiled; the line printed says so, and
     // the data are not at fault.
-    ok = compileCgPrograms(compile, kCgRuntimeLibrary) != CgCompileResult::Failed && ok;
+    std::vector<std::string> compiled;
+    ok = compileCgPrograms(compile, kCgRuntimeLibrary, &compiled) != CgCompileResult::Failed && ok;
+    for (size_t i = 0; i < compiled.size() && i < compile.size(); ++i) {
+        for (const std::string& uniform : uniformsInSeveralStages(compiled[i])) {
+            std::printf(
+                "  %s: WARNING: the compiler put uniform %s; the Cg runtime sets only one of "
+                "those constants, so the program draws with 0 in the others (keep the uniform "
+                "to one combiner stage)\n",
+                compile[i].file.c_str(), uniform.c_str());
+        }
+    }
     const std::string textures = common::joinPath(mapsDir, "textures");
     host::HostTextureService service;
     service.setQuiet(true);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -96,6 +98,59 @@ TEST(CgCompileCheck, WithTheRuntimeCompilesTheProgram) {
     EXPECT_EQ(result, preview::CgCompileResult::Compiled) << out;
     EXPECT_NE(out.find("kv_Bumpv.cg: compiles for vp20 (libCg.so)"), std::string::npos) << out;
 }
+
+// libCgGL 3.1 sets a uniform the compiler put in the constants of several
+// combiner stages in one of them only (logged through the legacy-GL layer
+// with every GL call the runtime makes: one glCombinerStageParameterfvNV,
+// also without the layer's change to the runtime), so --check warns about
+// such a program. Multiplying the shipped colour by DiffuseMaterial once
+// more makes cgc put it in COMBINER_STAGE_CONST1[5] and
+// COMBINER_STAGE_CONST0[7]; the shipped programs keep each uniform to one
+// stage.
+struct StageConstantCase {
+    const char* name;
+    bool edited;
+    bool warned;
+};
+TQS_NAMED_CASE(StageConstantCase)
+
+class PreviewCgStageConstants : public testing::TestWithParam<StageConstantCase> {};
+
+TEST_P(PreviewCgStageConstants, WarnsOfAUniformInSeveralStages) {
+    const StageConstantCase& c = GetParam();
+    const tqs::test::TempFolder folder("tqs_cg_stages_" + std::string(c.name));
+    ASSERT_FALSE(folder.path().empty());
+    const fs::path& dir = folder.path();
+    for (const char* sub : {"gl2", "cg", "textures"}) {
+        fs::copy(fs::path(dataDir()) / sub, dir / sub, fs::copy_options::recursive);
+    }
+    if (c.edited) {
+        const fs::path program = dir / "cg" / "kv_Bumpp.cg";
+        std::ifstream in(program);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        const std::string from = "return float4(colour, Transparency.a);";
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, from.size(),
+                     "return float4(colour * DiffuseMaterial.rgb, Transparency.a);");
+        std::ofstream(program) << text;
+    }
+    const ToolRun run = runPreview("--check '" + dir.string() + "'");
+    EXPECT_EQ(run.status, 0) << run.output;
+    const std::string warning =
+        "kv_Bumpp.cg: WARNING: the compiler put uniform DiffuseMaterial: "
+        "COMBINER_STAGE_CONST1[5], COMBINER_STAGE_CONST0[7]; the Cg runtime sets only one";
+    EXPECT_EQ(run.output.find(warning) != std::string::npos, c.warned) << run.output;
+    EXPECT_EQ(run.output.find("WARNING: the compiler put uniform") != std::string::npos, c.warned)
+        << run.output;
+    EXPECT_EQ(run.output.find("no Cg compiler ran"), std::string::npos) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(DataFolders, PreviewCgStageConstants,
+                         testing::Values(StageConstantCase{"Shipped", false, false},
+                                         StageConstantCase{"UniformInTwoStages", true, true}),
+                         tqs::test::CaseName());
 
 }  // namespace
 }  // namespace itest

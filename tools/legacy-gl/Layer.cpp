@@ -3,12 +3,15 @@
 // does not define falls through to the system's libGL.
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
 
 #include "tools/legacy-gl/CgGlPatch.h"
+#include "tools/legacy-gl/DrawInputs.h"
+#include "tools/legacy-gl/DrawProgram.h"
 #include "tools/legacy-gl/Real.h"
 #include "tools/legacy-gl/State.h"
 #include "tools/legacy-gl/fragment/FragmentProgram.h"
@@ -200,55 +203,58 @@ GLenum sampledTarget(GLenum operation) {
     }
 }
 
-// The texture a unit's target is bound to has a level 0.
-bool textureComplete(GLenum target) {
-    GLint width = 0;
-    GLenum level = target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X : target;
-    REAL(glGetTexLevelParameteriv, level, 0, GL_TEXTURE_WIDTH, &width);
-    return width > 0;
+struct LevelSize {
+    GLint width = 0, height = 0, depth = 0;
+    bool operator==(const LevelSize& o) const {
+        return width == o.width && height == o.height && depth == o.depth;
+    }
+};
+
+LevelSize levelSize(GLenum image, GLint level) {
+    LevelSize size;
+    REAL(glGetTexLevelParameteriv, image, level, GL_TEXTURE_WIDTH, &size.width);
+    REAL(glGetTexLevelParameteriv, image, level, GL_TEXTURE_HEIGHT, &size.height);
+    REAL(glGetTexLevelParameteriv, image, level, GL_TEXTURE_DEPTH, &size.depth);
+    return size;
 }
 
-// The program of the state's shape, translated and loaded on first use; 0
-// when combiners make no program or the driver refused it.
-GLuint fragmentProgramFor(ContextState& s, const FragmentState& state) {
-    const std::string key = fragmentShapeKey(state);
-    auto found = s.fragmentPrograms.find(key);
-    if (found != s.fragmentPrograms.end()) {
-        return found->second;
+// The texture a unit's target is bound to is complete by GL's sizes: a base
+// level of non-zero size, with a mipmap filter every level down to 1x1 (or
+// the maximum level) halving, and a cube map's six faces square and alike.
+// The levels' formats are not compared.
+bool textureComplete(GLenum target) {
+    const bool cube = target == GL_TEXTURE_CUBE_MAP;
+    GLint base = 0, max = 1000, minFilter = GL_NEAREST;
+    REAL(glGetTexParameteriv, target, GL_TEXTURE_BASE_LEVEL, &base);
+    REAL(glGetTexParameteriv, target, GL_TEXTURE_MAX_LEVEL, &max);
+    REAL(glGetTexParameteriv, target, GL_TEXTURE_MIN_FILTER, &minFilter);
+    const GLenum first = cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X : target;
+    const int faces = cube ? 6 : 1;
+    LevelSize size = levelSize(first, base);
+    if (size.width <= 0 || (cube && size.width != size.height)) {
+        return false;
     }
-    const std::string text = translateFragmentProgram(state);
-    if (text.empty()) {
-        s.fragmentPrograms.emplace(key, 0);
-        return 0;
-    }
-    if (logging()) {
-        logCall("fragment program:\n%s", text.c_str());
-    }
-    // An error the application left pending is kept for it, after the
-    // load's own error is taken away.
-    const GLenum earlier = REAL(glGetError);
-    GLuint program = 0;
-    REAL(glGenProgramsARB, 1, &program);
-    REAL(glBindProgramARB, GL_FRAGMENT_PROGRAM_ARB, program);
-    REAL(glProgramStringARB, GL_FRAGMENT_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB,
-         static_cast<GLsizei>(text.size()), text.data());
-    GLint position = -1;
-    REAL(glGetIntegerv, GL_PROGRAM_ERROR_POSITION_ARB, &position);
-    if (position != -1) {
-        const GLubyte* message = REAL(glGetString, GL_PROGRAM_ERROR_STRING_ARB);
-        std::fprintf(stderr, "legacy-gl: the driver refused the fragment program at %d: %s\n%s",
-                     position, message != nullptr ? reinterpret_cast<const char*>(message) : "",
-                     text.c_str());
-        REAL(glDeleteProgramsARB, 1, &program);
-        program = 0;
-        while (REAL(glGetError) != GL_NO_ERROR) {
+    for (int face = 1; face < faces; ++face) {
+        if (!(levelSize(first + face, base) == size)) {
+            return false;
         }
     }
-    if (earlier != GL_NO_ERROR) {
-        raise(earlier);
+    if (minFilter == GL_NEAREST || minFilter == GL_LINEAR) {
+        return true;
     }
-    s.fragmentPrograms.emplace(key, program);
-    return program;
+    for (GLint level = base + 1; level <= max; ++level) {
+        if (size.width == 1 && size.height == 1 && size.depth == 1) {
+            break;
+        }
+        size = {std::max(1, size.width / 2), std::max(1, size.height / 2),
+                std::max(1, size.depth / 2)};
+        for (int face = 0; face < faces; ++face) {
+            if (!(levelSize(first + face, level) == size)) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 // The value of one of the layer's queries, or false for the driver's.
@@ -392,6 +398,8 @@ void refreshFromGl(FragmentState& state) {
         }
         GLenum sampled = sampledTarget(unit.operation);
         unit.textureConsistent = sampled == GL_NONE || textureComplete(sampled);
+        unit.textureFormat =
+            sampled != GL_NONE && unit.textureConsistent ? sampledTextureFormat(sampled) : GL_RGBA8;
     }
     REAL(glActiveTexture, static_cast<GLenum>(active));
     state.fog.enabled = REAL(glIsEnabled, GL_FOG) != GL_FALSE;
@@ -408,6 +416,7 @@ void beforeDraw() {
     if (s.anyTracked && REAL(glIsEnabled, GL_VERTEX_PROGRAM_ARB)) {
         applyTracking(s);
     }
+    colorSumBeforeDraw(s);
     if (!s.fragment.combiners.enabled || REAL(glIsEnabled, GL_FRAGMENT_PROGRAM_ARB)) {
         return;
     }
@@ -422,7 +431,7 @@ void beforeDraw() {
     // Made programs are bound while they load: the binding to restore first.
     REAL(glGetProgramivARB, GL_FRAGMENT_PROGRAM_ARB, GL_PROGRAM_BINDING_ARB,
          &s.savedFragmentBinding);
-    const GLuint ours = fragmentProgramFor(s, s.fragment);
+    const GLuint ours = makeDrawProgram(s.fragment);
     if (ours == 0) {
         REAL(glBindProgramARB, GL_FRAGMENT_PROGRAM_ARB, s.savedFragmentBinding);
         return;
@@ -433,15 +442,19 @@ void beforeDraw() {
          locals[0].data());
     REAL(glEnable, GL_FRAGMENT_PROGRAM_ARB);
     s.overriding = true;
+    s.drawProgram = ours;
 }
 
 void afterDraw() {
     ContextState& s = current();
+    colorSumAfterDraw(s);
     if (!s.overriding) {
         return;
     }
     REAL(glDisable, GL_FRAGMENT_PROGRAM_ARB);
     REAL(glBindProgramARB, GL_FRAGMENT_PROGRAM_ARB, s.savedFragmentBinding);
+    releaseDrawProgram(s.drawProgram);
+    s.drawProgram = 0;
     s.overriding = false;
 }
 

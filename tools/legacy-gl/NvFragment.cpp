@@ -260,6 +260,35 @@ bool isShaderOperation(GLenum op) {
     }
 }
 
+// Whether a unit can take an operation: one that reads earlier stages needs
+// that many before it, and the first stage of a dot product that more
+// stages finish cannot be the last unit.
+bool operationFitsUnit(GLenum op, int unit) {
+    switch (op) {
+        case GL_OFFSET_TEXTURE_2D_NV:
+        case GL_OFFSET_TEXTURE_2D_SCALE_NV:
+        case GL_OFFSET_TEXTURE_RECTANGLE_NV:
+        case GL_OFFSET_TEXTURE_RECTANGLE_SCALE_NV:
+        case GL_DEPENDENT_AR_TEXTURE_2D_NV:
+        case GL_DEPENDENT_GB_TEXTURE_2D_NV:
+            return unit >= 1;
+        case GL_DOT_PRODUCT_NV:
+            return unit >= 1 && unit < kTextureShaderUnits - 1;
+        case GL_DOT_PRODUCT_DIFFUSE_CUBE_MAP_NV:
+            return unit >= 2 && unit < kTextureShaderUnits - 1;
+        case GL_DOT_PRODUCT_DEPTH_REPLACE_NV:
+        case GL_DOT_PRODUCT_TEXTURE_2D_NV:
+        case GL_DOT_PRODUCT_TEXTURE_RECTANGLE_NV:
+            return unit >= 2;
+        case GL_DOT_PRODUCT_TEXTURE_CUBE_MAP_NV:
+        case GL_DOT_PRODUCT_REFLECT_CUBE_MAP_NV:
+        case GL_DOT_PRODUCT_CONST_EYE_REFLECT_CUBE_MAP_NV:
+            return unit >= 3;
+        default:
+            return true;
+    }
+}
+
 // The active unit's texture-shader state, or null (with an error) when the
 // unit has none.
 TextureShaderUnit* activeShaderUnit(int* index = nullptr) {
@@ -316,6 +345,10 @@ void textureShaderEnv(GLenum pname, const GLfloat* f, const GLint* i) {
         case GL_SHADER_OPERATION_NV:
             if (!isShaderOperation(asEnum(0))) {
                 raise(GL_INVALID_ENUM);
+                return;
+            }
+            if (!operationFitsUnit(asEnum(0), index)) {
+                raise(GL_INVALID_OPERATION);
                 return;
             }
             unit->operation = asEnum(0);

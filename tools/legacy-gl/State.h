@@ -36,11 +36,13 @@ struct ContextState {
     bool nvErrorPositionSet = false;
     GLint nvErrorPosition = -1;
     GLenum pendingError = GL_NO_ERROR;
-    // Fragment programs made from the fragment state, by its shape key.
-    std::map<std::string, GLuint> fragmentPrograms;
-    // The override in force between a draw's start and end.
+    // The override in force between a draw's start and end, with the
+    // program made for that draw.
     bool overriding = false;
+    GLuint drawProgram = 0;
     GLint savedFragmentBinding = 0;
+    // GL_COLOR_SUM turned the other way by the layer for the draw under way.
+    bool flippedColorSum = false;
 };
 
 // The state of the current context (EGL or GLX), made on first use.

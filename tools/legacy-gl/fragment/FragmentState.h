@@ -103,10 +103,11 @@ struct TextureShaderUnit {
     // The internal format of the texture the operation samples, as the
     // application named it (GL_RGBA8, GL_SIGNED_RGBA_NV, GL_HILO16_NV,
     // GL_DSDT8_MAG8_NV ...): it decides the stage's result type, which the
-    // dot products and the stages that read this one depend on. The layer
-    // stores NV's formats as ARB formats the program reads the same way:
-    // signed ones as snorm, HILO as (hi, lo) in red and green, DSDT as
-    // (ds, dt, mag, intensity) in red, green, blue, alpha.
+    // dot products and the stages that read this one depend on. The
+    // translator reads NV's formats as ARB formats the program samples the
+    // same way: signed ones as snorm, HILO as (hi, lo) in red and green, DSDT
+    // as (ds, dt, mag, intensity) in red, green, blue, alpha. The layer
+    // stores the signed ones so and refuses HILO and DSDT images.
     GLenum textureFormat = GL_RGBA8;
     // Whether that texture is complete; the stage's consistency also
     // depends on the other stages (shaderStageConsistent in
