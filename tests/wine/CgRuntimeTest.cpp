@@ -245,6 +245,25 @@ TEST_F(CgRuntimeTest, InitializesFromAWindowsDataFolderWithTheMapsOfItsTexturesF
     EXPECT_EQ(service_.unexpectedCalls, 0);
 }
 
+// The runtime's error callback is process-wide; initialize installs the
+// library's own, which the runtime then calls on every error (the missing
+// program cases below make it do so).
+TEST_F(CgRuntimeTest, InitializeHandsTheRuntimeAnErrorCallbackInsideTheDll) {
+    using GetErrorCallback = void*(__cdecl*)();
+    HMODULE cg = GetModuleHandleA("cg.dll");
+    ASSERT_NE(cg, nullptr);
+    auto callback = entry<GetErrorCallback>(GetProcAddress(cg, "cgGetErrorCallback"));
+    ASSERT_NE(callback, nullptr);
+    ready();
+    void* installed = callback();
+    ASSERT_NE(installed, nullptr);
+    HMODULE owner = nullptr;
+    ASSERT_TRUE(GetModuleHandleExA(
+        GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+        static_cast<const char*>(installed), &owner));
+    EXPECT_EQ(owner, plugin().handle());
+}
+
 TEST_F(CgRuntimeTest, BeginBindsTheNvProgramsAndEndSwitchesThemOff) {
     ready();
     setUpScene(kSize, kSize);

@@ -19,6 +19,9 @@ FORWARD void fwd_cgDestroyContext(CGcontext context) {
 FORWARD void fwd_cgSetErrorCallback(CGerrorCallbackFunc func) {
     cgSetErrorCallback(func);
 }
+FORWARD CGerrorCallbackFunc fwd_cgGetErrorCallback(void) {
+    return cgGetErrorCallback();
+}
 
 /* The runtime reads the file itself, so the Windows path becomes a Unix one.
  * libCg crashes on a folder; a folder, or a path with no Unix name, is handed
