@@ -311,6 +311,19 @@ if command -v wine >/dev/null && command -v Xvfb >/dev/null &&
     fi
     wine_session_stop
 fi
+if [ -n "$wine_line" ]; then
+    echo "$wine_line" | awk '{
+        line = $0
+        match(line, /library [0-9.]+ ns/); lib = substr(line, RSTART + 8, RLENGTH - 11)
+        match(line, /minimal [0-9.]+ ns/); min = substr(line, RSTART + 8, RLENGTH - 11)
+        match(line, /ratio [0-9.]+ \(min [0-9.]+, max [0-9.]+, cv [0-9.]+%/)
+        split(substr(line, RSTART, RLENGTH), f, /[ (),%]+/)
+        printf "| 5 | Wine on Mesa: GLSL `begin` + `end` of the DLL, next to the minimal sequence (35 calls) through the same opengl32 | %.0f ns | %.0f ns | %s (min %s, max %s, cv %s%%) | <= 1.3 | %s |\n",
+            lib, min, f[2], f[4], f[6], f[8], (f[2] <= 1.3 ? "met" : sprintf("missed by %.0f%%", (f[2] / 1.3 - 1) * 100))
+    }' >>"$host_rows"
+else
+    echo "| 5 | Wine on Mesa: GLSL pair next to the minimal sequence | n/a | n/a | n/a | <= 1.3 | not measured (needs wine, Xvfb and MinGW-w64: scripts/install-deps.sh all; see $out/wine.txt) |" >>"$host_rows"
+fi
 if [ -n "$wine_cg_line" ]; then
     echo "$wine_cg_line" | awk '{
         line = $0
@@ -324,19 +337,6 @@ if [ -n "$wine_cg_line" ]; then
     }' >>"$host_rows"
 else
     echo "| 5b | Wine, NVIDIA Cg runtime: Cg pair next to the same runtime calls by hand | n/a | n/a | n/a | none | not measured (see $out/wine-cg.txt) |" >>"$host_rows"
-fi
-if [ -n "$wine_line" ]; then
-    echo "$wine_line" | awk '{
-        line = $0
-        match(line, /library [0-9.]+ ns/); lib = substr(line, RSTART + 8, RLENGTH - 11)
-        match(line, /minimal [0-9.]+ ns/); min = substr(line, RSTART + 8, RLENGTH - 11)
-        match(line, /ratio [0-9.]+ \(min [0-9.]+, max [0-9.]+, cv [0-9.]+%/)
-        split(substr(line, RSTART, RLENGTH), f, /[ (),%]+/)
-        printf "| 5 | Wine on Mesa: GLSL `begin` + `end` of the DLL, next to the minimal sequence (35 calls) through the same opengl32 | %.0f ns | %.0f ns | %s (min %s, max %s, cv %s%%) | <= 1.3 | %s |\n",
-            lib, min, f[2], f[4], f[6], f[8], (f[2] <= 1.3 ? "met" : sprintf("missed by %.0f%%", (f[2] / 1.3 - 1) * 100))
-    }' >>"$host_rows"
-else
-    echo "| 5 | Wine on Mesa: GLSL pair next to the minimal sequence | n/a | n/a | n/a | <= 1.3 | not measured (needs wine, Xvfb and MinGW-w64: scripts/install-deps.sh all; see $out/wine.txt) |" >>"$host_rows"
 fi
 {
     echo
