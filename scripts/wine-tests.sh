@@ -103,9 +103,11 @@ for f in "$CG_WINE_DLL_DIR/cg.dll" "$CG_WINE_DLL_DIR/cg.dll.so" "$CG_WINE_DLL_DI
     [ -f "$f" ] || fail "$f is missing after building cg_wine"
 done
 
-find_one() {  # first file of that name below the build dir, not a packaged copy
+# First file of that name below the build dir: not a packaged copy, nor one of
+# the older trees scripts/bench.sh builds in bench-results/ for its baselines.
+find_one() {
     find "$1" -name "$2" -type f -not -path '*/CMakeFiles/*' -not -path '*/_CPack_Packages/*' \
-        -print -quit
+        -not -path '*/bench-results/*' -print -quit
 }
 dll=$(find_one "$build_dir" tqs_PlasticMT11040u.dll)
 cg_dll=$(find_one "$build_dir" cg.dll)
