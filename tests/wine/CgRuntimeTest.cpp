@@ -229,7 +229,7 @@ TEST_F(CgRuntimeTest, IsSupportedWithTheLayersExtensionsOnWinesWgl) {
 
 TEST_F(CgRuntimeTest, InitializesFromAWindowsDataFolderWithTheMapsOfItsTexturesFolder) {
     StdoutCapture out;
-    ready();
+    ASSERT_NO_FATAL_FAILURE(ready());
     EXPECT_EQ(out.finish(), "");
     const std::string textures = settings::dataDirectory() + "\\textures\\";
     for (const char* suffix :
@@ -254,7 +254,7 @@ TEST_F(CgRuntimeTest, InitializeHandsTheRuntimeAnErrorCallbackInsideTheDll) {
     ASSERT_NE(cg, nullptr);
     auto callback = entry<GetErrorCallback>(GetProcAddress(cg, "cgGetErrorCallback"));
     ASSERT_NE(callback, nullptr);
-    ready();
+    ASSERT_NO_FATAL_FAILURE(ready());
     void* installed = callback();
     ASSERT_NE(installed, nullptr);
     HMODULE owner = nullptr;
@@ -265,7 +265,7 @@ TEST_F(CgRuntimeTest, InitializeHandsTheRuntimeAnErrorCallbackInsideTheDll) {
 }
 
 TEST_F(CgRuntimeTest, BeginBindsTheNvProgramsAndEndSwitchesThemOff) {
-    ready();
+    ASSERT_NO_FATAL_FAILURE(ready());
     setUpScene(kSize, kSize);
     applyTileTransform();
     StdoutCapture out;
@@ -407,7 +407,7 @@ const LifeCycleCase kLifeCycle[] = {
 };
 
 TEST_P(CgLifeCycle, OnTheRealRuntime) {
-    ready();
+    ASSERT_NO_FATAL_FAILURE(ready());
     StdoutCapture out;
     GetParam().run(*this);
     const std::string printed = out.finish();
