@@ -326,6 +326,7 @@ awk '$1 == "obj-load" {
 # The DLL under Wine on Mesa: the GLSL begin + end next to the minimal
 # sequence through the same opengl32, in one run (bench/wine).
 wine_line=""
+wine_cg_line=""
 if command -v wine >/dev/null && command -v Xvfb >/dev/null &&
     command -v i686-w64-mingw32-g++ >/dev/null; then
     echo "== the DLL under Wine on Mesa" >&2
@@ -351,6 +352,33 @@ if command -v wine >/dev/null && command -v Xvfb >/dev/null &&
             --plugin=tqs_PlasticMT11040u.dll --data-dir=data --repetitions="$((repetitions * 2 + 1))") \
             >"$out/wine.txt" 2>&1 || true
         wine_line=$(grep '^wine pair:' "$out/wine.txt" || true)
+        # The Cg pair on NVIDIA's runtime (tools/cg-wine, built by the linux
+        # preset when the i386 packages are there) next to the same runtime
+        # calls by hand through the same cg.dll and cgGL.dll, in one run.
+        cg_wine_env=$build/tools/cg-wine/cg-wine.env
+        if [ -f "$cg_wine_env" ] && [ -x /usr/lib/wine/wine ]; then
+            echo "== the DLL's Cg pair under Wine on NVIDIA's runtime" >&2
+            cmake --build "$build" -j "$jobs" --target cg_wine >/dev/null
+            cmake --build "$win_build" -j "$jobs" --target tqs_wine_cg_timing >/dev/null
+            cg_dlls=$(sed -n 's/^CG_WINE_DLL_DIR=//p' "$cg_wine_env")
+            cg_layer=$(sed -n 's/^CG_WINE_LAYER_DIR=//p' "$cg_wine_env")
+            mkdir "$wine_work/stage-cg"
+            cp "$wine_work/stage/tqs_PlasticMT11040u.dll" "$cg_dlls/cg.dll" "$cg_dlls/cggl.dll" \
+                "$(find "$win_build" -name tqs_wine_cg_timing.exe -type f -not -path '*/CMakeFiles/*' \
+                    -print -quit)" "$wine_work/stage-cg/"
+            ln -s "$(realpath "$build/data")" "$wine_work/stage-cg/data"
+            # Started directly, the 32-bit loader alone takes the i386 preload;
+            # a persistent server of its own keeps it out of the wine script.
+            timeout 60 wineserver -w || true
+            timeout 60 wineserver -p || true
+            (cd "$wine_work/stage-cg" && timeout 600 env WINEDLLPATH="$cg_dlls" \
+                LD_LIBRARY_PATH="$cg_layer" LD_PRELOAD="$cg_layer/libGL.so.1" /usr/lib/wine/wine \
+                tqs_wine_cg_timing.exe --plugin=tqs_PlasticMT11040u.dll --data-dir=data \
+                --repetitions="$((repetitions * 2 + 1))") >"$out/wine-cg.txt" 2>&1 || true
+            wine_cg_line=$(grep '^wine cg pair:' "$out/wine-cg.txt" || true)
+        else
+            echo "no Wine build of the Cg runtime in $build (scripts/install-deps.sh all, then configure the linux preset)" >"$out/wine-cg.txt"
+        fi
     fi
     wine_session_stop
 fi
@@ -366,6 +394,20 @@ if [ -n "$wine_line" ]; then
     }' >>"$host_rows"
 else
     echo "| 5 | Wine on Mesa: GLSL pair next to the minimal sequence | n/a | n/a | n/a | <= 1.3 | not measured (needs wine, Xvfb and MinGW-w64: scripts/install-deps.sh all; see $out/wine.txt) |" >>"$host_rows"
+fi
+if [ -n "$wine_cg_line" ]; then
+    echo "$wine_cg_line" | awk '{
+        line = $0
+        match(line, /library [0-9.]+ ns/); lib = substr(line, RSTART + 8, RLENGTH - 11)
+        match(line, /by hand [0-9.]+ ns/); hand = substr(line, RSTART + 8, RLENGTH - 11)
+        match(line, /by hand [0-9]+ runtime calls/); calls = substr(line, RSTART + 8, RLENGTH - 22)
+        match(line, /ratio [0-9.]+ \(min [0-9.]+, max [0-9.]+, cv [0-9.]+%/)
+        split(substr(line, RSTART, RLENGTH), f, /[ (),%]+/)
+        printf "| 5b | Wine, NVIDIA Cg runtime (cg-wine) through the i386 legacy-GL layer: Cg `begin` + `end` of the DLL, next to the same runtime calls by hand (%s) through the same cg.dll and cgGL.dll | %.0f ns | %.0f ns | %s (min %s, max %s, cv %s%%) | none | - |\n",
+            calls, lib, hand, f[2], f[4], f[6], f[8]
+    }' >>"$host_rows"
+else
+    echo "| 5b | Wine, NVIDIA Cg runtime: Cg pair next to the same runtime calls by hand | n/a | n/a | n/a | none | not measured (see $out/wine-cg.txt) |" >>"$host_rows"
 fi
 {
     echo

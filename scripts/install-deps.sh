@@ -22,11 +22,16 @@ native=(cmake g++ make pkg-config libgtest-dev libgmock-dev googletest libbenchm
 cg=(nvidia-cg-toolkit nvidia-cg-dev)
 cross=(g++-mingw-w64-i686 binutils-mingw-w64-i686)
 wine=(wine wine32:i386 libgl1:i386 libglx0:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386)
+# The DLL's Cg mode on NVIDIA's runtime under Wine (tools/cg-wine): the i386
+# Cg runtime (non-free, like nvidia-cg-toolkit), winegcc and Wine's i386
+# headers and libraries for the builtin cg.dll and cgGL.dll, and a 32-bit
+# compiler for the i386 legacy-GL layer.
+cg_wine=(libcg:i386 libcggl:i386 wine32-tools:i386 libwine-dev:i386 gcc-multilib g++-multilib)
 
 want=("${native[@]}" "${cg[@]}")
 case "${1:-all}" in
     native) ;;
-    all) want+=("${cross[@]}" "${wine[@]}") ;;
+    all) want+=("${cross[@]}" "${wine[@]}" "${cg_wine[@]}") ;;
     *) echo "usage: $0 [native|all]" >&2; exit 2 ;;
 esac
 
@@ -56,6 +61,9 @@ for pkg in "${missing[@]}"; do
             fi
             ;;
         nvidia-cg-*) needs_cg=true ;;
+    esac
+    case "$pkg" in
+        libcg:* | libcggl:*) needs_cg=true ;;
     esac
 done
 

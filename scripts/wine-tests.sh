@@ -5,6 +5,13 @@
 # caller: it installs Wine when missing, makes a throw-away prefix, and removes
 # everything it started when it ends.
 #
+# Two sets of cases: tqs_wine_tests.exe with the DLL importing the Cg runtime
+# stand-in (tests/fakes/cgrt), and tqs_wine_cg_tests.exe plus a pair of Cg
+# pictures with the DLL importing NVIDIA's runtime: cg.dll and cgGL.dll as Wine
+# builtins over the Linux i386 libCg and libCgGL, and the i386 legacy-GL layer
+# in the process (tools/cg-wine, built by the linux preset when the i386
+# packages of scripts/install-deps.sh are there).
+#
 # usage: scripts/wine-tests.sh [--build-dir DIR] [--linux-build-dir DIR] [--runs N]
 #                               [--pictures DIR]
 #   --build-dir        the win32 build (default build/win32)
@@ -79,19 +86,37 @@ if [ ! -f "$build_dir/CMakeCache.txt" ]; then
     fi
 fi
 step 1200 "build win32" cmake --build "$build_dir" -j "$(nproc)" --target \
-    tqs_PlasticMT11040u cgrt_cg cgrt_cggl tqs_wine_tests tqs_image_compare tqs-preview
+    tqs_PlasticMT11040u cgrt_cg cgrt_cggl tqs_wine_tests tqs_wine_cg_tests tqs_image_compare \
+    tqs-preview
+# The real runtime's Wine side comes from the Linux build; its configure
+# writes cg-wine.env when the i386 tools are there and says otherwise why not.
+cg_wine_env=$linux_build_dir/tools/cg-wine/cg-wine.env
+[ -f "$cg_wine_env" ] || fail "no Wine build of the real Cg runtime in $linux_build_dir" \
+    "(scripts/install-deps.sh all, then configure the linux preset again; its configure" \
+    "names what is missing)"
+step 1200 "build linux (cg-wine, legacy-GL layer, tqs-preview)" cmake --build "$linux_build_dir" \
+    -j "$(nproc)" --target cg_wine legacy_gl tqs-preview
+CG_WINE_DLL_DIR=$(sed -n 's/^CG_WINE_DLL_DIR=//p' "$cg_wine_env")
+CG_WINE_LAYER_DIR=$(sed -n 's/^CG_WINE_LAYER_DIR=//p' "$cg_wine_env")
+for f in "$CG_WINE_DLL_DIR/cg.dll" "$CG_WINE_DLL_DIR/cg.dll.so" "$CG_WINE_DLL_DIR/cggl.dll" \
+         "$CG_WINE_DLL_DIR/cggl.dll.so" "$CG_WINE_LAYER_DIR/libGL.so.1"; do
+    [ -f "$f" ] || fail "$f is missing after building cg_wine"
+done
 
-find_one() {  # first file of that name below the build dir, not a packaged copy
+# First file of that name below the build dir: not a packaged copy, nor one of
+# the older trees scripts/bench.sh builds in bench-results/ for its baselines.
+find_one() {
     find "$1" -name "$2" -type f -not -path '*/CMakeFiles/*' -not -path '*/_CPack_Packages/*' \
-        -print -quit
+        -not -path '*/bench-results/*' -print -quit
 }
 dll=$(find_one "$build_dir" tqs_PlasticMT11040u.dll)
 cg_dll=$(find_one "$build_dir" cg.dll)
 cggl_dll=$(find_one "$build_dir" cgGL.dll)
 tests_exe=$(find_one "$build_dir" tqs_wine_tests.exe)
+cg_tests_exe=$(find_one "$build_dir" tqs_wine_cg_tests.exe)
 compare_exe=$(find_one "$build_dir" tqs_image_compare.exe)
 preview_exe=$(find_one "$build_dir" tqs-preview.exe)
-for f in dll cg_dll cggl_dll tests_exe compare_exe preview_exe; do
+for f in dll cg_dll cggl_dll tests_exe cg_tests_exe compare_exe preview_exe; do
     [ -n "${!f}" ] || fail "no ${f//_/.} in $build_dir (build the win32 preset first)"
 done
 # The maps are computed by a build-machine tool, so the demo data comes from
@@ -183,5 +208,60 @@ rc=0
 timeout 60 wine tqs_image_compare.exe "$win_pictures\\default-linux.png" \
     "$win_pictures\\ortho-wine.png" >/dev/null || rc=$?
 [ $rc -eq 1 ] || fail "the comparison did not tell the perspective and orthographic scenes apart (status $rc)"
+
+# --- the Cg object on NVIDIA's runtime ----------------------------------------------
+# A folder of its own: the DLL next to the fake PE stubs of cg.dll and cgGL.dll,
+# which make Wine load the builtins from WINEDLLPATH. The layer is preloaded
+# into the 32-bit Wine loader only (started directly, not through the wine
+# script, whose 64-bit shell would refuse an i386 preload with a warning), and
+# found first on LD_LIBRARY_PATH by Wine's X11 driver and by libCgGL, which
+# both open libGL.so.1 by name.
+cg_stage=$work/stage-cg
+mkdir -p "$cg_stage"
+cp "$dll" "$cg_tests_exe" "$compare_exe" "$preview_exe" "$CG_WINE_DLL_DIR/cg.dll" \
+    "$CG_WINE_DLL_DIR/cggl.dll" "$cg_stage/"
+ln -s "$data_dir" "$cg_stage/data"
+cd "$cg_stage"
+win_cg_stage=$(timeout 60 winepath -w "$cg_stage") || fail "winepath"
+wine_loader=/usr/lib/wine/wine
+[ -x "$wine_loader" ] || fail "no 32-bit Wine loader at $wine_loader (Debian: wine32:i386)"
+# The server the loader would start is the wine script's; one of its own,
+# started before, keeps the preload out of it. A server still running from
+# the runs above refuses -p, so that one is waited out first.
+timeout 60 wineserver -w || fail "wineserver -w"
+timeout 60 wineserver -p || fail "starting a persistent wineserver"
+# A Windows program with the real runtime and the layer: "${on_real_cg[@]}" PROGRAM ...
+on_real_cg=(env WINEDLLPATH="$CG_WINE_DLL_DIR" LD_LIBRARY_PATH="$CG_WINE_LAYER_DIR"
+            LD_PRELOAD="$CG_WINE_LAYER_DIR/libGL.so.1" "$wine_loader")
+for run in $(seq 1 "$runs"); do
+    say "tqs_wine_cg_tests.exe on NVIDIA's Cg runtime, run $run of $runs"
+    step 300 "tqs_wine_cg_tests.exe (run $run)" "${on_real_cg[@]}" tqs_wine_cg_tests.exe
+done
+
+# The DLL's Cg pictures against the Linux plug-in's through the layer, the same
+# scene in both projections: within 2 levels in every channel of every pixel.
+linux_layer_dir=$linux_build_dir/tools/legacy-gl/lib
+cg_limits="--tolerance=2 --min-close=1 --max-mean=2 --block-tolerance=2"
+for projection in perspective ortho; do
+    say "Cg scene $projection: tqs-preview (Linux) and tqs-preview.exe on NVIDIA's runtime"
+    step 120 "tqs-preview (Linux, Cg), scene $projection" env LD_LIBRARY_PATH="$linux_layer_dir" \
+        LD_PRELOAD="$linux_layer_dir/libGL.so.1" "$linux_preview" --data "$data_dir" \
+        --backend cg --projection "$projection" --size 256x256 \
+        --output "$pictures/cg-$projection-linux.png" >/dev/null
+    step 120 "tqs-preview.exe (Cg), scene $projection" "${on_real_cg[@]}" tqs-preview.exe \
+        --data "$win_cg_stage\\data" --plugin "$win_cg_stage\\tqs_PlasticMT11040u.dll" \
+        --backend cg --projection "$projection" --size 256x256 \
+        --output "$win_pictures\\cg-$projection-wine.png" >/dev/null
+    # shellcheck disable=SC2086
+    step 60 "Cg pictures of scene $projection differ" wine tqs_image_compare.exe \
+        "$win_pictures\\cg-$projection-linux.png" "$win_pictures\\cg-$projection-wine.png" \
+        $cg_limits
+done
+say "comparison self-check: the two Cg projections must differ at the Cg limits"
+rc=0
+# shellcheck disable=SC2086
+timeout 60 wine tqs_image_compare.exe "$win_pictures\\cg-perspective-linux.png" \
+    "$win_pictures\\cg-ortho-wine.png" $cg_limits >/dev/null || rc=$?
+[ $rc -eq 1 ] || fail "the comparison did not tell the Cg projections apart (status $rc)"
 
 say "all passed"

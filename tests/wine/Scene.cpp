@@ -55,10 +55,19 @@ void currentViewMatrix(float out[16]) {
     glGetFloatv(GL_MODELVIEW_MATRIX, out);
 }
 
-void drawTile(const GlEntryPoints& gl) {
-    glPushMatrix();
+void applyTileTransform() {
     glTranslatef(0.0f, 0.0f, -kTileDistance);
     glRotatef(20.0f, 1.0f, 0.0f, 0.0f);
+}
+
+void drawTile(const GlEntryPoints& gl) {
+    glPushMatrix();
+    applyTileTransform();
+    drawTileInPlace(gl);
+    glPopMatrix();
+}
+
+void drawTileInPlace(const GlEntryPoints& gl) {
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     for (int row = 0; row < kDivisions; ++row) {
         glBegin(GL_TRIANGLE_STRIP);
@@ -74,7 +83,6 @@ void drawTile(const GlEntryPoints& gl) {
         }
         glEnd();
     }
-    glPopMatrix();
 }
 
 PictureStats measureCentre(const std::vector<uint8_t>& rgba, int width, int height) {

@@ -17,6 +17,11 @@ void setUpScene(int width, int height);
 // The model-view matrix the tile is drawn with, as the host passes it.
 void currentViewMatrix(float out[16]);
 void drawTile(const GlEntryPoints& gl);
+// The tile's own placement, multiplied onto the model-view matrix, and the
+// tile drawn with the matrices as they are. A host whose material reads the
+// matrices at begin (the Cg runtime does) places the part before begin.
+void applyTileTransform();
+void drawTileInPlace(const GlEntryPoints& gl);
 
 struct PictureStats {
     double meanRgb[3] = {0, 0, 0};

@@ -17,11 +17,27 @@
 namespace legacygl {
 namespace {
 
-constexpr const char* kKnownMd5 = "86242852c6d42330cf2914babd95003a";
-// cmpb $0x0, <flag>(%rip) at .text 0x64334; the flag at .bss 0x183e80.
-constexpr std::uintptr_t kCheckAddress = 0x64334;
-constexpr std::uintptr_t kFlagAddress = 0x183e80;
-constexpr unsigned char kCheckBytes[] = {0x80, 0x3d, 0x45, 0xfb, 0x11, 0x00, 0x00};
+// The two builds of libCgGL 3.1.0013 Debian ships: the instruction that
+// tests the set-up's "done" byte, and that byte.
+struct KnownBuild {
+    const char* md5;
+    std::uintptr_t checkAddress;
+    unsigned char checkBytes[7];
+    std::uintptr_t flagAddress;
+};
+constexpr KnownBuild kKnownBuilds[] = {
+    // x86-64: cmpb $0x0, 0x11fb45(%rip) at .text 0x64334; the flag at .bss 0x183e80.
+    {"86242852c6d42330cf2914babd95003a",
+     0x64334,
+     {0x80, 0x3d, 0x45, 0xfb, 0x11, 0x00, 0x00},
+     0x183e80},
+    // i386: cmpb $0x0, 0x220c(%ebx) at .text 0x65432, %ebx the GOT at 0x709ec; the
+    // flag at .bss 0x72bf8.
+    {"3733eddf413bb3b179064b87e0f1a74a",
+     0x65432,
+     {0x80, 0xbb, 0x0c, 0x22, 0x00, 0x00, 0x00},
+     0x72bf8},
+};
 
 std::string md5Hex(const std::vector<unsigned char>& data) {
     static const std::uint32_t k[64] = {
@@ -125,15 +141,18 @@ void patchCgGlTextureShaderCheck() {
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
                                      std::istreambuf_iterator<char>());
     const std::string md5 = md5Hex(bytes);
-    const auto* check = reinterpret_cast<const unsigned char*>(found.base + kCheckAddress);
-    if (md5 != kKnownMd5 || std::memcmp(check, kCheckBytes, sizeof kCheckBytes) != 0) {
-        std::fprintf(stderr,
-                     "legacy-gl: %s is not libCgGL 3.1.0013 (md5 %s): its fp20 texture-shader "
-                     "check is left alone\n",
-                     found.path.c_str(), md5.c_str());
-        return;
+    for (const KnownBuild& build : kKnownBuilds) {
+        const auto* check = reinterpret_cast<const unsigned char*>(found.base + build.checkAddress);
+        if (md5 == build.md5 &&
+            std::memcmp(check, build.checkBytes, sizeof build.checkBytes) == 0) {
+            *reinterpret_cast<volatile unsigned char*>(found.base + build.flagAddress) = 1;
+            return;
+        }
     }
-    *reinterpret_cast<volatile unsigned char*>(found.base + kFlagAddress) = 1;
+    std::fprintf(stderr,
+                 "legacy-gl: %s is not libCgGL 3.1.0013 (md5 %s): its fp20 texture-shader "
+                 "check is left alone\n",
+                 found.path.c_str(), md5.c_str());
 }
 
 }  // namespace legacygl

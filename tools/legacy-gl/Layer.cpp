@@ -362,16 +362,32 @@ bool isFakeDisplay(Display* d) {
 
 }  // namespace
 
+namespace {
+
+std::map<void*, ContextState> states;
+void* lastKey = nullptr;
+ContextState* last = nullptr;
+
+}  // namespace
+
 ContextState& current() {
-    static std::map<void*, ContextState> states;
-    static void* lastKey = nullptr;
-    static ContextState* last = nullptr;
     void* key = contextKey();
     if (last == nullptr || key != lastKey) {
         last = &states[key];
         lastKey = key;
     }
     return *last;
+}
+
+// A destroyed context's state goes with it: a context made later may be given
+// the same address (Wine's WGL makes and destroys GLX contexts freely), and
+// must not find the program names of a share group that is gone.
+void forgetContext(void* key) {
+    states.erase(key);
+    if (lastKey == key) {
+        last = nullptr;
+        lastKey = nullptr;
+    }
 }
 
 void raise(GLenum err) {
@@ -704,6 +720,14 @@ GLXContext glXGetCurrentContext() {
         return static_cast<GLXContext>(egl);
     }
     return REAL(glXGetCurrentContext);
+}
+
+void glXDestroyContext(Display* dpy, GLXContext ctx) {
+    if (logging()) {
+        logCall("glXDestroyContext(%p)", static_cast<void*>(ctx));
+    }
+    forgetContext(ctx);
+    REAL(glXDestroyContext, dpy, ctx);
 }
 
 Display* glXGetCurrentDisplay() {

@@ -48,6 +48,9 @@ struct ContextState {
 // The state of the current context (EGL or GLX), made on first use.
 ContextState& current();
 
+// Drops the state kept for a context that is being destroyed.
+void forgetContext(void* key);
+
 // Raises err unless an error is pending already, as GL does.
 void raise(GLenum err);
 
