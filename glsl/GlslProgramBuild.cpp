@@ -81,26 +81,10 @@ bool GlslShaderObject::initializeSteps(const char* directory) {
     if (units < kTextureSlotCount) {
         return false;
     }
-    const platform::ContextHandle current = platform::currentContext();
-    runPendingDeletions(current);
     // The set that serves this context already keeps serving it (its maps
     // are this context's); a context met for the first time takes the first.
-    const int known = contexts.find(current);
-    const int s =
-        known >= 0 && contexts[known].set != ContextTable::kNoSet ? contexts[known].set : 0;
-    releasePrograms(s);
-    // The other sets come from the sources and folders of before: the next
-    // context that uses one builds it again. Which context uses which set is
-    // asked again, once per context.
-    for (int t = 0; t < setCount; ++t) {
-        if (t != s) {
-            sets[t].stale = true;
-        }
-    }
-    contexts.clear();
-    setInUse = s;
-    contextInUse = current;
-    contexts.add(current, s, true);
+    // The others are built again by the next context that uses them.
+    owner.restart(*this, platform::currentContext());
     textureDir = common::joinPath(directory, "textures");
     shaderDir = common::joinPath(directory, "gl2");
     const bool built = buildPrograms();
@@ -109,14 +93,22 @@ bool GlslShaderObject::initializeSteps(const char* directory) {
 }
 
 bool GlslShaderObject::buildPrograms() {
-    const int s = setInUse;
-    ProgramSet& set = sets[s];
-    buildingSet = s;
-    set.linked = false;
-    set.built = false;
-    set.stale = false;
-    set.build = ++buildCount;
-    set.linkedIn = platform::currentContext();
+    return owner.build(*this);
+}
+
+void GlslShaderObject::destroy(GLhandleARB program) {
+    arb::glDeleteObjectARB(program);
+}
+
+void GlslShaderObject::settle() {
+    glcaps::drainGlErrors();
+}
+
+bool GlslShaderObject::contextUsable() {
+    return glcaps::drainGlErrors() && platform::pixelFormatAcceptable();
+}
+
+bool GlslShaderObject::link(ProgramSet& set) {
     // New programs hold none of the values the old ones were sent.
     for (SetProgram& p : set.programs) {
         p.sent.forget();
@@ -129,7 +121,6 @@ bool GlslShaderObject::buildPrograms() {
         !linkProgram(perspective)) {
         deleteIfAny(perspective);
         perspective = 0;
-        buildingSet = -1;
         return false;
     }
     if (!buildProgram(ortho, orthoVertexFile, orthoFragmentFile, orthoAltVertexFile,
@@ -139,7 +130,6 @@ bool GlslShaderObject::buildPrograms() {
         deleteIfAny(ortho);
         perspective = 0;
         ortho = 0;
-        buildingSet = -1;
         return false;
     }
     markOwned(perspective, set.build);
@@ -148,19 +138,11 @@ bool GlslShaderObject::buildPrograms() {
     lookUpStdUniforms(set.programs[1]);
     lookUpExtraUniforms();
     markNeededMaps(set);
-    set.linked = true;
-    const bool finished = finishBuild(s);
-    buildingSet = -1;
-    return finished;
+    return true;
 }
 
-bool GlslShaderObject::finishBuild(int s) {
-    const int outer = buildingSet;
-    buildingSet = s;
-    ProgramSet& set = sets[s];
-    set.built = loadTextures() && glcaps::drainGlErrors();
-    buildingSet = outer;
-    return set.built;
+bool GlslShaderObject::finish(ProgramSet&) {
+    return loadTextures() && glcaps::drainGlErrors();
 }
 
 void GlslShaderObject::markOwned(GLhandleARB program, uint32_t build) {
@@ -202,92 +184,6 @@ bool GlslShaderObject::marks(GLhandleARB program, uint32_t build) const {
         }
     }
     return false;
-}
-
-void GlslShaderObject::releasePrograms(int s) {
-    ProgramSet& set = sets[s];
-    const platform::ContextHandle current = platform::currentContext();
-    bool asked = false;
-    for (const SetProgram& p : set.programs) {
-        // The driver workaround of PendingDeletions.h: a program another
-        // context has drawn with is forgotten, one only its own context
-        // has used waits for that context.
-        if (p.program == 0) {
-            continue;
-        }
-        if (p.boundElsewhere) {
-            ++forgottenPrograms;
-            continue;
-        }
-        if (set.linkedIn != current) {
-            if (!pendingDeletions.add(p.program, set.build, set.linkedIn)) {
-                ++forgottenPrograms;
-            }
-            continue;
-        }
-        // A name this object cannot show to be its own (the host destroyed
-        // the share group it was made in and the name now means another
-        // object) is forgotten: a leak, never a foreign object deleted.
-        if (marks(p.program, set.build)) {
-            arb::glDeleteObjectARB(p.program);
-        }
-        asked = true;
-    }
-    if (asked) {
-        // Asking about a name that means nothing here raises an error; it
-        // must not fail the build that follows.
-        glcaps::drainGlErrors();
-    }
-    set.forgetPrograms();
-}
-
-void GlslShaderObject::runPendingDeletions(platform::ContextHandle current) {
-    if (!pendingDeletions.anyFor(current)) {
-        return;
-    }
-    pendingDeletions.takeFor(current, [this](const PendingDeletions::Item& item) {
-        if (marks(item.program, item.build)) {
-            arb::glDeleteObjectARB(item.program);
-        }
-    });
-    glcaps::drainGlErrors();
-}
-
-int GlslShaderObject::visibleSet() {
-    int found = -1;
-    bool asked = false;
-    for (int s = 0; s < setCount && found < 0; ++s) {
-        const ProgramSet& set = sets[s];
-        // Both programs live in one share group: one of them tells.
-        const GLhandleARB program =
-            set.programs[0].program != 0 ? set.programs[0].program : set.programs[1].program;
-        if (program == 0) {
-            continue;
-        }
-        asked = true;
-        if (marks(program, set.build)) {
-            found = s;
-        }
-    }
-    if (asked) {
-        // In a context that shares nothing with a set the names are unknown.
-        glcaps::drainGlErrors();
-    }
-    return found;
-}
-
-void GlslShaderObject::abandonSet(int s) noexcept {
-    ProgramSet& set = sets[s];
-    if (buildingSet == s) {
-        for (SetProgram& p : set.programs) {
-            deleteIfAny(p.program);
-        }
-        glcaps::drainGlErrors();
-        set.forgetPrograms();
-    } else {
-        releasePrograms(s);
-    }
-    buildingSet = -1;
 }
 
 // Creates the program into the set's handle and gives it a

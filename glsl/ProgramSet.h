@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "common/ShareGroupOwner.h"
 #include "glcaps/GlHeaders.h"
 #include "glsl/GlslUniforms.h"
 #include "glsl/UniformShadow.h"
@@ -36,7 +37,7 @@ struct SetProgram {
     GLint extraLocations[kExtraUniformCapacity];
     UniformShadow sent;
     // A begin bound it in a context other than the one it was linked in: it
-    // is never deleted (see PendingDeletions.h).
+    // is never deleted (see common/PendingDeletions.h).
     bool boundElsewhere = false;
 
     SetProgram() { forgetLocations(); }
@@ -57,7 +58,7 @@ struct ProgramSet {
     // Kept when the programs are built again: each map loads once per set.
     TextureSlot maps[kTextureSlotCount];
     // The context current when the programs were linked: they are deleted
-    // only while it is current (see PendingDeletions.h).
+    // only while it is current (see common/PendingDeletions.h).
     platform::ContextHandle linkedIn = nullptr;
     // The number of the build that made the programs; their ownership
     // marker carries it.
@@ -84,5 +85,13 @@ struct ProgramSet {
         stale = false;
     }
 };
+
+// What the share-group owner needs to know of this back end's sets.
+struct GlslSetTraits {
+    using Program = GLhandleARB;
+    using Set = ProgramSet;
+    static constexpr int kSetCount = kProgramSetCount;
+};
+using GlslShareGroupOwner = common::ShareGroupOwner<GlslSetTraits>;
 
 }  // namespace TQS_GLSL_VARIANT

@@ -102,8 +102,8 @@ void initializeBoth(benchmark::State& state) {
             bool ok = false;
             const double seconds =
                 bench::timed([&] { ok = f.building->initialize(TQS_BENCH_DATA_DIR); });
-            bench::deleteProgram(f.building->sets[0].programs[0].program);
-            bench::deleteProgram(f.building->sets[0].programs[1].program);
+            bench::deleteProgram(f.building->owner.set(0).programs[0].program);
+            bench::deleteProgram(f.building->owner.set(0).programs[1].program);
             return ok ? seconds : -1.0;
         },
         [&] {

@@ -38,7 +38,7 @@ class ContextTest : public GlslTest {
         shader = std::make_unique<TestShaderObject>();
         shader->textureService = &textures;
         ASSERT_TRUE(shader->initialize(dir->root().c_str()));
-        first = shader->sets[0].programs[0].program;
+        first = shader->owner.set(0).programs[0].program;
     }
     bool beginIn(platform::ContextHandle c, bool perspective = true) {
         state().currentContext = c;
@@ -75,7 +75,7 @@ TEST_F(ContextTest, SharedViewersUseTheFirstSetAndBuildNothing) {
     EXPECT_EQ(fakegl::countOf("glShaderSourceARB"), 4 + 2) << "initialize's sources and marks";
     EXPECT_EQ(textures.requests.size(), requests) << "no map asked for again";
     EXPECT_EQ(fakegl::liveProgramCount(), 2);
-    EXPECT_EQ(shader->setCount, 1);
+    EXPECT_EQ(shader->owner.setCount(), 1);
     EXPECT_TRUE(state().pendingErrors.empty());
 }
 
@@ -199,7 +199,7 @@ TEST_F(ContextTest, EightSetsAtMostAndANinthUnsharedViewerAnswersFalse) {
 // The pair of the first viewer, which no other viewer drew with, replaced by
 // an initialize in the second.
 TEST_F(ContextTest, AReplacedPairIsDeletedOnlyInTheContextItWasLinkedIn) {
-    const GLhandleARB firstOrtho = shader->sets[0].programs[1].program;
+    const GLhandleARB firstOrtho = shader->owner.set(0).programs[1].program;
     ASSERT_TRUE(beginIn(kFirst));
     state().currentContext = kSecond;
     ASSERT_TRUE(shader->initialize(dir->root().c_str()));
@@ -223,7 +223,7 @@ TEST_F(ContextTest, AReplacedPairIsDeletedOnlyInTheContextItWasLinkedIn) {
 // in whichever context the pair is replaced: the driver may crash a later
 // draw of the viewer that linked it. Its name is forgotten instead.
 TEST_F(ContextTest, AProgramAnotherViewerDrewWithIsForgottenNotDeleted) {
-    const GLhandleARB firstOrtho = shader->sets[0].programs[1].program;
+    const GLhandleARB firstOrtho = shader->owner.set(0).programs[1].program;
     ASSERT_TRUE(beginIn(kFirst, true));
     ASSERT_TRUE(beginIn(kSecond, false));                  // the orthographic one, elsewhere
     ASSERT_TRUE(shader->initialize(dir->root().c_str()));  // still in kSecond
@@ -243,7 +243,7 @@ TEST_F(ContextTest, AProgramAnotherViewerDrewWithIsForgottenNotDeleted) {
     // build's orthographic program, drawn only where it was linked, waited
     // for kSecond and went.
     EXPECT_EQ(fakegl::liveProgramCount(), 2 + 2);
-    EXPECT_EQ(shader->forgottenPrograms, 2u);
+    EXPECT_EQ(shader->owner.forgotten(), 2u);
     EXPECT_TRUE(state().pendingErrors.empty());
 }
 
@@ -351,7 +351,7 @@ TEST_F(ContextTest, AFailedUnsharedSetIsBuiltAgainInTheSameSet) {
     writePair(*dir, FileNames::vertex, FileNames::fragment, allStandardUniforms());
     ASSERT_TRUE(beginIn(kSecond));
     EXPECT_EQ(state().programs.at(used).group, 1);
-    EXPECT_EQ(shader->setCount, 2) << "the retries took no further set";
+    EXPECT_EQ(shader->owner.setCount(), 2) << "the retries took no further set";
 }
 
 TEST_F(ContextTest, InitializeAgainRebuildsAnUnsharedViewerFromTheNewFolder) {
@@ -378,7 +378,7 @@ TEST_F(ContextTest, InitializeAgainRebuildsAnUnsharedViewerFromTheNewFolder) {
     fakegl::clearCalls();
     ASSERT_TRUE(beginIn(kThird));
     EXPECT_EQ(fakegl::countOf("glCreateProgramObjectARB"), 0);
-    EXPECT_EQ(used, shader->sets[0].programs[0].program);
+    EXPECT_EQ(used, shader->owner.set(0).programs[0].program);
 }
 
 TEST_F(ContextTest, ASharedViewerRetriesOnlyTheMapsThatFailed) {
@@ -392,7 +392,7 @@ TEST_F(ContextTest, ASharedViewerRetriesOnlyTheMapsThatFailed) {
     EXPECT_EQ(fakegl::countOf("glCreateProgramObjectARB"), 0) << "no program pair per draw";
     textures.acceptAll = true;
     ASSERT_TRUE(beginIn(kSecond));
-    EXPECT_EQ(used, shader->sets[0].programs[0].program);
+    EXPECT_EQ(used, shader->owner.set(0).programs[0].program);
     EXPECT_EQ(fakegl::countOf("glLinkProgramARB"), 0);
     EXPECT_EQ(fakegl::liveProgramCount(), 4) << "the fixture's object and this one, a pair each";
 }

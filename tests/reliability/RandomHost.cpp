@@ -87,17 +87,13 @@ void destroy(const HostObject& o) {
 // The programs one GLSL object knows of: its sets' and those waiting to be
 // deleted in the context they were linked in (not those it forgot).
 int heldPrograms(const GlslShaderObject& glsl) {
-    int held = glsl.pendingDeletions.size();
-    for (int s = 0; s < kProgramSetCount; ++s) {
-        held += glsl.sets[s].programs[0].program != 0 ? 1 : 0;
-        held += glsl.sets[s].programs[1].program != 0 ? 1 : 0;
-    }
-    return held;
+    return glsl.owner.programsHeld();
 }
 
 // Two per set (a set releases its pair before it is built again) and the
 // bounded list of pending deletions.
-constexpr int kMaxProgramsPerGlslObject = 2 * kProgramSetCount + PendingDeletions::kCapacity;
+constexpr int kMaxProgramsPerGlslObject =
+    2 * kProgramSetCount + GlslShareGroupOwner::kPendingCapacity;
 
 const char* backendName(Backend b) {
     return b == Backend::Cg ? "Cg" : "GLSL";
@@ -222,7 +218,7 @@ int RandomHost::programsHeldByGlslObjects() const {
         }
         const auto* glsl = static_cast<const GlslTexEnvShader*>(o.object);
         // The ones it forgot on purpose stay alive too.
-        held += heldPrograms(*glsl) + static_cast<int>(glsl->forgottenPrograms);
+        held += heldPrograms(*glsl) + static_cast<int>(glsl->owner.forgotten());
     }
     return held;
 }

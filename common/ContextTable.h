@@ -1,10 +1,12 @@
-// The rendering contexts an object has met and the program set serving each.
-// Only its own functions write an entry.
+// The rendering contexts a share-group owner has met and the set serving
+// each. Only its own functions write an entry.
 #pragma once
 
 #include <vector>
 
 #include "platform/WindowSystem.h"
+
+namespace common {
 
 class ContextTable {
   public:
@@ -42,3 +44,5 @@ class ContextTable {
   private:
     std::vector<Entry> entries_;
 };
+
+}  // namespace common
