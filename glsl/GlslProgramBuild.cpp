@@ -1,8 +1,13 @@
-// initialize, the building of a program set's two programs and their release.
+// initialize, and the building (or taking) of a program set's two programs.
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "common/Paths.h"
+#include "common/RegularFile.h"
 #include "glcaps/GlErrors.h"
 #include "glcaps/GlslEntryPoints.h"
 #include "glsl/GlslShaderObject.h"
@@ -30,13 +35,37 @@ bool linkProgram(GLhandleARB program) {
 // Large enough for the marker text and for telling a longer source apart.
 constexpr int kMarkerSize = 96;
 
-// A comment no other object or build writes: this object's address and the
-// build's number. Formatted into a buffer of the caller's, since building
-// runs under the allocation guard and its clean-up must not allocate.
-void formatMarker(char (&text)[kMarkerSize], const void* owner, uint32_t build) {
-    std::snprintf(text, sizeof text, "// tqs_PlasticMT11040u program of %p, build %lu\n", owner,
-                  static_cast<unsigned long>(build));
+// A comment no other program writes: the registry's address and the entry's
+// serial. Formatted into a buffer of the caller's, since building runs under
+// the allocation guard and its clean-up must not allocate.
+void formatMarker(char (&text)[kMarkerSize], uint32_t serial) {
+    std::snprintf(text, sizeof text, "// tqs_PlasticMT11040u program of %p, entry %lu\n",
+                  static_cast<const void*>(&GlslShareGroupOwner::registry()),
+                  static_cast<unsigned long>(serial));
 }
+
+// The bytes of a source file, read as loadShaderSource reads them; false
+// when it is not a regular file or cannot be read.
+bool readSource(const std::string& path, std::string& text) {
+    std::vector<char> bytes;
+    if (!common::readRegularFile(path, bytes,
+                                 static_cast<size_t>(std::numeric_limits<GLint>::max()))) {
+        return false;
+    }
+    text.assign(bytes.begin(), bytes.end());
+    return true;
+}
+
+// Deletes a program made in this call unless the registry took it over,
+// also when an allocation fails on the way.
+struct MadeProgram {
+    GLhandleARB name = arb::glCreateProgramObjectARB();
+    MadeProgram() = default;
+    MadeProgram(const MadeProgram&) = delete;
+    MadeProgram& operator=(const MadeProgram&) = delete;
+    ~MadeProgram() { deleteIfAny(name); }
+    GLhandleARB release() { return std::exchange(name, 0); }
+};
 
 // The shader objects of one compile attempt; deleted when the attempt ends,
 // also when an allocation fails while they exist (attached ones live on
@@ -109,45 +138,113 @@ bool GlslShaderObject::contextUsable() {
 }
 
 bool GlslShaderObject::link(ProgramSet& set) {
-    // New programs hold none of the values the old ones were sent.
-    for (SetProgram& p : set.programs) {
-        p.sent.forget();
-    }
-    GLhandleARB& perspective = set.programs[0].program;
-    GLhandleARB& ortho = set.programs[1].program;
-    // Programs made here are this call's own, in the current context: a
-    // failed build deletes them without asking whose they are.
-    if (!buildProgram(perspective, vertexFile, fragmentFile, altVertexFile, altFragmentFile) ||
-        !linkProgram(perspective)) {
-        deleteIfAny(perspective);
-        perspective = 0;
+    if (!linkVariant(set, 0, vertexFile, fragmentFile, altVertexFile, altFragmentFile)) {
         return false;
     }
-    if (!buildProgram(ortho, orthoVertexFile, orthoFragmentFile, orthoAltVertexFile,
-                      orthoAltFragmentFile) ||
-        !linkProgram(ortho)) {
-        deleteIfAny(perspective);
-        deleteIfAny(ortho);
-        perspective = 0;
-        ortho = 0;
+    if (!linkVariant(set, 1, orthoVertexFile, orthoFragmentFile, orthoAltVertexFile,
+                     orthoAltFragmentFile)) {
+        GlslShareGroupOwner::registry().release(*this, set.programs[0], platform::currentContext());
+        set.programs[0] = nullptr;
         return false;
     }
-    markOwned(perspective, set.build);
-    markOwned(ortho, set.build);
-    lookUpStdUniforms(set.programs[0]);
-    lookUpStdUniforms(set.programs[1]);
     lookUpExtraUniforms();
     markNeededMaps(set);
     return true;
 }
 
-bool GlslShaderObject::finish(ProgramSet&) {
-    return loadTextures() && glcaps::drainGlErrors();
+// Takes the registry's program for these sources when the current context
+// sees one, else compiles and links it from the first files or, when those
+// do not read or compile, from the fallback files, and registers it.
+bool GlslShaderObject::linkVariant(ProgramSet& set, int variant, const std::string& vertex,
+                                   const std::string& fragment, const std::string& altVertex,
+                                   const std::string& altFragment) {
+    const std::string firstVertexPath = common::joinPath(shaderDir, vertex);
+    const std::string firstFragmentPath = common::joinPath(shaderDir, fragment);
+    const std::string altVertexPath = common::joinPath(shaderDir, altVertex);
+    const std::string altFragmentPath = common::joinPath(shaderDir, altFragment);
+    ProgramKey key;
+    key.kind = typeid(*this).name();
+    key.variant = variant;
+    key.firstRead =
+        readSource(firstVertexPath, key.vertex) && readSource(firstFragmentPath, key.fragment);
+    // The fallback texts are read only when a program of these first texts
+    // fell back, or this build does.
+    bool altAsked = false;
+    bool altRead = false;
+    auto readFallback = [&] {
+        if (!altAsked) {
+            altAsked = true;
+            altRead = readSource(altVertexPath, key.altVertex) &&
+                      readSource(altFragmentPath, key.altFragment);
+        }
+        return altRead;
+    };
+    SharedProgram* taken = GlslShareGroupOwner::registry().take(*this, [&](const ProgramKey& k) {
+        if (std::strcmp(k.kind, key.kind) != 0 || k.variant != variant ||
+            k.firstRead != key.firstRead ||
+            (k.firstRead && (k.vertex != key.vertex || k.fragment != key.fragment))) {
+            return false;
+        }
+        return !k.fellBack ||
+               (readFallback() && k.altVertex == key.altVertex && k.altFragment == key.altFragment);
+    });
+    if (taken != nullptr) {
+        vertexPath = taken->key.fellBack ? altVertexPath : firstVertexPath;
+        fragmentPath = taken->key.fellBack ? altFragmentPath : firstFragmentPath;
+        set.programs[variant] = taken;
+        return true;
+    }
+    vertexPath = firstVertexPath;
+    fragmentPath = firstFragmentPath;
+    MadeProgram program;
+    bool attached = false;
+    bool firstCompiled = false;
+    if (key.firstRead) {
+        const ShaderPair first;
+        firstCompiled =
+            compileText(first.vertex, key.vertex) && compileText(first.fragment, key.fragment);
+        if (firstCompiled) {
+            attached = compileAndAttach(program.name, first.vertex, first.fragment);
+        }
+    }
+    if (!firstCompiled) {
+        vertexPath = altVertexPath;
+        fragmentPath = altFragmentPath;
+        key.fellBack = true;
+        if (readFallback()) {
+            const ShaderPair fallback;
+            attached = compileText(fallback.vertex, key.altVertex) &&
+                       compileText(fallback.fragment, key.altFragment) &&
+                       compileAndAttach(program.name, fallback.vertex, fallback.fragment);
+        }
+    }
+    if (!attached || !linkProgram(program.name)) {
+        return false;
+    }
+    markOwned(program.name, GlslShareGroupOwner::registry().nextSerial());
+    SharedProgram* made =
+        GlslShareGroupOwner::registry().make(std::move(key), platform::currentContext());
+    made->program = program.release();
+    lookUpStdUniforms(*made);
+    set.programs[variant] = made;
+    return true;
 }
 
-void GlslShaderObject::markOwned(GLhandleARB program, uint32_t build) {
+bool GlslShaderObject::finish(ProgramSet& set) {
+    const bool loaded = loadTextures();
+    set.errorAtEnd = !glcaps::drainGlErrors();
+    return loaded && !set.errorAtEnd;
+}
+
+// A map that did not load leaves its unit unbound; an error is not drawn
+// through.
+bool GlslShaderObject::drawable(const ProgramSet& set) {
+    return !set.errorAtEnd;
+}
+
+void GlslShaderObject::markOwned(GLhandleARB program, uint32_t serial) {
     char text[kMarkerSize];
-    formatMarker(text, this, build);
+    formatMarker(text, serial);
     const GLhandleARB marker = arb::glCreateShaderObjectARB(GL_VERTEX_SHADER_ARB);
     if (marker == 0) {
         return;
@@ -161,7 +258,7 @@ void GlslShaderObject::markOwned(GLhandleARB program, uint32_t build) {
     arb::glDeleteObjectARB(marker);
 }
 
-bool GlslShaderObject::marks(GLhandleARB program, uint32_t build) const {
+bool GlslShaderObject::marks(GLhandleARB program, uint32_t serial) const {
     GLint type = 0;
     arb::glGetObjectParameterivARB(program, GL_OBJECT_TYPE_ARB, &type);
     if (type != GL_PROGRAM_OBJECT_ARB) {
@@ -174,8 +271,9 @@ bool GlslShaderObject::marks(GLhandleARB program, uint32_t build) const {
     GLsizei count = 0;
     arb::glGetAttachedObjectsARB(program, kMaxAttached, &count, attached);
     char expected[kMarkerSize];
-    formatMarker(expected, this, build);
-    for (GLsizei i = 0; i < count && i < kMaxAttached; ++i) {
+    formatMarker(expected, serial);
+    // Attached last, the marker is looked for from the end.
+    for (GLsizei i = (count < kMaxAttached ? count : kMaxAttached); i-- > 0;) {
         char source[kMarkerSize] = {};
         GLsizei length = 0;
         arb::glGetShaderSourceARB(attached[i], kMarkerSize, &length, source);
@@ -186,30 +284,6 @@ bool GlslShaderObject::marks(GLhandleARB program, uint32_t build) const {
     return false;
 }
 
-// Creates the program into the set's handle and gives it a
-// compiled and attached shader pair, from the first files or, when those do
-// not read or compile, from the fallback files. Linking is the caller's.
-bool GlslShaderObject::buildProgram(GLhandleARB& program, const std::string& vertex,
-                                    const std::string& fragment, const std::string& altVertex,
-                                    const std::string& altFragment) {
-    vertexPath = common::joinPath(shaderDir, vertex);
-    fragmentPath = common::joinPath(shaderDir, fragment);
-    program = arb::glCreateProgramObjectARB();
-    {
-        const ShaderPair first;
-        if (compileShader(first.vertex, vertexPath) &&
-            compileShader(first.fragment, fragmentPath)) {
-            return compileAndAttach(program, first.vertex, first.fragment);
-        }
-    }
-    vertexPath = common::joinPath(shaderDir, altVertex);
-    fragmentPath = common::joinPath(shaderDir, altFragment);
-    const ShaderPair fallback;
-    return compileShader(fallback.vertex, vertexPath) &&
-           compileShader(fallback.fragment, fragmentPath) &&
-           compileAndAttach(program, fallback.vertex, fallback.fragment);
-}
-
 // Attaches a compiled pair; an error raised here fails the program outright.
 bool GlslShaderObject::compileAndAttach(GLhandleARB program, GLhandleARB vertexShader,
                                         GLhandleARB fragmentShader) {
@@ -218,8 +292,16 @@ bool GlslShaderObject::compileAndAttach(GLhandleARB program, GLhandleARB vertexS
     return glcaps::drainGlErrors();
 }
 
-bool GlslShaderObject::compileShader(GLhandleARB shader, const std::string& path) {
-    if (!loadShaderSource(shader, path)) {
+bool GlslShaderObject::compileText(GLhandleARB shader, const std::string& text) {
+    if (shader == 0) {
+        return false;
+    }
+    // The length is the file's: CR LF stays two bytes, and no zero byte
+    // ends the text inside it.
+    const GLcharARB* source = text.data();
+    const GLint length = static_cast<GLint>(text.size());
+    arb::glShaderSourceARB(shader, 1, &source, &length);
+    if (!glcaps::drainGlErrors()) {
         return false;
     }
     arb::glCompileShaderARB(shader);
@@ -237,8 +319,8 @@ void GlslShaderObject::lookUpStdUniforms(SetProgram& program) {
 // it unneeded again.
 void GlslShaderObject::markNeededMaps(ProgramSet& set) {
     for (int i = 0; i < kTextureSlotCount; ++i) {
-        if (set.programs[0].location(kSlotSamplers[i]) >= 0 ||
-            set.programs[1].location(kSlotSamplers[i]) >= 0) {
+        if (set.programs[0]->location(kSlotSamplers[i]) >= 0 ||
+            set.programs[1]->location(kSlotSamplers[i]) >= 0) {
             set.maps[i].needed = true;
         }
     }

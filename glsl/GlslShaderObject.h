@@ -66,8 +66,15 @@ class GlslShaderObject : public ShaderObject {
     virtual void setIgnoresColor(bool on);
 
     // The program in use and its locations.
-    SetProgram& programInUse() { return owner.inUse().programs[projectionVariant]; }
-    const SetProgram& programInUse() const { return owner.inUse().programs[projectionVariant]; }
+    // (An empty record while the set has no program.)
+    SetProgram& programInUse() {
+        SetProgram* p = owner.inUse().programs[projectionVariant];
+        return p != nullptr ? *p : noProgram;
+    }
+    const SetProgram& programInUse() const {
+        const SetProgram* p = owner.inUse().programs[projectionVariant];
+        return p != nullptr ? *p : noProgram;
+    }
     // The maps of the set in use.
     TextureSlot* textureSlots() { return owner.inUse().maps; }
 
@@ -85,6 +92,9 @@ class GlslShaderObject : public ShaderObject {
     // programs waiting to be deleted; begin in the context of its previous
     // success compares one handle.
     GlslShareGroupOwner owner;
+    // What programInUse gives while the set has none: program 0, no
+    // location.
+    SetProgram noProgram;
     bool programBound = false;
     int32_t projectionVariant = 1;
     bool reservedFlag = false;
@@ -152,26 +162,29 @@ class GlslShaderObject : public ShaderObject {
 
   private:
     friend GlslShareGroupOwner;
+    friend GlslShareGroupOwner::Registry;
     // What the share-group owner asks of this back end (see
     // common/ShareGroupOwner.h).
-    bool owns(GLhandleARB program, uint32_t build) const { return marks(program, build); }
+    bool owns(GLhandleARB program, uint32_t serial) const { return marks(program, serial); }
     static void destroy(GLhandleARB program);
     static void settle();
     static bool contextUsable();
     bool link(ProgramSet& set);
     bool finish(ProgramSet& set);
+    static bool drawable(const ProgramSet& set);
 
-    bool buildProgram(GLhandleARB& program, const std::string& vertex, const std::string& fragment,
-                      const std::string& altVertex, const std::string& altFragment);
+    bool linkVariant(ProgramSet& set, int variant, const std::string& vertex,
+                     const std::string& fragment, const std::string& altVertex,
+                     const std::string& altFragment);
     bool compileAndAttach(GLhandleARB program, GLhandleARB vertexShader,
                           GLhandleARB fragmentShader);
-    bool compileShader(GLhandleARB shader, const std::string& path);
+    bool compileText(GLhandleARB shader, const std::string& text);
     void lookUpStdUniforms(SetProgram& program);
     void markNeededMaps(ProgramSet& set);
-    // Ownership marker: a shader holding only a comment unique to this
-    // object and build, attached to each linked program.
-    void markOwned(GLhandleARB program, uint32_t build);
-    bool marks(GLhandleARB program, uint32_t build) const;
+    // Ownership marker: a shader holding only a comment unique to one
+    // registry entry, attached to its program after linking.
+    void markOwned(GLhandleARB program, uint32_t serial);
+    bool marks(GLhandleARB program, uint32_t serial) const;
     bool loadMap(int index);
     GLint currentLocation(StdUniform u) const { return programInUse().location(u); }
     void setBlendForDrawing() const;

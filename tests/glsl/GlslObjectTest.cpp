@@ -38,7 +38,7 @@ TEST_F(GlslObjectTest, TexEnvConstructionValues) {
     EXPECT_EQ(shader.materialName, "AlloyMagnesium");
     for (int s = 0; s < kProgramSetCount; ++s) {
         for (int v = 0; v < kProjectionVariantCount; ++v) {
-            const SetProgram& p = shader.owner.set(s).programs[v];
+            const SetProgram& p = shader.owner.set(s).record(v);
             EXPECT_EQ(p.program, 0u);
             for (int u = 0; u < kStdUniformCount; ++u) {
                 EXPECT_EQ(p.location(static_cast<StdUniform>(u)), -1)

@@ -35,8 +35,8 @@ std::array<GLhandleARB, 4> programsOf(Variant variant, ShaderObject* object) {
         return unshadowed_build::programs(object);
     }
     const auto* glsl = static_cast<GlslTexEnvShader*>(object);
-    return {glsl->owner.set(0).programs[0].program, glsl->owner.set(0).programs[1].program,
-            glsl->owner.set(1).programs[0].program, glsl->owner.set(1).programs[1].program};
+    return {glsl->owner.set(0).program(0), glsl->owner.set(0).program(1),
+            glsl->owner.set(1).program(0), glsl->owner.set(1).program(1)};
 }
 
 namespace {

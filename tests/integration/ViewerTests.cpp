@@ -1,6 +1,6 @@
 // Hosts with several viewers on Mesa, as CAD viewers have them: a quad view
 // of four contexts sharing objects with the first, eight and nine shared
-// viewers, viewers that share nothing, a texture service that calls back
+// viewers, viewers that share nothing (nine at once), a texture service that calls back
 // into the object, a service that reports a wrong target, and the Cg object
 // on a driver without register combiners. Each case runs in a child process
 // of its own (a crash is a failure there, not the end of the suite) and
@@ -257,8 +257,8 @@ INSTANTIATE_TEST_SUITE_P(
 // A second initialize in the first viewer of a quad view, as after an edit of
 // the material: the replaced pair was drawn by the other viewers too, and
 // deleting it would crash a later draw of the first viewer on this driver.
-// Every viewer goes on drawing what a fresh object draws; the replaced pair
-// stays alive, forgotten, next to the new one.
+// Every viewer goes on drawing what a fresh object draws; the pair is kept
+// (never deleted) and, the sources being the same, taken again: no new pair.
 TEST(QuadView, ASecondInitializeInTheFirstViewerLeavesEveryViewerDrawing) {
     inChild([] {
         constexpr int kViewers = 4;
@@ -288,9 +288,7 @@ TEST(QuadView, ASecondInitializeInTheFirstViewerLeavesEveryViewerDrawing) {
         }
         for (int v = 0; v < kViewers; ++v) {
             ASSERT_TRUE(contexts[v]->makeCurrent());
-            // The new pair, and the replaced one: each of its programs was
-            // drawn by a viewer that did not link it.
-            EXPECT_EQ(livePrograms(gl).size(), 4u) << "viewer " << v + 1;
+            EXPECT_EQ(livePrograms(gl).size(), 2u) << "viewer " << v + 1;
         }
         for (int v = 0; v < kViewers; ++v) {
             EXPECT_EQ(differingPixels(last[v], reference(kViews[v], 2)), 0) << "viewer " << v + 1;
@@ -298,29 +296,32 @@ TEST(QuadView, ASecondInitializeInTheFirstViewerLeavesEveryViewerDrawing) {
     });
 }
 
-// Eight sets at most: the first viewer and seven that share nothing draw,
-// a ninth that shares nothing answers false and binds nothing.
-TEST(UnsharedViewers, ANinthAnswersFalse) {
+// Nine live viewers that share nothing, one more than the sets an object
+// keeps: each draws what a single-context host draws, every round (the set
+// drawn longest ago is given back to the viewer that needs one).
+TEST(UnsharedViewers, NineLiveViewersEachDrawRight) {
     inChild([] {
         std::vector<std::unique_ptr<host::OffscreenContext>> contexts;
         for (int v = 0; v < 9; ++v) {
             contexts.push_back(newContext(nullptr));
         }
+        std::vector<image::Rgba8Image> expected;
+        for (int v = 0; v < 9; ++v) {
+            expected.push_back(reference(kViews[v], 1));
+        }
         ASSERT_TRUE(contexts[0]->makeCurrent());
-        const host::GlFunctions gl = host::loadGlFunctions();
         host::HostTextureService service;
+        service.setQuiet(true);
         ShaderObject* material = newMaterial(service);
         ASSERT_TRUE(material->initialize(dataDir().c_str()));
-        static const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-        for (int v = 0; v < 9; ++v) {
-            ASSERT_TRUE(contexts[v]->makeCurrent());
-            const bool began = material->begin(0xFFFFFF, identity, identity, 0, 1, nullptr, 0);
-            const GLuint program = currentProgram();
-            material->end();
-            EXPECT_EQ(began, v < 8) << "viewer " << v + 1;
-            if (!began) {
-                EXPECT_EQ(program, 0u);
-                EXPECT_TRUE(livePrograms(gl).empty()) << "the ninth viewer got programs";
+        for (int round = 0; round < 2; ++round) {
+            for (int v = 0; v < 9; ++v) {
+                ASSERT_TRUE(contexts[v]->makeCurrent());
+                const host::GlFunctions gl = host::loadGlFunctions();
+                ASSERT_TRUE(drawView(*material, kViews[v], 1, gl))
+                    << "viewer " << v + 1 << " round " << round;
+                EXPECT_EQ(differingPixels(host::readFramebuffer(kSize, kSize), expected[v]), 0)
+                    << "viewer " << v + 1 << " round " << round;
             }
         }
     });
