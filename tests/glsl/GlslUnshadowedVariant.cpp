@@ -25,5 +25,9 @@ std::array<GLhandleARB, 4> programs(ShaderObject* object) {
             glsl->owner.set(1).program(0), glsl->owner.set(1).program(1)};
 }
 
+void forgetSharedPrograms() {
+    GlslShareGroupOwner::registry().forgetAll();
+}
+
 }  // namespace unshadowed_build
 }  // namespace glsltest
