@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -510,6 +511,283 @@ TEST(CgOnMesaViewer, BeginAnswersFalseWithoutACrash) {
         EXPECT_FALSE(glIsEnabled(GL_COLOR_SUM));
         while (glGetError() != GL_NO_ERROR) {
         }
+    });
+}
+
+// ---- a long CAD session: many objects, re-applied materials, viewers that
+// come and go ----------------------------------------------------------------
+
+// One object's own parameters: its colour and material factors.
+struct PartLook {
+    uint32_t color;
+    bool materialLighting;
+    float ambientFactor;
+    float diffuseFactor;
+};
+
+PartLook lookOf(int object) {
+    const uint32_t r = static_cast<uint32_t>(40 + (object * 37) % 200);
+    const uint32_t g = static_cast<uint32_t>(40 + (object * 91) % 200);
+    const uint32_t b = static_cast<uint32_t>(40 + (object * 53) % 200);
+    return {(r << 16) | (g << 8) | b, object % 2 == 1, 1.0f + 0.01f * static_cast<float>(object),
+            0.5f + 0.004f * static_cast<float>(object)};
+}
+
+void applyLook(ShaderObject& material, const PartLook& look) {
+    material.setUseMaterialLighting(look.materialLighting ? 1 : 0);
+    material.setAmbientFactor(look.ambientFactor);
+    material.setDiffuseFactor(look.diffuseFactor);
+}
+
+// Two parts in the current context with `view`: the sphere by `first`, the
+// bushing over it by `second`, each with the look of its object.
+bool drawTwoParts(ShaderObject& first, const PartLook& firstLook, ShaderObject& second,
+                  const PartLook& secondLook, const View& view, const host::GlFunctions& gl) {
+    host::clearFrame(0.0f, 0.0f, 0.0f);
+    if (!host::applyLightPreset(view.lights)) {
+        return false;
+    }
+    const host::Camera camera = host::makeCamera(view.perspective, 1.0f, view.direction[0],
+                                                 view.direction[1], view.direction[2]);
+    std::string failure;
+    bool ok = host::drawWithMaterial(first, camera, meshOf(0), firstLook.color, gl, failure);
+    ok = host::drawWithMaterial(second, camera, meshOf(1), secondLook.color, gl, failure) && ok;
+    return ok;
+}
+
+// The same two parts drawn by one new object in a new context of its own,
+// its parameters changed between the parts: a single-object host's picture.
+image::Rgba8Image twoPartReference(const PartLook& firstLook, const PartLook& secondLook,
+                                   const View& view) {
+    auto c = newContext(nullptr);
+    const host::GlFunctions gl = host::loadGlFunctions();
+    host::HostTextureService service;
+    service.setQuiet(true);
+    ShaderObject* material = newMaterial(service);
+    EXPECT_TRUE(material->initialize(dataDir().c_str()));
+    host::clearFrame(0.0f, 0.0f, 0.0f);
+    EXPECT_TRUE(host::applyLightPreset(view.lights));
+    const host::Camera camera = host::makeCamera(view.perspective, 1.0f, view.direction[0],
+                                                 view.direction[1], view.direction[2]);
+    std::string failure;
+    applyLook(*material, firstLook);
+    EXPECT_TRUE(host::drawWithMaterial(*material, camera, meshOf(0), firstLook.color, gl, failure));
+    applyLook(*material, secondLook);
+    EXPECT_TRUE(
+        host::drawWithMaterial(*material, camera, meshOf(1), secondLook.color, gl, failure));
+    return host::readFramebuffer(kSize, kSize);
+}
+
+// A hundred objects of one material (an assembly's parts, each its own
+// instance with its own colour and factors) in a quad view, two of them
+// alternating in each viewer at each frame, for 300 frames: two programs
+// for all of them, and every picture the one a single object draws.
+TEST(LongSession, AHundredObjectsInFourSharedViewersDrawAsOneObjectDoes) {
+    inChild([] {
+        constexpr int kObjects = 100;
+        constexpr int kViewers = 4;
+        constexpr int kFrames = 300;
+        std::vector<std::unique_ptr<host::OffscreenContext>> contexts;
+        contexts.push_back(newContext(nullptr));
+        for (int v = 1; v < kViewers; ++v) {
+            contexts.push_back(newContext(contexts[0].get()));
+        }
+        ASSERT_TRUE(contexts[0]->makeCurrent());
+        const host::GlFunctions gl = host::loadGlFunctions();
+        host::HostTextureService service;
+        service.setQuiet(true);
+        std::vector<ShaderObject*> objects;
+        for (int i = 0; i < kObjects; ++i) {
+            objects.push_back(newMaterial(service));
+            applyLook(*objects.back(), lookOf(i));
+            ASSERT_TRUE(objects.back()->initialize(dataDir().c_str())) << "object " << i;
+        }
+        EXPECT_EQ(livePrograms(gl).size(), 2u) << "after the initializes";
+        int compared = 0;
+        for (int frame = 0; frame < kFrames; ++frame) {
+            for (int v = 0; v < kViewers; ++v) {
+                const int a = (frame * 7 + v * 29) % kObjects;
+                const int b = (a + 1 + (frame + v) % (kObjects - 1)) % kObjects;
+                ASSERT_TRUE(contexts[v]->makeCurrent());
+                ASSERT_TRUE(
+                    drawTwoParts(*objects[a], lookOf(a), *objects[b], lookOf(b), kViews[v], gl))
+                    << "viewer " << v + 1 << " frame " << frame;
+                if (frame % 60 == 59) {
+                    const image::Rgba8Image picture = host::readFramebuffer(kSize, kSize);
+                    const image::Rgba8Image expected =
+                        twoPartReference(lookOf(a), lookOf(b), kViews[v]);
+                    EXPECT_EQ(differingPixels(picture, expected), 0)
+                        << "viewer " << v + 1 << " frame " << frame << ", objects " << a << " and "
+                        << b;
+                    ++compared;
+                }
+            }
+        }
+        EXPECT_EQ(compared, 20);
+        ASSERT_TRUE(contexts[0]->makeCurrent());
+        EXPECT_EQ(livePrograms(gl).size(), 2u) << "after 300 frames";
+    });
+}
+
+// A copy of the demo data whose four program sources carry one more comment:
+// other sources (other programs), the same pictures.
+class SecondFolder {
+  public:
+    SecondFolder() {
+        char pattern[] = "/tmp/tqs_second_folderXXXXXX";
+        const char* made = mkdtemp(pattern);
+        EXPECT_NE(made, nullptr);
+        root_ = made != nullptr ? made : "";
+        const std::string copy = "cp -R '" + dataDir() + "/.' '" + root_ + "'";
+        EXPECT_EQ(std::system(copy.c_str()), 0);
+        for (const char* file :
+             {"kv_Bump.vert", "kv_Bump.frag", "kv_Bump_ortho.vert", "kv_Bump_ortho.frag"}) {
+            const std::string path = root_ + "/gl2/" + file;
+            FILE* f = std::fopen(path.c_str(), "ab");
+            EXPECT_NE(f, nullptr) << path;
+            if (f != nullptr) {
+                std::fputs("\n// the second folder\n", f);
+                std::fclose(f);
+            }
+        }
+    }
+    ~SecondFolder() {
+        const std::string remove = "rm -rf '" + root_ + "'";
+        if (std::system(remove.c_str()) != 0) {
+            std::fprintf(stderr, "could not remove %s\n", root_.c_str());
+        }
+    }
+    const std::string& root() const { return root_; }
+
+  private:
+    std::string root_;
+};
+
+// Fifty re-applies of the material spread over a quad view, alternating
+// between two folders whose sources differ: every viewer draws right after
+// each, and the programs are those of one viewer's storm (two pairs), not a
+// pair left behind by each re-apply.
+TEST(LongSession, FiftyReappliesInAQuadViewKeepWhatOneViewerKeeps) {
+    SecondFolder second;
+    inChild([&second] {
+        constexpr int kViewers = 4;
+        constexpr int kReapplies = 50;
+        std::vector<std::unique_ptr<host::OffscreenContext>> contexts;
+        contexts.push_back(newContext(nullptr));
+        for (int v = 1; v < kViewers; ++v) {
+            contexts.push_back(newContext(contexts[0].get()));
+        }
+        std::vector<image::Rgba8Image> expected;
+        for (int v = 0; v < kViewers; ++v) {
+            expected.push_back(reference(kViews[v], 2));
+        }
+        ASSERT_TRUE(contexts[0]->makeCurrent());
+        const host::GlFunctions gl = host::loadGlFunctions();
+        host::HostTextureService service;
+        service.setQuiet(true);
+        ShaderObject* material = newMaterial(service);
+        ASSERT_TRUE(material->initialize(dataDir().c_str()));
+        for (int r = 0; r < kReapplies; ++r) {
+            ASSERT_TRUE(contexts[r % kViewers]->makeCurrent());
+            const std::string& folder = r % 2 == 0 ? second.root() : dataDir();
+            ASSERT_TRUE(material->initialize(folder.c_str())) << "re-apply " << r;
+            for (int v = 0; v < kViewers; ++v) {
+                ASSERT_TRUE(contexts[v]->makeCurrent());
+                ASSERT_TRUE(drawView(*material, kViews[v], 2, gl))
+                    << "viewer " << v + 1 << " after re-apply " << r;
+                if (r % 10 == 9) {
+                    EXPECT_EQ(differingPixels(host::readFramebuffer(kSize, kSize), expected[v]), 0)
+                        << "viewer " << v + 1 << " after re-apply " << r;
+                }
+            }
+        }
+        ASSERT_TRUE(contexts[0]->makeCurrent());
+        EXPECT_LE(livePrograms(gl).size(), 4u);
+    });
+}
+
+// Twenty times a viewer that shares nothing is opened, drawn and closed,
+// the main viewer drawing in between: each draws what a single-context host
+// draws.
+TEST(UnsharedViewers, TwentyOpenedDrawnAndClosedEachDrawRight) {
+    inChild([] {
+        std::vector<image::Rgba8Image> expected;
+        for (int k = 0; k < kViewCount; ++k) {
+            expected.push_back(reference(kViews[k], 1));
+        }
+        auto main = newContext(nullptr);
+        ASSERT_TRUE(main->makeCurrent());
+        host::HostTextureService service;
+        service.setQuiet(true);
+        ShaderObject* material = newMaterial(service);
+        ASSERT_TRUE(material->initialize(dataDir().c_str()));
+        for (int n = 0; n < 20; ++n) {
+            {
+                auto viewer = newContext(nullptr);
+                ASSERT_TRUE(viewer->makeCurrent());
+                const host::GlFunctions gl = host::loadGlFunctions();
+                const int k = n % kViewCount;
+                ASSERT_TRUE(drawView(*material, kViews[k], 1, gl)) << "viewer " << n + 1;
+                EXPECT_EQ(differingPixels(host::readFramebuffer(kSize, kSize), expected[k]), 0)
+                    << "viewer " << n + 1;
+            }
+            ASSERT_TRUE(main->makeCurrent());
+            const host::GlFunctions gl = host::loadGlFunctions();
+            ASSERT_TRUE(drawView(*material, kViews[0], 1, gl)) << "main viewer after " << n + 1;
+            EXPECT_EQ(differingPixels(host::readFramebuffer(kSize, kSize), expected[0]), 0)
+                << "main viewer after " << n + 1;
+        }
+    });
+}
+
+// The host's service, refusing the diffuse and the cube maps, counting what
+// it is asked.
+class FailingMapsService final : public TextureService {
+  public:
+    FailingMapsService() { inner_.setQuiet(true); }
+    uint32_t loadTexture2D(const char* path, uint32_t flags, uint32_t* target) override {
+        ++calls;
+        return std::string(path).find("diffusemap") != std::string::npos
+                   ? 0
+                   : inner_.loadTexture2D(path, flags, target);
+    }
+    uint32_t loadTextureCube(const char*, uint32_t, uint32_t*) override {
+        ++calls;
+        return 0;
+    }
+    virtual ~FailingMapsService() = default;
+    int calls = 0;
+
+  private:
+    host::HostTextureService inner_;
+};
+
+// With maps that fail in a quad view, every viewer answers begin the same
+// way (true, the parts drawn without those maps), and the service is not
+// asked again at each begin: at most once more per viewer met.
+TEST(QuadView, AFailingServiceGetsOneAnswerInEveryViewerAndNoStorm) {
+    inChild([] {
+        constexpr int kViewers = 4;
+        std::vector<std::unique_ptr<host::OffscreenContext>> contexts;
+        contexts.push_back(newContext(nullptr));
+        for (int v = 1; v < kViewers; ++v) {
+            contexts.push_back(newContext(contexts[0].get()));
+        }
+        ASSERT_TRUE(contexts[0]->makeCurrent());
+        const host::GlFunctions gl = host::loadGlFunctions();
+        FailingMapsService service;
+        ShaderObject* material = newMaterial(service);
+        EXPECT_FALSE(material->initialize(dataDir().c_str()));
+        const int perAttempt = service.calls;
+        ASSERT_GT(perAttempt, 0);
+        for (int frame = 0; frame < 20; ++frame) {
+            for (int v = 0; v < kViewers; ++v) {
+                ASSERT_TRUE(contexts[v]->makeCurrent());
+                EXPECT_TRUE(drawView(*material, kViews[v], 2, gl))
+                    << "viewer " << v + 1 << " frame " << frame;
+            }
+        }
+        EXPECT_LE(service.calls, perAttempt * kViewers) << "asked again at begins";
     });
 }
 
