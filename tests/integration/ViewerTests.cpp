@@ -791,5 +791,113 @@ TEST(QuadView, AFailingServiceGetsOneAnswerInEveryViewerAndNoStorm) {
     });
 }
 
+// Three objects of one material in two shared viewers; the second
+// initializes again with a folder whose sources differ: it gets programs of
+// its own, the other two keep the shared ones, and every picture stays the
+// single-object one (the sources differ by a comment only).
+TEST(LongSession, AnObjectGivenOtherSourcesGetsItsOwnProgramsAndTheOthersKeepTheirs) {
+    SecondFolder second;
+    inChild([&second] {
+        std::vector<std::unique_ptr<host::OffscreenContext>> contexts;
+        contexts.push_back(newContext(nullptr));
+        contexts.push_back(newContext(contexts[0].get()));
+        const image::Rgba8Image expected[2] = {reference(kViews[0], 1), reference(kViews[1], 1)};
+        ASSERT_TRUE(contexts[0]->makeCurrent());
+        const host::GlFunctions gl = host::loadGlFunctions();
+        host::HostTextureService service;
+        service.setQuiet(true);
+        ShaderObject* objects[3];
+        for (ShaderObject*& o : objects) {
+            o = newMaterial(service);
+            ASSERT_TRUE(o->initialize(dataDir().c_str()));
+        }
+        static const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        auto programOf = [](ShaderObject& o) {
+            if (!o.begin(0xFFFFFF, identity, identity, 0, 1, nullptr, 0)) {
+                return 0u;
+            }
+            const GLuint program = currentProgram();
+            o.end();
+            return program;
+        };
+        const GLuint shared = programOf(*objects[0]);
+        ASSERT_NE(shared, 0u);
+        ASSERT_TRUE(contexts[1]->makeCurrent());
+        ASSERT_TRUE(objects[1]->initialize(second.root().c_str()));
+        for (int v = 0; v < 2; ++v) {
+            ASSERT_TRUE(contexts[v]->makeCurrent());
+            EXPECT_EQ(programOf(*objects[0]), shared) << "viewer " << v + 1;
+            EXPECT_EQ(programOf(*objects[2]), shared) << "viewer " << v + 1;
+            const GLuint own = programOf(*objects[1]);
+            EXPECT_NE(own, 0u);
+            EXPECT_NE(own, shared) << "viewer " << v + 1;
+            for (ShaderObject* o : objects) {
+                ASSERT_TRUE(drawView(*o, kViews[v], 1, gl));
+                EXPECT_EQ(differingPixels(host::readFramebuffer(kSize, kSize), expected[v]), 0)
+                    << "viewer " << v + 1;
+            }
+        }
+        ASSERT_TRUE(contexts[0]->makeCurrent());
+        EXPECT_EQ(livePrograms(gl).size(), 4u) << "the shared pair and the second object's";
+    });
+}
+
+// A service that, in its first load for one object, initializes another
+// object of the material (a host reloading a material from inside its
+// texture callback).
+class CrossReenteringService final : public TextureService {
+  public:
+    uint32_t loadTexture2D(const char* path, uint32_t flags, uint32_t* target) override {
+        if (other != nullptr && calls++ == 0) {
+            answer = other->initialize(dataDir().c_str());
+        }
+        return inner.loadTexture2D(path, flags, target);
+    }
+    uint32_t loadTextureCube(const char* path, uint32_t flags, uint32_t* target) override {
+        return inner.loadTextureCube(path, flags, target);
+    }
+    virtual ~CrossReenteringService() = default;
+
+    host::HostTextureService inner;
+    ShaderObject* other = nullptr;
+    int calls = 0;
+    bool answer = false;
+};
+
+TEST(ThreeViewers, AnotherObjectsInitializeFromInsideALoadChangesNothing) {
+    inChild([] {
+        auto a = newContext(nullptr);
+        auto b = newContext(a.get());
+        auto c = newContext(a.get());
+        ASSERT_TRUE(a && b && c);
+        host::OffscreenContext* viewers[3] = {a.get(), b.get(), c.get()};
+        std::vector<image::Rgba8Image> expected;
+        for (int v = 0; v < 3; ++v) {
+            expected.push_back(reference(kViews[v], 2));
+        }
+        a->makeCurrent();
+        const host::GlFunctions gl = host::loadGlFunctions();
+        CrossReenteringService service;
+        service.inner.setQuiet(true);
+        host::HostTextureService plain;
+        plain.setQuiet(true);
+        ShaderObject* first = newMaterial(service);
+        ShaderObject* second = newMaterial(plain);
+        service.other = second;
+        ASSERT_TRUE(first->initialize(dataDir().c_str()));
+        EXPECT_TRUE(service.answer) << "the other object's initialize";
+        for (int v = 0; v < 3; ++v) {
+            ASSERT_TRUE(viewers[v]->makeCurrent());
+            for (ShaderObject* o : {first, second}) {
+                ASSERT_TRUE(drawView(*o, kViews[v], 2, gl)) << "viewer " << v + 1;
+                EXPECT_EQ(differingPixels(host::readFramebuffer(kSize, kSize), expected[v]), 0)
+                    << "viewer " << v + 1;
+            }
+        }
+        a->makeCurrent();
+        EXPECT_EQ(livePrograms(gl).size(), 2u);
+    });
+}
+
 }  // namespace
 }  // namespace itest
