@@ -42,84 +42,6 @@ void sendLight(SetProgram& program, const LightUniforms& light, const GLfloat* d
 
 }  // namespace
 
-bool GlslShaderObject::resolveContext(platform::ContextHandle current) {
-    if (current == nullptr) {
-        return false;
-    }
-    const int entry = contexts.find(current);
-    if (entry >= 0 && contexts[entry].ready) {
-        // A viewer met before: handles compared, no query, unless programs
-        // wait to be deleted in this context.
-        runPendingDeletions(current);
-        setInUse = contexts[entry].set;
-        contextInUse = current;
-        return true;
-    }
-    if (entry >= 0 && contexts[entry].set == ContextTable::kNoSet) {
-        return false;
-    }
-    bool resolved = false;
-    if (glcaps::drainGlErrors() && platform::pixelFormatAcceptable()) {
-        try {
-            resolved = resolveNewOrFailed(current, entry);
-        } catch (...) {
-            // A failed allocation: the set being built is left empty, and
-            // the next begin here builds it from the start.
-            if (building()) {
-                abandonSet(buildingSet);
-            }
-        }
-    }
-    if (!resolved) {
-        contextInUse = &kNoContextMark;
-        setInUse = 0;
-    }
-    return resolved;
-}
-
-bool GlslShaderObject::resolveNewOrFailed(platform::ContextHandle current, int entry) {
-    runPendingDeletions(current);
-    int s = 0;
-    if (entry >= 0) {
-        // Its last resolution failed: the same set is tried again.
-        s = contexts[entry].set;
-    } else {
-        // A context that shares objects with a set's group sees that set's
-        // programs; one that shares with none gets a set of its own.
-        s = visibleSet();
-        if (s < 0) {
-            if (setCount == kProgramSetCount) {
-                contexts.add(current, ContextTable::kNoSet, false);
-                return false;
-            }
-            s = setCount;
-            entry = contexts.add(current, s, false);
-            ++setCount;
-        } else {
-            entry = contexts.add(current, s, false);
-        }
-    }
-    const bool ready = prepareSet(s);
-    contexts.setReady(entry, ready);
-    if (ready) {
-        contextInUse = current;
-    }
-    return ready;
-}
-
-bool GlslShaderObject::prepareSet(int s) {
-    setInUse = s;
-    ProgramSet& set = sets[s];
-    if (set.stale || !set.linked) {
-        releasePrograms(s);
-        return buildPrograms();
-    }
-    // Programs that linked are kept: only what failed (a map, the final
-    // check) is tried again, so a map that keeps failing costs no program
-    // pair per draw.
-    return set.built || finishBuild(s);
-}
-
 bool GlslShaderObject::begin(uint32_t color, const float*, const float* viewMatrix, uint32_t,
                              BoolByte perspectiveWord, const float*, uint32_t) {
     const bool perspective = perspectiveWord != 0;
@@ -129,7 +51,7 @@ bool GlslShaderObject::begin(uint32_t color, const float*, const float* viewMatr
     }
     // The common case, the context in use, with one comparison.
     const platform::ContextHandle current = platform::currentContext();
-    if (current != contextInUse && !resolveContext(current)) {
+    if (!owner.isInUse(current) && !owner.resolve(*this, current)) {
         return false;
     }
     projectionVariant = perspective ? 0 : 1;
@@ -141,9 +63,7 @@ bool GlslShaderObject::begin(uint32_t color, const float*, const float* viewMatr
     }
     arb::glUseProgramObjectARB(inUse.program);
     programBound = true;
-    if (current != sets[setInUse].linkedIn) {
-        inUse.boundElsewhere = true;
-    }
+    owner.noteBound(current, projectionVariant);
     if (!glcaps::drainGlErrors()) {
         unbindAfterFailure();
         return false;

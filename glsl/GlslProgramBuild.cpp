@@ -1,8 +1,13 @@
-// initialize, the building of a program set's two programs and their release.
+// initialize, and the building (or taking) of a program set's two programs.
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "common/Paths.h"
+#include "common/RegularFile.h"
 #include "glcaps/GlErrors.h"
 #include "glcaps/GlslEntryPoints.h"
 #include "glsl/GlslShaderObject.h"
@@ -30,13 +35,37 @@ bool linkProgram(GLhandleARB program) {
 // Large enough for the marker text and for telling a longer source apart.
 constexpr int kMarkerSize = 96;
 
-// A comment no other object or build writes: this object's address and the
-// build's number. Formatted into a buffer of the caller's, since building
-// runs under the allocation guard and its clean-up must not allocate.
-void formatMarker(char (&text)[kMarkerSize], const void* owner, uint32_t build) {
-    std::snprintf(text, sizeof text, "// tqs_PlasticMT11040u program of %p, build %lu\n", owner,
-                  static_cast<unsigned long>(build));
+// A comment no other program writes: the registry's address and the entry's
+// serial. Formatted into a buffer of the caller's, since building runs under
+// the allocation guard and its clean-up must not allocate.
+void formatMarker(char (&text)[kMarkerSize], uint32_t serial) {
+    std::snprintf(text, sizeof text, "// tqs_PlasticMT11040u program of %p, entry %lu\n",
+                  static_cast<const void*>(&GlslShareGroupOwner::registry()),
+                  static_cast<unsigned long>(serial));
 }
+
+// The bytes of a source file, read as loadShaderSource reads them; false
+// when it is not a regular file or cannot be read.
+bool readSource(const std::string& path, std::string& text) {
+    std::vector<char> bytes;
+    if (!common::readRegularFile(path, bytes,
+                                 static_cast<size_t>(std::numeric_limits<GLint>::max()))) {
+        return false;
+    }
+    text.assign(bytes.begin(), bytes.end());
+    return true;
+}
+
+// Deletes a program made in this call unless the registry took it over,
+// also when an allocation fails on the way.
+struct MadeProgram {
+    GLhandleARB name = arb::glCreateProgramObjectARB();
+    MadeProgram() = default;
+    MadeProgram(const MadeProgram&) = delete;
+    MadeProgram& operator=(const MadeProgram&) = delete;
+    ~MadeProgram() { deleteIfAny(name); }
+    GLhandleARB release() { return std::exchange(name, 0); }
+};
 
 // The shader objects of one compile attempt; deleted when the attempt ends,
 // also when an allocation fails while they exist (attached ones live on
@@ -81,26 +110,10 @@ bool GlslShaderObject::initializeSteps(const char* directory) {
     if (units < kTextureSlotCount) {
         return false;
     }
-    const platform::ContextHandle current = platform::currentContext();
-    runPendingDeletions(current);
     // The set that serves this context already keeps serving it (its maps
     // are this context's); a context met for the first time takes the first.
-    const int known = contexts.find(current);
-    const int s =
-        known >= 0 && contexts[known].set != ContextTable::kNoSet ? contexts[known].set : 0;
-    releasePrograms(s);
-    // The other sets come from the sources and folders of before: the next
-    // context that uses one builds it again. Which context uses which set is
-    // asked again, once per context.
-    for (int t = 0; t < setCount; ++t) {
-        if (t != s) {
-            sets[t].stale = true;
-        }
-    }
-    contexts.clear();
-    setInUse = s;
-    contextInUse = current;
-    contexts.add(current, s, true);
+    // The others are built again by the next context that uses them.
+    owner.restart(*this, platform::currentContext());
     textureDir = common::joinPath(directory, "textures");
     shaderDir = common::joinPath(directory, "gl2");
     const bool built = buildPrograms();
@@ -109,63 +122,129 @@ bool GlslShaderObject::initializeSteps(const char* directory) {
 }
 
 bool GlslShaderObject::buildPrograms() {
-    const int s = setInUse;
-    ProgramSet& set = sets[s];
-    buildingSet = s;
-    set.linked = false;
-    set.built = false;
-    set.stale = false;
-    set.build = ++buildCount;
-    set.linkedIn = platform::currentContext();
-    // New programs hold none of the values the old ones were sent.
-    for (SetProgram& p : set.programs) {
-        p.sent.forget();
-    }
-    GLhandleARB& perspective = set.programs[0].program;
-    GLhandleARB& ortho = set.programs[1].program;
-    // Programs made here are this call's own, in the current context: a
-    // failed build deletes them without asking whose they are.
-    if (!buildProgram(perspective, vertexFile, fragmentFile, altVertexFile, altFragmentFile) ||
-        !linkProgram(perspective)) {
-        deleteIfAny(perspective);
-        perspective = 0;
-        buildingSet = -1;
+    return owner.build(*this);
+}
+
+void GlslShaderObject::destroy(GLhandleARB program) {
+    arb::glDeleteObjectARB(program);
+}
+
+void GlslShaderObject::settle() {
+    glcaps::drainGlErrors();
+}
+
+bool GlslShaderObject::contextUsable() {
+    return glcaps::drainGlErrors() && platform::pixelFormatAcceptable();
+}
+
+bool GlslShaderObject::link(ProgramSet& set) {
+    if (!linkVariant(set, 0, vertexFile, fragmentFile, altVertexFile, altFragmentFile)) {
         return false;
     }
-    if (!buildProgram(ortho, orthoVertexFile, orthoFragmentFile, orthoAltVertexFile,
-                      orthoAltFragmentFile) ||
-        !linkProgram(ortho)) {
-        deleteIfAny(perspective);
-        deleteIfAny(ortho);
-        perspective = 0;
-        ortho = 0;
-        buildingSet = -1;
+    if (!linkVariant(set, 1, orthoVertexFile, orthoFragmentFile, orthoAltVertexFile,
+                     orthoAltFragmentFile)) {
+        GlslShareGroupOwner::registry().release(*this, set.programs[0], platform::currentContext());
+        set.programs[0] = nullptr;
         return false;
     }
-    markOwned(perspective, set.build);
-    markOwned(ortho, set.build);
-    lookUpStdUniforms(set.programs[0]);
-    lookUpStdUniforms(set.programs[1]);
     lookUpExtraUniforms();
     markNeededMaps(set);
-    set.linked = true;
-    const bool finished = finishBuild(s);
-    buildingSet = -1;
-    return finished;
+    return true;
 }
 
-bool GlslShaderObject::finishBuild(int s) {
-    const int outer = buildingSet;
-    buildingSet = s;
-    ProgramSet& set = sets[s];
-    set.built = loadTextures() && glcaps::drainGlErrors();
-    buildingSet = outer;
-    return set.built;
+// Takes the registry's program for these sources when the current context
+// sees one, else compiles and links it from the first files or, when those
+// do not read or compile, from the fallback files, and registers it.
+bool GlslShaderObject::linkVariant(ProgramSet& set, int variant, const std::string& vertex,
+                                   const std::string& fragment, const std::string& altVertex,
+                                   const std::string& altFragment) {
+    const std::string firstVertexPath = common::joinPath(shaderDir, vertex);
+    const std::string firstFragmentPath = common::joinPath(shaderDir, fragment);
+    const std::string altVertexPath = common::joinPath(shaderDir, altVertex);
+    const std::string altFragmentPath = common::joinPath(shaderDir, altFragment);
+    ProgramKey key;
+    key.kind = typeid(*this).name();
+    key.variant = variant;
+    key.firstRead =
+        readSource(firstVertexPath, key.vertex) && readSource(firstFragmentPath, key.fragment);
+    // The fallback texts are read only when a program of these first texts
+    // fell back, or this build does.
+    bool altAsked = false;
+    bool altRead = false;
+    auto readFallback = [&] {
+        if (!altAsked) {
+            altAsked = true;
+            altRead = readSource(altVertexPath, key.altVertex) &&
+                      readSource(altFragmentPath, key.altFragment);
+        }
+        return altRead;
+    };
+    SharedProgram* taken = GlslShareGroupOwner::registry().take(*this, [&](const ProgramKey& k) {
+        if (std::strcmp(k.kind, key.kind) != 0 || k.variant != variant ||
+            k.firstRead != key.firstRead ||
+            (k.firstRead && (k.vertex != key.vertex || k.fragment != key.fragment))) {
+            return false;
+        }
+        return !k.fellBack ||
+               (readFallback() && k.altVertex == key.altVertex && k.altFragment == key.altFragment);
+    });
+    if (taken != nullptr) {
+        vertexPath = taken->key.fellBack ? altVertexPath : firstVertexPath;
+        fragmentPath = taken->key.fellBack ? altFragmentPath : firstFragmentPath;
+        set.programs[variant] = taken;
+        return true;
+    }
+    vertexPath = firstVertexPath;
+    fragmentPath = firstFragmentPath;
+    MadeProgram program;
+    bool attached = false;
+    bool firstCompiled = false;
+    if (key.firstRead) {
+        const ShaderPair first;
+        firstCompiled =
+            compileText(first.vertex, key.vertex) && compileText(first.fragment, key.fragment);
+        if (firstCompiled) {
+            attached = compileAndAttach(program.name, first.vertex, first.fragment);
+        }
+    }
+    if (!firstCompiled) {
+        vertexPath = altVertexPath;
+        fragmentPath = altFragmentPath;
+        key.fellBack = true;
+        if (readFallback()) {
+            const ShaderPair fallback;
+            attached = compileText(fallback.vertex, key.altVertex) &&
+                       compileText(fallback.fragment, key.altFragment) &&
+                       compileAndAttach(program.name, fallback.vertex, fallback.fragment);
+        }
+    }
+    if (!attached || !linkProgram(program.name)) {
+        return false;
+    }
+    markOwned(program.name, GlslShareGroupOwner::registry().nextSerial());
+    SharedProgram* made =
+        GlslShareGroupOwner::registry().make(std::move(key), platform::currentContext());
+    made->program = program.release();
+    lookUpStdUniforms(*made);
+    set.programs[variant] = made;
+    return true;
 }
 
-void GlslShaderObject::markOwned(GLhandleARB program, uint32_t build) {
+bool GlslShaderObject::finish(ProgramSet& set) {
+    const bool loaded = loadTextures();
+    set.errorAtEnd = !glcaps::drainGlErrors();
+    return loaded && !set.errorAtEnd;
+}
+
+// A map that did not load leaves its unit unbound; an error is not drawn
+// through.
+bool GlslShaderObject::drawable(const ProgramSet& set) {
+    return !set.errorAtEnd;
+}
+
+void GlslShaderObject::markOwned(GLhandleARB program, uint32_t serial) {
     char text[kMarkerSize];
-    formatMarker(text, this, build);
+    formatMarker(text, serial);
     const GLhandleARB marker = arb::glCreateShaderObjectARB(GL_VERTEX_SHADER_ARB);
     if (marker == 0) {
         return;
@@ -179,7 +258,7 @@ void GlslShaderObject::markOwned(GLhandleARB program, uint32_t build) {
     arb::glDeleteObjectARB(marker);
 }
 
-bool GlslShaderObject::marks(GLhandleARB program, uint32_t build) const {
+bool GlslShaderObject::marks(GLhandleARB program, uint32_t serial) const {
     GLint type = 0;
     arb::glGetObjectParameterivARB(program, GL_OBJECT_TYPE_ARB, &type);
     if (type != GL_PROGRAM_OBJECT_ARB) {
@@ -192,8 +271,9 @@ bool GlslShaderObject::marks(GLhandleARB program, uint32_t build) const {
     GLsizei count = 0;
     arb::glGetAttachedObjectsARB(program, kMaxAttached, &count, attached);
     char expected[kMarkerSize];
-    formatMarker(expected, this, build);
-    for (GLsizei i = 0; i < count && i < kMaxAttached; ++i) {
+    formatMarker(expected, serial);
+    // Attached last, the marker is looked for from the end.
+    for (GLsizei i = (count < kMaxAttached ? count : kMaxAttached); i-- > 0;) {
         char source[kMarkerSize] = {};
         GLsizei length = 0;
         arb::glGetShaderSourceARB(attached[i], kMarkerSize, &length, source);
@@ -204,116 +284,6 @@ bool GlslShaderObject::marks(GLhandleARB program, uint32_t build) const {
     return false;
 }
 
-void GlslShaderObject::releasePrograms(int s) {
-    ProgramSet& set = sets[s];
-    const platform::ContextHandle current = platform::currentContext();
-    bool asked = false;
-    for (const SetProgram& p : set.programs) {
-        // The driver workaround of PendingDeletions.h: a program another
-        // context has drawn with is forgotten, one only its own context
-        // has used waits for that context.
-        if (p.program == 0) {
-            continue;
-        }
-        if (p.boundElsewhere) {
-            ++forgottenPrograms;
-            continue;
-        }
-        if (set.linkedIn != current) {
-            if (!pendingDeletions.add(p.program, set.build, set.linkedIn)) {
-                ++forgottenPrograms;
-            }
-            continue;
-        }
-        // A name this object cannot show to be its own (the host destroyed
-        // the share group it was made in and the name now means another
-        // object) is forgotten: a leak, never a foreign object deleted.
-        if (marks(p.program, set.build)) {
-            arb::glDeleteObjectARB(p.program);
-        }
-        asked = true;
-    }
-    if (asked) {
-        // Asking about a name that means nothing here raises an error; it
-        // must not fail the build that follows.
-        glcaps::drainGlErrors();
-    }
-    set.forgetPrograms();
-}
-
-void GlslShaderObject::runPendingDeletions(platform::ContextHandle current) {
-    if (!pendingDeletions.anyFor(current)) {
-        return;
-    }
-    pendingDeletions.takeFor(current, [this](const PendingDeletions::Item& item) {
-        if (marks(item.program, item.build)) {
-            arb::glDeleteObjectARB(item.program);
-        }
-    });
-    glcaps::drainGlErrors();
-}
-
-int GlslShaderObject::visibleSet() {
-    int found = -1;
-    bool asked = false;
-    for (int s = 0; s < setCount && found < 0; ++s) {
-        const ProgramSet& set = sets[s];
-        // Both programs live in one share group: one of them tells.
-        const GLhandleARB program =
-            set.programs[0].program != 0 ? set.programs[0].program : set.programs[1].program;
-        if (program == 0) {
-            continue;
-        }
-        asked = true;
-        if (marks(program, set.build)) {
-            found = s;
-        }
-    }
-    if (asked) {
-        // In a context that shares nothing with a set the names are unknown.
-        glcaps::drainGlErrors();
-    }
-    return found;
-}
-
-void GlslShaderObject::abandonSet(int s) noexcept {
-    ProgramSet& set = sets[s];
-    if (buildingSet == s) {
-        for (SetProgram& p : set.programs) {
-            deleteIfAny(p.program);
-        }
-        glcaps::drainGlErrors();
-        set.forgetPrograms();
-    } else {
-        releasePrograms(s);
-    }
-    buildingSet = -1;
-}
-
-// Creates the program into the set's handle and gives it a
-// compiled and attached shader pair, from the first files or, when those do
-// not read or compile, from the fallback files. Linking is the caller's.
-bool GlslShaderObject::buildProgram(GLhandleARB& program, const std::string& vertex,
-                                    const std::string& fragment, const std::string& altVertex,
-                                    const std::string& altFragment) {
-    vertexPath = common::joinPath(shaderDir, vertex);
-    fragmentPath = common::joinPath(shaderDir, fragment);
-    program = arb::glCreateProgramObjectARB();
-    {
-        const ShaderPair first;
-        if (compileShader(first.vertex, vertexPath) &&
-            compileShader(first.fragment, fragmentPath)) {
-            return compileAndAttach(program, first.vertex, first.fragment);
-        }
-    }
-    vertexPath = common::joinPath(shaderDir, altVertex);
-    fragmentPath = common::joinPath(shaderDir, altFragment);
-    const ShaderPair fallback;
-    return compileShader(fallback.vertex, vertexPath) &&
-           compileShader(fallback.fragment, fragmentPath) &&
-           compileAndAttach(program, fallback.vertex, fallback.fragment);
-}
-
 // Attaches a compiled pair; an error raised here fails the program outright.
 bool GlslShaderObject::compileAndAttach(GLhandleARB program, GLhandleARB vertexShader,
                                         GLhandleARB fragmentShader) {
@@ -322,8 +292,16 @@ bool GlslShaderObject::compileAndAttach(GLhandleARB program, GLhandleARB vertexS
     return glcaps::drainGlErrors();
 }
 
-bool GlslShaderObject::compileShader(GLhandleARB shader, const std::string& path) {
-    if (!loadShaderSource(shader, path)) {
+bool GlslShaderObject::compileText(GLhandleARB shader, const std::string& text) {
+    if (shader == 0) {
+        return false;
+    }
+    // The length is the file's: CR LF stays two bytes, and no zero byte
+    // ends the text inside it.
+    const GLcharARB* source = text.data();
+    const GLint length = static_cast<GLint>(text.size());
+    arb::glShaderSourceARB(shader, 1, &source, &length);
+    if (!glcaps::drainGlErrors()) {
         return false;
     }
     arb::glCompileShaderARB(shader);
@@ -341,8 +319,8 @@ void GlslShaderObject::lookUpStdUniforms(SetProgram& program) {
 // it unneeded again.
 void GlslShaderObject::markNeededMaps(ProgramSet& set) {
     for (int i = 0; i < kTextureSlotCount; ++i) {
-        if (set.programs[0].location(kSlotSamplers[i]) >= 0 ||
-            set.programs[1].location(kSlotSamplers[i]) >= 0) {
+        if (set.programs[0]->location(kSlotSamplers[i]) >= 0 ||
+            set.programs[1]->location(kSlotSamplers[i]) >= 0) {
             set.maps[i].needed = true;
         }
     }

@@ -1,7 +1,7 @@
-// The GLSL back end's general shader object: program sets (a perspective and
-// an orthographic program with their uniform locations and maps) shared by
-// the rendering contexts of a share group, the table of contexts it has met,
-// and the lighting and material parameters the host sets.
+// The GLSL back end's general shader object: the lighting and material
+// parameters the host sets, and the owner of its program sets (a perspective
+// and an orthographic program with their uniform locations and maps) shared
+// by the rendering contexts of a share group.
 //
 // The data members are public like those of ShaderObject: the object is a
 // plain record of the host's material state, and the test suites observe it
@@ -14,17 +14,12 @@
 #include <string>
 
 #include "glcaps/GlHeaders.h"
-#include "glsl/ContextTable.h"
 #include "glsl/GlslUniforms.h"
-#include "glsl/PendingDeletions.h"
 #include "glsl/ProgramSet.h"
 #include "platform/WindowSystem.h"
 #include "plugin/ShaderObject.h"
 
 inline namespace TQS_GLSL_VARIANT {
-
-// What contextInUse holds while no context is in use: no context's handle.
-inline constexpr char kNoContextMark = 0;
 
 class GlslShaderObject : public ShaderObject {
   public:
@@ -71,10 +66,17 @@ class GlslShaderObject : public ShaderObject {
     virtual void setIgnoresColor(bool on);
 
     // The program in use and its locations.
-    SetProgram& programInUse() { return sets[setInUse].programs[projectionVariant]; }
-    const SetProgram& programInUse() const { return sets[setInUse].programs[projectionVariant]; }
+    // (An empty record while the set has no program.)
+    SetProgram& programInUse() {
+        SetProgram* p = owner.inUse().programs[projectionVariant];
+        return p != nullptr ? *p : noProgram;
+    }
+    const SetProgram& programInUse() const {
+        const SetProgram* p = owner.inUse().programs[projectionVariant];
+        return p != nullptr ? *p : noProgram;
+    }
     // The maps of the set in use.
-    TextureSlot* textureSlots() { return sets[setInUse].maps; }
+    TextureSlot* textureSlots() { return owner.inUse().maps; }
 
     std::string shaderDir;
     std::string textureDir;
@@ -86,18 +88,13 @@ class GlslShaderObject : public ShaderObject {
     std::string orthoFragmentFile;
     std::string vertexPath;
     std::string fragmentPath;
-    // The context of the last successful begin (or of initialize) and the
-    // set serving it: begin in that context again compares one handle.
-    platform::ContextHandle contextInUse = &kNoContextMark;
-    int32_t setInUse = 0;
-    ProgramSet sets[kProgramSetCount];
-    // Sets handed out so far; set 0 is initialize's.
-    int32_t setCount = 1;
-    ContextTable contexts;
-    PendingDeletions pendingDeletions;
-    // Programs of ours left alive on purpose (the driver workaround of
-    // PendingDeletions.h, or a full list): what a host may see leak.
-    uint32_t forgottenPrograms = 0;
+    // The program sets of the share groups met, the contexts met and the
+    // programs waiting to be deleted; begin in the context of its previous
+    // success compares one handle.
+    GlslShareGroupOwner owner;
+    // What programInUse gives while the set has none: program 0, no
+    // location.
+    SetProgram noProgram;
     bool programBound = false;
     int32_t projectionVariant = 1;
     bool reservedFlag = false;
@@ -121,19 +118,14 @@ class GlslShaderObject : public ShaderObject {
     bool ignoreColor = true;
     float displacementOffset = 0.02f;
 
-    // Counts the set builds of this object; each build's programs carry
-    // their number in their ownership marker.
-    uint32_t buildCount = 0;
-    // The set whose build (or retry of its maps) is running, -1 outside one.
-    int buildingSet = -1;
     // An allocation failed inside initialize: nothing is built and begin
     // answers false until an initialize runs to its end.
     bool initializeAbandoned = false;
 
     // A build is running: the texture service called back into the object.
-    bool building() const { return buildingSet >= 0; }
+    bool building() const { return owner.building(); }
     // The set a build works on (the set in use outside a build).
-    ProgramSet& setInBuild() { return sets[buildingSet >= 0 ? buildingSet : setInUse]; }
+    ProgramSet& setInBuild() { return owner.inBuild(); }
 
   protected:
     // Never destroyed through this class (see ShaderObject).
@@ -150,7 +142,7 @@ class GlslShaderObject : public ShaderObject {
         try {
             return body();
         } catch (...) {
-            abandonSet(setInUse);
+            owner.abandon(*this);
             initializeAbandoned = true;
             return false;
         }
@@ -160,9 +152,6 @@ class GlslShaderObject : public ShaderObject {
     bool loadShaderSource(GLhandleARB shader, const std::string& path);
 
     // Draw setup.
-    // Finds (or builds) the set serving `current`, the context the host has
-    // current, when it is not the context in use.
-    bool resolveContext(platform::ContextHandle current);
     void uploadLightsAndMaterial(uint32_t color, const float* viewMatrix);
     // After a failed step of begin (or resume): no program current, nothing
     // bound for the setters, the program's record no longer trusted.
@@ -172,40 +161,30 @@ class GlslShaderObject : public ShaderObject {
     void bindSamplers(SetProgram& program);
 
   private:
-    bool buildProgram(GLhandleARB& program, const std::string& vertex, const std::string& fragment,
-                      const std::string& altVertex, const std::string& altFragment);
+    friend GlslShareGroupOwner;
+    friend GlslShareGroupOwner::Registry;
+    // What the share-group owner asks of this back end (see
+    // common/ShareGroupOwner.h).
+    bool owns(GLhandleARB program, uint32_t serial) const { return marks(program, serial); }
+    static void destroy(GLhandleARB program);
+    static void settle();
+    static bool contextUsable();
+    bool link(ProgramSet& set);
+    bool finish(ProgramSet& set);
+    static bool drawable(const ProgramSet& set);
+
+    bool linkVariant(ProgramSet& set, int variant, const std::string& vertex,
+                     const std::string& fragment, const std::string& altVertex,
+                     const std::string& altFragment);
     bool compileAndAttach(GLhandleARB program, GLhandleARB vertexShader,
                           GLhandleARB fragmentShader);
-    bool compileShader(GLhandleARB shader, const std::string& path);
+    bool compileText(GLhandleARB shader, const std::string& text);
     void lookUpStdUniforms(SetProgram& program);
     void markNeededMaps(ProgramSet& set);
-    // The maps and the final error check: the part of a build that a begin
-    // may retry without relinking.
-    bool finishBuild(int s);
-    // The resolution of a context with no usable entry, inside begin's
-    // allocation guard.
-    bool resolveNewOrFailed(platform::ContextHandle current, int entry);
-    // The set whose programs show this object's marker in the current
-    // context, or -1; drains the errors the check raises.
-    int visibleSet();
-    // Makes set s serve the current context: built again when stale or not
-    // linked, its maps and final check retried when those failed.
-    bool prepareSet(int s);
-    // Releases the programs of set s: one that another context drew with is
-    // forgotten; the others are deleted now when the current context is the
-    // one they were linked in and they show this object's marker, otherwise
-    // left to that context (or forgotten past the bound).
-    void releasePrograms(int s);
-    // Runs the pending deletions of the current context.
-    void runPendingDeletions(platform::ContextHandle current);
-    // After a failed allocation in a build: deletes the programs that build
-    // made (created in this call, in the current context) and empties the
-    // set.
-    void abandonSet(int s) noexcept;
-    // Ownership marker: a shader holding only a comment unique to this
-    // object and build, attached to each linked program.
-    void markOwned(GLhandleARB program, uint32_t build);
-    bool marks(GLhandleARB program, uint32_t build) const;
+    // Ownership marker: a shader holding only a comment unique to one
+    // registry entry, attached to its program after linking.
+    void markOwned(GLhandleARB program, uint32_t serial);
+    bool marks(GLhandleARB program, uint32_t serial) const;
     bool loadMap(int index);
     GLint currentLocation(StdUniform u) const { return programInUse().location(u); }
     void setBlendForDrawing() const;

@@ -114,9 +114,9 @@ bool GlslTexEnvShader::loadTextures() {
 }
 
 void GlslTexEnvShader::lookUpExtraUniforms() {
-    for (SetProgram& p : setInBuild().programs) {
+    for (SetProgram* p : setInBuild().programs) {
         for (int u = 0; u < kExtraUniformCount; ++u) {
-            p.extraLocations[u] = arb::glGetUniformLocationARB(p.program, kExtraUniformNames[u]);
+            p->extraLocations[u] = arb::glGetUniformLocationARB(p->program, kExtraUniformNames[u]);
         }
     }
 }

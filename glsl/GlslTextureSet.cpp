@@ -67,7 +67,7 @@ bool GlslShaderObject::loadMap(int index) {
     // A set of a context that shares nothing with the first: a service that
     // keeps one texture per path may hand out a name of another context,
     // which here is no texture at all.
-    const bool checkName = buildingSet > 0;
+    const bool checkName = owner.buildingSet() > 0;
     const MapDescription& map = kMaps[index];
     const std::string& folder = map.folder == Folder::Material ? materialSubdir : illumSubdir;
     uint32_t name = 0;

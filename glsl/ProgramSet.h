@@ -1,11 +1,16 @@
-// A program set: the perspective and the orthographic program of one build,
-// with their uniform locations and records of sent values, and the maps they
-// sample. Program objects and textures live in a share group, so one set
-// serves every context of the group it was built in.
+// A program set: the perspective and the orthographic program an object
+// draws with in one share group, and the maps they sample. The programs are
+// entries of the back end's registry, shared by every object whose build
+// would link the same program there, each with its uniform locations and its
+// record of sent values; the maps are the object's own. Program objects and
+// textures live in a share group, so one set serves every context of the
+// group it was built in.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "common/ShareGroupOwner.h"
 #include "glcaps/GlHeaders.h"
 #include "glsl/GlslUniforms.h"
 #include "glsl/UniformShadow.h"
@@ -14,8 +19,9 @@
 inline namespace TQS_GLSL_VARIANT {
 
 // At most this many sets: the first and one per context that does not share
-// objects with any context met before. Maps are never deleted, so the bound
-// keeps what unshared contexts cost finite.
+// objects with any context met before; past it the set whose latest begin is
+// oldest is given back. Maps are never deleted, so the bound keeps what
+// unshared contexts cost finite.
 constexpr int kProgramSetCount = 8;
 
 // One texture map: whether a program samples it and what the host's texture
@@ -27,16 +33,16 @@ struct TextureSlot {
     uint32_t textureTarget = 0;
 };
 
-// One program of a set and the locations of the uniforms it is fed, standard
-// and the leaf's own alike. -1 means the program does not use the uniform (or
-// no build has looked it up yet).
+// One linked program and the locations of the uniforms it is fed, standard
+// and the leaf's own alike, with the record of what it was sent. -1 means the
+// program does not use the uniform (or no build has looked it up yet).
 struct SetProgram {
     GLhandleARB program = 0;
     GLint locations[kStdUniformCount];
     GLint extraLocations[kExtraUniformCapacity];
     UniformShadow sent;
     // A begin bound it in a context other than the one it was linked in: it
-    // is never deleted (see PendingDeletions.h).
+    // is never deleted (see common/PendingDeletions.h).
     bool boundElsewhere = false;
 
     SetProgram() { forgetLocations(); }
@@ -51,38 +57,39 @@ struct SetProgram {
     }
 };
 
-struct ProgramSet {
-    // Indexed by projection variant: 0 perspective, 1 orthographic.
-    SetProgram programs[kProjectionVariantCount];
-    // Kept when the programs are built again: each map loads once per set.
-    TextureSlot maps[kTextureSlotCount];
-    // The context current when the programs were linked: they are deleted
-    // only while it is current (see PendingDeletions.h).
-    platform::ContextHandle linkedIn = nullptr;
-    // The number of the build that made the programs; their ownership
-    // marker carries it.
-    uint32_t build = 0;
-    // Both programs linked and their locations looked up: only the maps and
-    // the final error check may still be missing.
-    bool linked = false;
-    // The last build (or retry of its maps) of this set returned true.
-    bool built = false;
-    // Built before the latest initialize: its sources and folders may be out
-    // of date, so the next context that uses it builds it again.
-    bool stale = false;
-
-    // The programs gone (deleted, pending or forgotten by the caller); the
-    // maps stay.
-    void forgetPrograms() {
-        for (SetProgram& p : programs) {
-            p = SetProgram{};
-        }
-        linkedIn = nullptr;
-        build = 0;
-        linked = false;
-        built = false;
-        stale = false;
-    }
+// What makes two builds link the same program: the kind of object (its
+// uniforms), the projection variant, the first pair's source texts as read
+// and, when the build fell back to them, the fallback pair's texts.
+struct ProgramKey {
+    const char* kind = "";
+    int variant = 0;
+    bool firstRead = false;
+    std::string vertex;
+    std::string fragment;
+    bool fellBack = false;
+    std::string altVertex;
+    std::string altFragment;
 };
+
+// An object's own part of a set.
+struct SetMaps {
+    TextureSlot maps[kTextureSlotCount];
+    // The final error check of the latest build (or retry of its maps)
+    // failed: the set is not drawn with until a retry passes it.
+    bool errorAtEnd = false;
+};
+
+// What the share-group owner needs to know of this back end.
+struct GlslSetTraits {
+    using Program = GLhandleARB;
+    using Record = SetProgram;
+    using Key = ProgramKey;
+    using SetData = SetMaps;
+    static constexpr int kSetCount = kProgramSetCount;
+    static constexpr int kVariantCount = kProjectionVariantCount;
+};
+using GlslShareGroupOwner = common::ShareGroupOwner<GlslSetTraits>;
+using ProgramSet = GlslShareGroupOwner::Set;
+using SharedProgram = GlslShareGroupOwner::Entry;
 
 }  // namespace TQS_GLSL_VARIANT

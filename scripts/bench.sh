@@ -30,8 +30,8 @@ jobs=${JOBS:-$(nproc)}
 repetitions=${REPETITIONS:-5}
 lp_threads=${LP_NUM_THREADS:-4}
 targets=(tqs_bench_fake tqs_bench_pairs tqs_bench_mesa tqs_bench_mesa_pairs tqs_bench_first_initialize tqs-preview
-         tqs_bench_quad_view tqs_mesa_delete_defect tqs_bench_cg_pairs tqs_bench_combiner_draws
-         legacy_gl tqs_bench_obj_load)
+         tqs_bench_quad_view tqs_bench_many_objects tqs_mesa_delete_defect tqs_bench_cg_pairs
+         tqs_bench_combiner_draws legacy_gl tqs_bench_obj_load)
 
 # Google Benchmark, Mesa and valgrind, when missing.
 scripts/install-deps.sh native
@@ -93,7 +93,7 @@ done
 : >"$out/mesa-pairs.callgrind"
 if command -v valgrind >/dev/null; then
     echo "== callgrind: the GLSL pair on Mesa, minimal sequence, with and without the shadow" >&2
-    for mode in minimal shadow unshadowed worst-shadow worst-unshadowed; do
+    for mode in minimal shadow unshadowed worst-shadow worst-unshadowed two-objects; do
         profile=$out/callgrind.mesa.$mode.out
         LP_NUM_THREADS=$lp_threads valgrind --tool=callgrind --toggle-collect=tqs_measured_pairs \
             --callgrind-out-file="$profile" "$bin/tqs_bench_mesa_pairs" "$mode" "$pairs" \
@@ -188,6 +188,7 @@ mesa_pair_rows() {
             row("4b", "Mesa, instructions per GLSL pair (plug-in and driver), the library with the shadow after a first `begin`, nothing changed, next to the minimal sequence", "shadow", "minimal", "1.25")
             row("4b", "the same, the library without the shadow next to the minimal sequence", "unshadowed", "minimal", "")
             row("4c", "Mesa, worst case (every uniform changes at every draw): with the shadow next to without", "worst-shadow", "worst-unshadowed", "1.05")
+            row("8", "Mesa, instructions per GLSL pair, two objects of the material (one program) taking turns, nothing changed, next to the minimal sequence", "two-objects", "minimal", "1.15")
             if (("shadow" in calls) && ("minimal" in calls))
                 printf "| 4b | calls into OpenGL and EGL per pair, with the shadow, next to the minimal sequence | %.2f | %.2f | %.3f | <= 1 | %s |\n",
                     calls["shadow"], calls["minimal"], calls["shadow"] / calls["minimal"],
@@ -472,7 +473,7 @@ LP_NUM_THREADS=$lp_threads "$bin/tqs_bench_quad_view" "$quad_frames" "$quad_repe
             printf "| 7 | programs built after the first frame over %d frames (viewers: count), cache off | %s | - | - | 0 | %s |\n",
                 frames, counts("built_after_first_frame"),
                 (v["2-off", "built_after_first_frame"] + v["4-off", "built_after_first_frame"] + v["8-off", "built_after_first_frame"] == 0 && ("2-off" in ok) && ("4-off" in ok) && ("8-off" in ok)) ? "met" : "not met"
-            printf "| 7 | live programs at the end (viewers: count), cache off | %s | - | - | <= 4 (a pair, one pending pair) | %s |\n",
+            printf "| 7 | live programs at the end (viewers: count), cache off | %s | - | - | <= 4 (a pair, one kept pair) | %s |\n",
                 counts("live_programs"),
                 (("2-off" in ok) && ("4-off" in ok) && ("8-off" in ok) && v["2-off", "live_programs"] <= 4 && v["4-off", "live_programs"] <= 4 && v["8-off", "live_programs"] <= 4) ? "met" : "not met"
         }' "$out/quad-view.txt"
@@ -489,6 +490,61 @@ LP_NUM_THREADS=$lp_threads "$bin/tqs_bench_quad_view" "$quad_frames" "$quad_repe
             printf "| 7 | a second `initialize` in viewer 1 at the start of frame 2, 20 frames, shared viewers (viewers: result) | cache off: %s; cache on: %s | - | - | no crash | %s |\n",
                 result["off"], result["on"], (seen && !bad) ? "met" : "not met"
         }' "$out/quad-view-initialize-again.txt"
+} | publish
+
+# --- a long CAD session: many objects, re-applies over a quad view ------------
+echo "== many objects of one material, re-applies over a quad view, objects alternating" >&2
+LP_NUM_THREADS=$lp_threads "$bin/tqs_bench_many_objects" --cache \
+    >"$out/many-objects.txt" 2>"$out/many-objects.log" || true
+{
+    echo
+    echo "| item | measurement | now | against | ratio | target | result |"
+    echo "|---|---|---|---|---|---|---|"
+    awk '$1 == "many-objects" {
+            key = $2 "-" $3 "-" $5
+            if ($6 ~ /^(failed|crashed)/) { failed[key] = substr($0, index($0, $6)); next }
+            for (i = 6; i < NF; i += 2) v[key, $(i)] = $(i + 1)
+            ok[key] = 1
+        }
+        function verdict(r, target) { return r <= target + 0 ? "met" : sprintf("missed by %.0f%%", (r / target - 1) * 100) }
+        END {
+            split("1 10 100 1000", ns, " ")
+            for (c = 0; c < 2; ++c) {
+                cache = c == 0 ? "off" : "on"
+                for (i = 1; i <= 4; ++i) {
+                    key = "objects-" ns[i] "-" cache
+                    if (!(key in ok)) { printf "| 8 | %s objects, cache %s | %s | | | | not met |\n", ns[i], cache, (key in failed) ? failed[key] : "not measured"; continue }
+                    printf "| 8 | %s objects of one material in one context, cache %s: live programs; resident memory added (the same maps through the service alone) | %d programs; %.1f MB (%.1f MB) | - | - | 2 programs | %s |\n",
+                        ns[i], cache, v[key, "live_programs"], v[key, "rss_added_kb"] / 1024, v[key, "maps_alone_kb"] / 1024,
+                        v[key, "live_programs"] == 2 ? "met" : "not met"
+                    if (ns[i] != "1")
+                        printf "| 8 | the same: `initialize` + first `begin` of objects 2..%s (median) against the first, the service'"'"'s time excluded | %.2f ms | %.1f ms | %.4f | %s | %s |\n",
+                            ns[i], v[key, "later_median_us"] / 1000, v[key, "first_us"] / 1000, v[key, "later_to_first"],
+                            cache == "off" ? "<= 0.05" : "none", cache == "off" ? verdict(v[key, "later_to_first"], 0.05) : "-"
+                }
+                one = "objects-1-" cache; hundred = "objects-100-" cache
+                if ((one in ok) && (hundred in ok)) {
+                    limit = 1.2 * v[one, "rss_added_kb"] + v[hundred, "maps_alone_kb"]
+                    printf "| 8 | resident memory added by 100 objects, against 1.2 x one object'"'"'s plus 100 objects'"'"' maps through the service alone, cache %s | %.1f MB | %.1f MB | %.2f | <= 1 | %s |\n",
+                        cache, v[hundred, "rss_added_kb"] / 1024, limit / 1024, v[hundred, "rss_added_kb"] / limit, verdict(v[hundred, "rss_added_kb"] / limit, 1)
+                }
+                q = "reapply-4-" cache; o = "reapply-1-" cache
+                if ((q in ok) && (o in ok)) {
+                    printf "| 8 | fifty re-applies alternating two folders, quad view against one viewer, cache %s: live programs | %d | %d | - | <= 4 | %s |\n",
+                        cache, v[q, "live_programs"], v[o, "live_programs"], v[q, "live_programs"] <= 4 ? "met" : "not met"
+                    r = v[o, "rss_added_kb"] > 0 ? v[q, "rss_added_kb"] / v[o, "rss_added_kb"] : 0
+                    printf "| 8 | the same: resident memory added | %.1f MB | %.1f MB | %.2f | <= 1.2 | %s |\n",
+                        v[q, "rss_added_kb"] / 1024, v[o, "rss_added_kb"] / 1024, r, verdict(r, 1.2)
+                }
+                q = "alternate-4-" cache; o = "alternate-1-" cache
+                if ((q in ok) && (o in ok)) {
+                    r = v[q, "median_visit_us"] / v[o, "median_visit_us"]
+                    printf "| 8 | 100 objects, two alternating in each visit, four shared viewers against one, cache %s: median visit | %.2f ms | %.2f ms | %.2f | %s | %s |\n",
+                        cache, v[q, "median_visit_us"] / 1000, v[o, "median_visit_us"] / 1000, r,
+                        cache == "off" ? "<= 1.1" : "none", cache == "off" ? verdict(r, 1.1) : "-"
+                }
+            }
+        }' "$out/many-objects.txt"
 } | publish
 
 echo "== the driver: programs deleted while another context of the group is current" >&2

@@ -10,7 +10,7 @@ namespace bench {
 
 const char* makeGlslIdealPlan(GlslTexEnvShader& object, uint32_t color, const float* viewMatrix,
                               GlslIdealPlan& plan) {
-    const SetProgram& p = object.sets[0].programs[0];  // slot 0, perspective
+    const SetProgram& p = object.owner.set(0).record(0);  // slot 0, perspective
     plan.program = p.program;
     plan.eyeDir = p.location(StdUniform::EyeDir);
     for (int i = 0; i < 3; ++i) {

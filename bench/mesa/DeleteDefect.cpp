@@ -1,11 +1,17 @@
 // Documents how the driver takes the deletion of a program object that
-// contexts sharing objects have used: pure OpenGL through EGL, no plug-in.
+// contexts sharing objects have used, and what it could do instead: relink
+// the same program object in place with other shaders. Pure OpenGL through
+// EGL, no plug-in.
 // Every combination of where the program was linked, where it was drawn (or
 // only made current) and
 // which context was current when it was deleted runs in a child process of
 // its own; afterwards the child draws twice in B and twice in A (in either
 // order) with another program. The table says which combinations crash (and where) and which
-// survive, next to the driver's GL_RENDERER and GL_VERSION.
+// survive, next to the driver's GL_RENDERER and GL_VERSION. The second table
+// relinks the program instead (detach its shaders, attach new ones, link)
+// with A, B or C current, optionally while the other context still has it
+// current, and then both contexts draw with the relinked program, each draw
+// read back to show the new shaders took effect.
 //
 //   tqs_mesa_delete_defect            the whole table
 //   tqs_mesa_delete_defect --verbose  also every child's own messages
@@ -18,6 +24,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <EGL/egl.h>
 
 #include "bench/mesa/ChildProcess.h"
 #include "glcaps/GlHeaders.h"
@@ -240,6 +248,135 @@ constexpr int kRounds = 4;
     std::_Exit(0);
 }
 
+// The relinked program's fragment shader: a constant colour, unlike the
+// first program's lit texture, so that a read-back tells them apart.
+const char* const kRelinkedFragment =
+    "void main() {\n"
+    "    gl_FragColor = vec4(0.25, 0.5, 0.75, 1.0);\n"
+    "}\n";
+// That colour in bytes: 0.25, 0.5 and 0.75 of 255, rounded.
+constexpr int kRelinkedRgb[3] = {64, 128, 191};
+
+struct RelinkCase {
+    Where linked;    // A or B
+    Where drawn;     // none, A, B, both
+    Where relinked;  // A, B or C current at the relink
+    bool heldOther;  // the other of A and B (A when C relinks) has it current then
+    bool bFirst;     // afterwards B draws before A, else A before B
+};
+
+// Not in the host's table: the relink alone needs it.
+PFNGLDETACHOBJECTARBPROC detachObject = nullptr;
+
+// Detaches every shader of the program, attaches a new pair and links.
+void relink(const host::GlFunctions& gl, GLhandleARB program) {
+    if (detachObject == nullptr) {
+        detachObject =
+            reinterpret_cast<PFNGLDETACHOBJECTARBPROC>(eglGetProcAddress("glDetachObjectARB"));
+    }
+    if (detachObject == nullptr) {
+        std::fprintf(stderr, "no glDetachObjectARB\n");
+        std::_Exit(3);
+    }
+    GLhandleARB attached[8] = {};
+    GLsizei count = 0;
+    gl.getAttachedObjects(program, 8, &count, attached);
+    for (GLsizei i = 0; i < count; ++i) {
+        detachObject(program, attached[i]);
+    }
+    const char* sources[2] = {kVertex, kRelinkedFragment};
+    const GLenum kinds[2] = {GL_VERTEX_SHADER_ARB, GL_FRAGMENT_SHADER_ARB};
+    for (int i = 0; i < 2; ++i) {
+        GLhandleARB shader = gl.createShaderObject(kinds[i]);
+        gl.shaderSource(shader, 1, &sources[i], nullptr);
+        gl.compileShader(shader);
+        gl.attachObject(program, shader);
+        gl.deleteObject(shader);
+    }
+    gl.linkProgram(program);
+    GLint linked = 0;
+    gl.getObjectParameteriv(program, GL_OBJECT_LINK_STATUS_ARB, &linked);
+    if (!linked) {
+        std::fprintf(stderr, "relink failed\n");
+        std::_Exit(3);
+    }
+}
+
+// The centre pixel (inside the triangle) matches the relinked colour.
+bool drewRelinked() {
+    unsigned char rgba[4] = {};
+    glReadPixels(32, 32, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    for (int k = 0; k < 3; ++k) {
+        if (std::abs(static_cast<int>(rgba[k]) - kRelinkedRgb[k]) > 1) {
+            return false;
+        }
+    }
+    return true;
+}
+
+[[noreturn]] void runRelinkCase(const RelinkCase& c) {
+    std::string error;
+    Contexts ctx;
+    ctx.a = host::OffscreenContext::create(64, 64, nullptr, error);
+    if (ctx.a) {
+        ctx.b = host::OffscreenContext::create(64, 64, ctx.a.get(), error);
+        ctx.c = host::OffscreenContext::create(64, 64, ctx.a.get(), error);
+    }
+    if (!ctx.a || !ctx.b || !ctx.c) {
+        std::fprintf(stderr, "no context: %s\n", error.c_str());
+        std::_Exit(3);
+    }
+    makeCurrent(*ctx.a);
+    const host::GlFunctions gl = loadArb();
+    bindTexture();
+    makeCurrent(*ctx.b);
+    bindTexture();
+    makeCurrent(ctx.of(c.linked));
+    GLhandleARB program = buildProgram(gl);
+    step("linked");
+    for (Where w : {Where::kA, Where::kB}) {
+        if (c.drawn == w || c.drawn == Where::kBoth) {
+            makeCurrent(ctx.of(w));
+            draw(gl, program);
+        }
+    }
+    step("drawn");
+    if (c.heldOther) {
+        const Where other = c.relinked == Where::kA ? Where::kB : Where::kA;
+        makeCurrent(ctx.of(other));
+        gl.useProgramObject(program);
+        glFinish();
+    }
+    makeCurrent(ctx.of(c.relinked));
+    relink(gl, program);
+    glFinish();
+    step("relinked");
+    int wrong = 0;
+    for (int round = 1; round <= kRounds; ++round) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool inB = (turn == 0) == c.bFirst;
+            makeCurrent(inB ? *ctx.b : *ctx.a);
+            for (int n = 1; n <= 2; ++n) {
+                step(("round " + std::to_string(round) + ", " + (inB ? "B" : "A") + " draw " +
+                      std::to_string(n))
+                         .c_str());
+                gl.useProgramObject(program);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                glBegin(GL_TRIANGLES);
+                glVertex3f(-1, -1, 0);
+                glVertex3f(1, -1, 0);
+                glVertex3f(0, 1, 0);
+                glEnd();
+                wrong += drewRelinked() ? 0 : 1;
+                gl.useProgramObject(0);
+                glFinish();
+            }
+        }
+    }
+    step(wrong == 0 ? "done" : ("done, " + std::to_string(wrong) + " draws not relinked").c_str());
+    std::_Exit(0);
+}
+
 // A case whose program would be used or deleted in a context that cannot
 // see it: nothing to learn about the driver there.
 bool meaningful(const Case& c) {
@@ -265,7 +402,8 @@ struct Outcome {
     bool crashed = false;
 };
 
-Outcome runInChild(const Case& c, bool verbose) {
+template <typename Run>
+Outcome runInChild(Run&& run, bool verbose) {
     const bench::ChildOutcome child = bench::runInChildProcess([&](int fd) {
         progressFd = fd;
         if (!verbose) {
@@ -275,7 +413,7 @@ Outcome runInChild(const Case& c, bool verbose) {
             }
         }
         alarm(60);
-        runCase(c);
+        run();
     });
     if (!child.started) {
         return {"no child process", false};
@@ -293,6 +431,9 @@ Outcome runInChild(const Case& c, bool verbose) {
     }
     if (child.exitStatus == 0 && last == "done") {
         return {"survived", false};
+    }
+    if (child.exitStatus == 0 && last.rfind("done, ", 0) == 0) {
+        return {"survived, " + last.substr(6), false};
     }
     return {"failed to run (status " + std::to_string(child.exitStatus) + ") after " + last, false};
 }
@@ -341,7 +482,7 @@ int main(int argc, char** argv) {
                             (c.use != Use::kDraw && drawn != Where::kA && drawn != Where::kB)) {
                             continue;
                         }
-                        Outcome outcome = runInChild(c, verbose);
+                        Outcome outcome = runInChild([&] { runCase(c); }, verbose);
                         ++cases;
                         crashes += outcome.crashed ? 1 : 0;
                         std::printf("| %s | %s | %s | %s | %s | %s |\n", shared ? "yes" : "no",
@@ -356,5 +497,38 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("\n%d cases, %d crashed\n", cases, crashes);
+
+    std::printf(
+        "\nRelinking the program in place instead (detach, attach a new pair, link); B and C "
+        "share with A;\nafterwards B and A each draw twice with the relinked program, each draw "
+        "read back.\n\n");
+    std::printf(
+        "| linked in | drawn in | relinked with current | current elsewhere then | afterwards | "
+        "result |\n");
+    std::printf("|---|---|---|---|---|---|\n");
+    int relinkCases = 0;
+    int relinkCrashes = 0;
+    int relinkWrong = 0;
+    for (Where linked : {Where::kA, Where::kB}) {
+        for (Where drawn : {Where::kNone, Where::kA, Where::kB, Where::kBoth}) {
+            for (Where relinked : {Where::kA, Where::kB, Where::kC}) {
+                for (int variant = 0; variant < 4; ++variant) {
+                    const RelinkCase c{linked, drawn, relinked, variant / 2 == 1, variant % 2 == 0};
+                    Outcome outcome = runInChild([&] { runRelinkCase(c); }, verbose);
+                    ++relinkCases;
+                    relinkCrashes += outcome.crashed ? 1 : 0;
+                    relinkWrong += outcome.text != "survived" && !outcome.crashed ? 1 : 0;
+                    const Where other = relinked == Where::kA ? Where::kB : Where::kA;
+                    std::printf("| %s | %s | %s | %s | %s | %s |\n", whereName(linked),
+                                whereName(drawn), whereName(relinked),
+                                c.heldOther ? whereName(other) : "-",
+                                c.bFirst ? "B, then A" : "A, then B", outcome.text.c_str());
+                    std::fflush(stdout);
+                }
+            }
+        }
+    }
+    std::printf("\n%d relink cases, %d crashed, %d otherwise not as expected\n", relinkCases,
+                relinkCrashes, relinkWrong);
     return 0;
 }

@@ -34,7 +34,7 @@ std::string makeHandPlan(GlslTexEnvShader& object, HandPlan& plan) {
         !getUniformfv || !getUniformiv || !getObjectParameteriv) {
         return "an ARB entry point is missing";
     }
-    plan.program = object.sets[0].programs[0].program;
+    plan.program = object.owner.set(0).program(0);
     GLint count = 0;
     getObjectParameteriv(plan.program, GL_OBJECT_ACTIVE_UNIFORMS_ARB, &count);
     for (GLint i = 0; i < count; ++i) {

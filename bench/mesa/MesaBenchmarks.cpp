@@ -22,6 +22,9 @@ struct Fixture {
     GlslTexEnvShader* drawn = nullptr;      // the frame benchmarks
     GlslTexEnvShader* switching = nullptr;  // used in both contexts
     GlslTexEnvShader* building = nullptr;   // initialize again and again
+    // building's context, sharing nothing: no other object's programs to
+    // take there, so each initialize compiles and links.
+    std::unique_ptr<host::OffscreenContext> unshared;
     bench::HandPlan hand;
 };
 
@@ -92,18 +95,18 @@ void alternatingContexts(benchmark::State& state) {
 }
 
 // initialize of an object whose maps are loaded already, and the same
-// programs built by hand; the programs are deleted untimed after each.
+// programs built by hand, in a context where no other object's programs are;
+// the hand-built programs are deleted untimed after each, the object's by its
+// next initialize (timed: a build's part).
 void initializeBoth(benchmark::State& state) {
     Fixture& f = fixture();
-    f.scene->first->makeCurrent();
+    f.unshared->makeCurrent();
     bench::runPaired(
         state,
         [&] {
             bool ok = false;
             const double seconds =
                 bench::timed([&] { ok = f.building->initialize(TQS_BENCH_DATA_DIR); });
-            bench::deleteProgram(f.building->sets[0].programs[0].program);
-            bench::deleteProgram(f.building->sets[0].programs[1].program);
             return ok ? seconds : -1.0;
         },
         [&] {
@@ -146,7 +149,14 @@ bool setUp() {
     }
     f.drawn = bench::makeMesaObject(*f.scene);
     f.switching = bench::makeMesaObject(*f.scene);
+    f.unshared =
+        host::OffscreenContext::create(bench::kFrameSize, bench::kFrameSize, nullptr, error);
+    if (!f.unshared || !f.unshared->makeCurrent()) {
+        std::fprintf(stderr, "no unshared Mesa context: %s\n", error.c_str());
+        return false;
+    }
     f.building = bench::makeMesaObject(*f.scene);
+    f.scene->first->makeCurrent();
     if (f.drawn == nullptr || f.switching == nullptr || f.building == nullptr) {
         std::fprintf(stderr, "the GLSL object does not initialise on Mesa\n");
         return false;

@@ -3,15 +3,18 @@
 // only inside tqs_measured_pairs. No warm-up of its own: the first begin
 // (outside) has bound everything lazily bound, and callgrind counts the calls
 // of unmeasured pairs too, so every pair made is a measured one.
-//   tqs_bench_mesa_pairs minimal|shadow|unshadowed|worst-shadow|worst-unshadowed <pairs>
+//   tqs_bench_mesa_pairs minimal|shadow|unshadowed|worst-shadow|worst-unshadowed|two-objects
+//                        <pairs>
 // minimal: the hand-written minimal sequence; shadow: the library after a
 // first begin, nothing changed between draws; unshadowed: the same with
 // tqs_glsl_unshadowed; worst-*: every uniform changes at every draw (the
-// host's changes are made outside the measured region).
+// host's changes are made outside the measured region); two-objects: two
+// objects of the material (one program) alternating, nothing changed.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "bench/UnshadowedObject.h"
 #include "bench/WorstCase.h"
@@ -22,6 +25,8 @@ namespace {
 
 struct Run {
     ShaderObject* object = nullptr;
+    // With two-objects, the object of the next pair; they take turns.
+    ShaderObject* other = nullptr;
     const bench::MinimalPlan* minimal = nullptr;
     const bench::MesaScene* scene = nullptr;
     uint32_t color = 0;
@@ -51,13 +56,22 @@ extern "C" __attribute__((noinline)) void tqs_measured_pairs(const Run* run) {
     onePair(*run);
 }
 
+// Outside the measured region: the next pair's object.
+void takeTurns(Run& run) {
+    if (run.other != nullptr) {
+        std::swap(run.object, run.other);
+    }
+}
+
 int main(int argc, char** argv) {
     const std::string mode = argc == 3 ? argv[1] : "";
     if (mode != "minimal" && mode != "shadow" && mode != "unshadowed" && mode != "worst-shadow" &&
-        mode != "worst-unshadowed") {
-        std::fprintf(stderr,
-                     "usage: %s minimal|shadow|unshadowed|worst-shadow|worst-unshadowed <pairs>\n",
-                     argv[0]);
+        mode != "worst-unshadowed" && mode != "two-objects") {
+        std::fprintf(
+            stderr,
+            "usage: %s minimal|shadow|unshadowed|worst-shadow|worst-unshadowed|two-objects "
+            "<pairs>\n",
+            argv[0]);
         return 2;
     }
     const long pairs = std::atol(argv[2]);
@@ -99,11 +113,20 @@ int main(int argc, char** argv) {
         run.minimal = &plan;
     }
     object->end();
+    if (mode == "two-objects") {
+        run.other = bench::makeMesaObject(*scene);
+        if (run.other == nullptr || !bench::beginWith(*run.other, *scene)) {
+            std::fprintf(stderr, "the second object failed on Mesa\n");
+            return 1;
+        }
+        run.other->end();
+    }
     for (long i = 0; i < pairs; ++i) {
         if (worst) {
             run.color = changes.next(*object);
         }
         tqs_measured_pairs(&run);
+        takeTurns(run);
     }
     if (failedBegins != 0) {
         std::fprintf(stderr, "%ld of the measured begins answered false\n", failedBegins);

@@ -179,8 +179,8 @@ void initializeStartsOver(World& w, ShaderObject* object) {
 // builds it.
 void unsharedSetStartsOver(World&, ShaderObject* object) {
     const auto& glsl = *static_cast<GlslTexEnvShader*>(object);
-    EXPECT_EQ(glsl.sets[1].programs[0].program, 0u);
-    EXPECT_EQ(glsl.sets[1].programs[1].program, 0u);
+    EXPECT_EQ(glsl.owner.set(1).program(0), 0u);
+    EXPECT_EQ(glsl.owner.set(1).program(1), 0u);
     EXPECT_EQ(fakegl::liveProgramCount(), 2);
     EXPECT_TRUE(drawIn(*object, kFirst));
     EXPECT_TRUE(drawIn(*object, kSecond));

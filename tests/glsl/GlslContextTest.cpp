@@ -1,7 +1,9 @@
 // Following the host's rendering contexts: contexts that share objects use
 // one program set, a context that shares with none gets a set of its own (at
-// most eight sets), and a program is deleted only in the context it was
-// linked in. Observed, as a host would, through the fake's objects and calls.
+// most eight, then the one drawn longest ago is given back), a switch of
+// context is checked by the marker, and a program is deleted only in the
+// context it was linked in, never once another context drew with it. Observed, as a host would,
+// through the fake's objects and calls.
 #include <filesystem>
 #include <ostream>
 
@@ -38,7 +40,7 @@ class ContextTest : public GlslTest {
         shader = std::make_unique<TestShaderObject>();
         shader->textureService = &textures;
         ASSERT_TRUE(shader->initialize(dir->root().c_str()));
-        first = shader->sets[0].programs[0].program;
+        first = shader->owner.set(0).program(0);
     }
     bool beginIn(platform::ContextHandle c, bool perspective = true) {
         state().currentContext = c;
@@ -75,25 +77,86 @@ TEST_F(ContextTest, SharedViewersUseTheFirstSetAndBuildNothing) {
     EXPECT_EQ(fakegl::countOf("glShaderSourceARB"), 4 + 2) << "initialize's sources and marks";
     EXPECT_EQ(textures.requests.size(), requests) << "no map asked for again";
     EXPECT_EQ(fakegl::liveProgramCount(), 2);
-    EXPECT_EQ(shader->setCount, 1);
+    EXPECT_EQ(shader->owner.setCount(), 1);
     EXPECT_TRUE(state().pendingErrors.empty());
 }
 
-// After every viewer was met once, a switch among them compares handles: a
-// begin in another known viewer makes the very calls of a begin in the same
-// one (no marker check, no error query of its own).
-TEST_F(ContextTest, ASwitchAmongKnownViewersMakesNoQuery) {
+// After every viewer was met once, a switch to another known viewer costs
+// one marker check (a handle the driver gave out again after a context died
+// is then met as new), and a begin in the same viewer again makes the very
+// calls of the same-context path.
+TEST_F(ContextTest, ASwitchAmongKnownViewersChecksTheMarkerOnce) {
     for (int n : {1, 2, 3, 4}) {
         ASSERT_TRUE(beginIn(context(n)));
     }
     fakegl::clearCalls();
     ASSERT_TRUE(beginIn(context(4)));
     const std::vector<std::string> sameViewer = fakegl::callNames();
+    std::vector<std::string> switched = {"glGetObjectParameterivARB", "glGetAttachedObjectsARB",
+                                         "glGetShaderSourceARB", "glGetError"};
+    switched.insert(switched.end(), sameViewer.begin(), sameViewer.end());
     for (int n : {1, 2, 3, 4}) {
         fakegl::clearCalls();
         ASSERT_TRUE(beginIn(context(n)));
-        EXPECT_EQ(fakegl::callNames(), sameViewer) << "viewer " << n;
+        EXPECT_EQ(fakegl::callNames(), switched) << "viewer " << n;
+        fakegl::clearCalls();
+        ASSERT_TRUE(beginIn(context(n)));
+        EXPECT_EQ(fakegl::callNames(), sameViewer) << "viewer " << n << " again";
     }
+}
+
+// The check runs once per change of the current context, not once per
+// object: a second object of the same sources, drawing after the first in
+// each viewer, asks nothing.
+TEST_F(ContextTest, TheSwitchCheckRunsOncePerSwitchNotPerObject) {
+    TestShaderObject second;
+    second.textureService = &textures;
+    state().currentContext = kFirst;
+    ASSERT_TRUE(second.initialize(dir->root().c_str()));
+    const std::vector<float> view = viewMatrix(0, 0, 1);
+    auto beginSecond = [&] {
+        const bool ok = second.begin(0x808080, nullptr, view.data(), 0, 1, nullptr, 0);
+        used = state().currentProgram;
+        second.end();
+        return ok;
+    };
+    for (int n : {2, 3}) {
+        ASSERT_TRUE(beginIn(context(n)));
+        ASSERT_TRUE(beginSecond());
+    }
+    for (int round = 0; round < 3; ++round) {
+        for (int n : {2, 3}) {
+            fakegl::clearCalls();
+            ASSERT_TRUE(beginIn(context(n)));
+            EXPECT_EQ(fakegl::countOf("glGetAttachedObjectsARB"), 1) << "viewer " << n;
+            fakegl::clearCalls();
+            ASSERT_TRUE(beginSecond());
+            EXPECT_EQ(fakegl::countOf("glGetAttachedObjectsARB"), 0) << "viewer " << n;
+            EXPECT_EQ(used, first) << "one program for both objects";
+        }
+    }
+}
+
+// A known handle whose context no longer shows our programs (the host
+// destroyed it and the driver gave the handle to a new, unshared context
+// holding programs of the host's under the same names): met as new, it gets
+// a set of its own and never binds the host's program.
+TEST_F(ContextTest, AReusedHandleIsMetAsNewAndBindsNothingOfTheHosts) {
+    unshared(kSecond, 1);
+    ASSERT_TRUE(beginIn(kSecond));
+    const GLhandleARB ours = used;
+    ASSERT_TRUE(beginIn(kFirst));
+    // The same handle now names a context of another group, in which the
+    // host made its own program under the name ours had.
+    unshared(kSecond, 7);
+    state().programs.at(ours) = fakegl::ProgramObj{};
+    state().programs.at(ours).group = 7;
+    state().programs.at(ours).linked = true;
+    ASSERT_TRUE(beginIn(kSecond));
+    EXPECT_NE(used, ours);
+    EXPECT_EQ(state().programs.at(used).group, 7);
+    EXPECT_FALSE(isDeleted(ours)) << "the host's program";
+    EXPECT_TRUE(state().pendingErrors.empty());
 }
 
 TEST_F(ContextTest, AViewerMetForTheFirstTimeChecksTheMarkerOnce) {
@@ -101,9 +164,11 @@ TEST_F(ContextTest, AViewerMetForTheFirstTimeChecksTheMarkerOnce) {
     ASSERT_TRUE(beginIn(kSecond));
     EXPECT_EQ(fakegl::countOf("glGetAttachedObjectsARB"), 1);
     fakegl::clearCalls();
+    ASSERT_TRUE(beginIn(kSecond));
+    EXPECT_EQ(fakegl::countOf("glGetAttachedObjectsARB"), 0) << "the same viewer again";
     ASSERT_TRUE(beginIn(kFirst));
     ASSERT_TRUE(beginIn(kSecond));
-    EXPECT_EQ(fakegl::countOf("glGetAttachedObjectsARB"), 0);
+    EXPECT_EQ(fakegl::countOf("glGetAttachedObjectsARB"), 2) << "one check per switch";
 }
 
 TEST_F(ContextTest, AnUnsharedViewerGetsASetOfItsOwn) {
@@ -134,8 +199,9 @@ TEST_F(ContextTest, AnUnsharedViewerGetsASetOfItsOwn) {
 }
 
 // A service that keeps one texture per path hands the unshared viewer names
-// of the first context's group: no textures there, so that viewer's begin
-// answers false instead of drawing without its maps.
+// of the first context's group: no textures there, so they count as maps
+// that failed, and that viewer draws as every viewer with a failed map does:
+// its begin answers true with those units left unbound.
 class PerPathService final : public FakeTextureService {
   public:
     uint32_t loadTexture2D(const char* path, uint32_t flags, uint32_t* target) override {
@@ -160,36 +226,59 @@ class PerPathService final : public FakeTextureService {
     std::map<std::string, uint32_t> names_;
 };
 
-TEST_F(ContextTest, AMapNameThatIsNoTextureInAnUnsharedViewerFailsItsBegin) {
+TEST_F(ContextTest, AMapNameThatIsNoTextureInAnUnsharedViewerIsLeftUnbound) {
     PerPathService service;
     service.acceptAll = true;
     ASSERT_TRUE(replaceShader(service));
     unshared(kSecond, 1);
-    EXPECT_FALSE(beginIn(kSecond));
-    EXPECT_EQ(used, 0u);
+    state().currentContext = kSecond;
+    EXPECT_TRUE(shader->begin(0xFFFFFF, nullptr, viewMatrix(0, 0, 1).data(), 0, 1, nullptr, 0));
+    EXPECT_EQ(state().programs.at(state().currentProgram).group, 1);
+    // The cube map has one file, whose name the service keeps: it failed.
+    // The 2D maps loaded from their second files, textures of that group.
+    EXPECT_FALSE(shader->textureSlots()[3].loaded);
+    EXPECT_EQ(fakegl::boundTexture(GL_TEXTURE3, GL_TEXTURE_CUBE_MAP), 0u);
+    for (GLenum unit = GL_TEXTURE0; unit < GL_TEXTURE0 + 3; ++unit) {
+        const GLuint bound = fakegl::boundTexture(unit, GL_TEXTURE_2D);
+        ASSERT_NE(bound, 0u) << "unit " << unit - GL_TEXTURE0;
+        EXPECT_EQ(state().textures.at(bound).group, 1) << "unit " << unit - GL_TEXTURE0;
+    }
+    shader->end();
     EXPECT_TRUE(beginIn(kFirst)) << "the first viewer keeps its maps";
+    EXPECT_TRUE(state().pendingErrors.empty());
 }
 
-TEST_F(ContextTest, EightSetsAtMostAndANinthUnsharedViewerAnswersFalse) {
+// Eight sets at most: a ninth unshared viewer gets the set whose latest
+// begin is oldest (the first viewer's, drawn last at initialize), given back
+// first: its pair waits for the first context, its maps are asked again. The
+// first viewer, met as new when it returns, does the same to the next oldest.
+TEST_F(ContextTest, ANinthUnsharedViewerTakesTheSetDrawnLongestAgo) {
+    const size_t perSet = textures.requests.size();
     for (int n = 2; n <= 9; ++n) {
         unshared(context(n), n);
     }
     for (int n = 2; n <= 8; ++n) {
         ASSERT_TRUE(beginIn(context(n))) << "viewer " << n;
     }
-    const int live = fakegl::liveProgramCount();
-    EXPECT_EQ(live, 16);
-    EXPECT_FALSE(beginIn(context(9)));
-    EXPECT_EQ(used, 0u);
-    EXPECT_EQ(fakegl::liveProgramCount(), live);
-    // Refused for good: its later begins ask the driver nothing.
-    fakegl::clearCalls();
-    EXPECT_FALSE(beginIn(context(9)));
-    EXPECT_EQ(fakegl::countOf("glGetAttachedObjectsARB"), 0);
-    EXPECT_EQ(fakegl::countOf("glCreateProgramObjectARB"), 0);
-    // A shared viewer still finds the first set.
-    EXPECT_TRUE(beginIn(context(10)));
-    EXPECT_EQ(used, first);
+    EXPECT_EQ(fakegl::liveProgramCount(), 16);
+    const size_t requests = textures.requests.size();
+    ASSERT_TRUE(beginIn(context(9)));
+    EXPECT_EQ(state().programs.at(used).group, 9);
+    EXPECT_EQ(textures.requests.size(), requests + perSet) << "its maps, asked again";
+    EXPECT_FALSE(isDeleted(first)) << "linked in the first context, it waits for it";
+    EXPECT_EQ(fakegl::liveProgramCount(), 18);
+    EXPECT_EQ(shader->owner.pendingCount(), 2);
+    EXPECT_EQ(shader->owner.setCount(), 8);
+
+    ASSERT_TRUE(beginIn(kFirst));
+    EXPECT_TRUE(isDeleted(first)) << "deleted in its own context";
+    EXPECT_EQ(state().programs.at(used).group, 0);
+    EXPECT_NE(used, first);
+    // Viewer 2's pair now waits for viewer 2, which builds again in turn.
+    EXPECT_EQ(fakegl::liveProgramCount(), 18);
+    ASSERT_TRUE(beginIn(context(2)));
+    EXPECT_EQ(state().programs.at(used).group, 2);
+    EXPECT_EQ(shader->owner.setCount(), 8);
     EXPECT_TRUE(state().pendingErrors.empty());
 }
 
@@ -199,7 +288,7 @@ TEST_F(ContextTest, EightSetsAtMostAndANinthUnsharedViewerAnswersFalse) {
 // The pair of the first viewer, which no other viewer drew with, replaced by
 // an initialize in the second.
 TEST_F(ContextTest, AReplacedPairIsDeletedOnlyInTheContextItWasLinkedIn) {
-    const GLhandleARB firstOrtho = shader->sets[0].programs[1].program;
+    const GLhandleARB firstOrtho = shader->owner.set(0).program(1);
     ASSERT_TRUE(beginIn(kFirst));
     state().currentContext = kSecond;
     ASSERT_TRUE(shader->initialize(dir->root().c_str()));
@@ -221,12 +310,17 @@ TEST_F(ContextTest, AReplacedPairIsDeletedOnlyInTheContextItWasLinkedIn) {
 
 // A program that another viewer of the group drew with is never deleted,
 // in whichever context the pair is replaced: the driver may crash a later
-// draw of the viewer that linked it. Its name is forgotten instead.
-TEST_F(ContextTest, AProgramAnotherViewerDrewWithIsForgottenNotDeleted) {
-    const GLhandleARB firstOrtho = shader->sets[0].programs[1].program;
+// draw of the viewer that linked it. It is kept instead, and an initialize
+// with the same sources takes it again.
+TEST_F(ContextTest, AProgramAnotherViewerDrewWithIsKeptAndTakenAgain) {
+    const GLhandleARB firstOrtho = shader->owner.set(0).program(1);
     ASSERT_TRUE(beginIn(kFirst, true));
     ASSERT_TRUE(beginIn(kSecond, false));                  // the orthographic one, elsewhere
     ASSERT_TRUE(shader->initialize(dir->root().c_str()));  // still in kSecond
+    // The perspective program, drawn only where it was linked, waits for
+    // kFirst; the orthographic one was taken again.
+    EXPECT_EQ(shader->owner.set(0).program(1), firstOrtho);
+    EXPECT_NE(shader->owner.set(0).program(0), first);
     ASSERT_TRUE(beginIn(kFirst, true));
     ASSERT_TRUE(beginIn(kSecond, false));
     state().currentContext = kFirst;
@@ -237,13 +331,37 @@ TEST_F(ContextTest, AProgramAnotherViewerDrewWithIsForgottenNotDeleted) {
     }
     EXPECT_TRUE(isDeleted(first)) << "drawn only in the viewer that linked it";
     EXPECT_FALSE(isDeleted(firstOrtho));
-    // The pair in use (2), and two forgotten: the first build's orthographic
-    // program (linked in kFirst, drawn in kSecond) and the second build's
-    // perspective one (linked in kSecond, drawn in kFirst). The second
-    // build's orthographic program, drawn only where it was linked, waited
-    // for kSecond and went.
-    EXPECT_EQ(fakegl::liveProgramCount(), 2 + 2);
-    EXPECT_EQ(shader->forgottenPrograms, 2u);
+    EXPECT_EQ(shader->owner.set(0).program(1), firstOrtho);
+    // The second build's perspective program (linked in kSecond, drawn in
+    // kFirst) was taken again too: the pair in use is all that lives.
+    EXPECT_EQ(fakegl::liveProgramCount(), 2);
+    EXPECT_EQ(shader->owner.forgotten(), 0u);
+    EXPECT_TRUE(state().pendingErrors.empty());
+}
+
+// Re-applied with other sources, a program another viewer drew with stays
+// alive, idle, and comes back when the first sources do: alternating two
+// folders keeps two pairs, however often.
+TEST_F(ContextTest, AlternatingTwoFoldersKeepsTwoPairs) {
+    DataDir other;
+    writePair(other, FileNames::vertex, FileNames::fragment, allStandardUniforms());
+    writePair(other, FileNames::orthoVertex, FileNames::orthoFragment, allStandardUniforms());
+    other.writeSource(FileNames::vertex,
+                      sourceText(FileNames::vertex, allStandardUniforms(), "// the other folder"));
+    other.writeSource(FileNames::orthoVertex,
+                      sourceText(FileNames::orthoVertex, allStandardUniforms(), "// other ortho"));
+    const int creates = fakegl::countOf("glCreateProgramObjectARB");
+    for (int round = 0; round < 10; ++round) {
+        for (int n : {1, 2, 3, 4}) {
+            ASSERT_TRUE(beginIn(context(n), n % 2 == 0));
+            ASSERT_TRUE(beginIn(context(n), n % 2 != 0));
+        }
+        state().currentContext = context(1 + round % 4);
+        ASSERT_TRUE(shader->initialize((round % 2 == 0 ? other : *dir).root().c_str()));
+    }
+    EXPECT_EQ(fakegl::liveProgramCount(), 4);
+    EXPECT_EQ(fakegl::countOf("glCreateProgramObjectARB") - creates, 2) << "the other pair, once";
+    EXPECT_EQ(shader->owner.forgotten(), 0u);
     EXPECT_TRUE(state().pendingErrors.empty());
 }
 
@@ -351,7 +469,7 @@ TEST_F(ContextTest, AFailedUnsharedSetIsBuiltAgainInTheSameSet) {
     writePair(*dir, FileNames::vertex, FileNames::fragment, allStandardUniforms());
     ASSERT_TRUE(beginIn(kSecond));
     EXPECT_EQ(state().programs.at(used).group, 1);
-    EXPECT_EQ(shader->setCount, 2) << "the retries took no further set";
+    EXPECT_EQ(shader->owner.setCount(), 2) << "the retries took no further set";
 }
 
 TEST_F(ContextTest, InitializeAgainRebuildsAnUnsharedViewerFromTheNewFolder) {
@@ -378,23 +496,38 @@ TEST_F(ContextTest, InitializeAgainRebuildsAnUnsharedViewerFromTheNewFolder) {
     fakegl::clearCalls();
     ASSERT_TRUE(beginIn(kThird));
     EXPECT_EQ(fakegl::countOf("glCreateProgramObjectARB"), 0);
-    EXPECT_EQ(used, shader->sets[0].programs[0].program);
+    EXPECT_EQ(used, shader->owner.set(0).program(0));
 }
 
-TEST_F(ContextTest, ASharedViewerRetriesOnlyTheMapsThatFailed) {
+// A map the service refuses: every viewer answers begin true with that unit
+// unbound; a viewer met for the first time asks the service once, later
+// begins never; the next initialize asks again and loads it.
+TEST_F(ContextTest, AFailedMapAnswersAlikeInEveryViewerWithoutAStorm) {
     textures.acceptAll = false;
+    const size_t before = textures.requests.size();
     ASSERT_FALSE(replaceShader(textures));
-    const size_t requests = textures.requests.size();
+    const size_t perAttempt = textures.requests.size() - before;
+    ASSERT_GT(perAttempt, 0u);
     fakegl::clearCalls();
-    EXPECT_FALSE(beginIn(kSecond));
-    EXPECT_GT(textures.requests.size(), requests) << "the map was tried again";
-    EXPECT_FALSE(beginIn(kSecond)) << "and again at the next begin";
+    EXPECT_TRUE(beginIn(kFirst)) << "the viewer that ran initialize";
+    EXPECT_EQ(textures.requests.size(), before + perAttempt);
+    EXPECT_EQ(fakegl::countOf("glBindTexture"), 0) << "the failed map's unit left unbound";
+    EXPECT_TRUE(beginIn(kSecond));
+    EXPECT_EQ(textures.requests.size(), before + 2 * perAttempt) << "asked once, when met";
+    EXPECT_EQ(used, shader->owner.set(0).program(0));
+    for (int frame = 0; frame < 10; ++frame) {
+        EXPECT_TRUE(beginIn(frame % 2 == 0 ? kFirst : kSecond)) << "frame " << frame;
+    }
+    EXPECT_EQ(textures.requests.size(), before + 2 * perAttempt) << "no service storm";
     EXPECT_EQ(fakegl::countOf("glCreateProgramObjectARB"), 0) << "no program pair per draw";
+    EXPECT_EQ(fakegl::countOf("glBindTexture"), 0);
     textures.acceptAll = true;
-    ASSERT_TRUE(beginIn(kSecond));
-    EXPECT_EQ(used, shader->sets[0].programs[0].program);
-    EXPECT_EQ(fakegl::countOf("glLinkProgramARB"), 0);
-    EXPECT_EQ(fakegl::liveProgramCount(), 4) << "the fixture's object and this one, a pair each";
+    state().currentContext = kSecond;
+    ASSERT_TRUE(shader->initialize(dir->root().c_str()));
+    fakegl::clearCalls();
+    ASSERT_TRUE(beginIn(kFirst));
+    EXPECT_EQ(fakegl::countOf("glBindTexture"), 4) << "loaded at initialize";
+    EXPECT_EQ(fakegl::liveProgramCount(), 2) << "one pair";
 }
 
 TEST_F(ContextTest, AnErrorAtTheEndOfAnUnsharedBuildIsCheckedAgainNotReused) {

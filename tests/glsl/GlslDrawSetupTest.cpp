@@ -28,7 +28,7 @@ class DrawSetupTest : public GlslTest {
         return shader->begin(color, nullptr, view.data(), 0, perspective, nullptr, 0);
     }
     std::vector<float> sent(const std::string& name) const {
-        return fakegl::uniformValue(shader->sets[0].programs[0].program, name);
+        return fakegl::uniformValue(shader->owner.set(0).program(0), name);
     }
     // Every value the program holds, by location.
     static std::map<GLint, std::vector<float>>& held(GLhandleARB program) {
@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DrawSetupTest, BeginAfterAFailedBuildAnswersFalseAndBindsNothing) {
     std::remove(dir->shaderPath(FileNames::orthoVertex).c_str());
     ASSERT_FALSE(shader->initialize(dir->root().c_str()));
-    ASSERT_EQ(shader->sets[0].programs[0].program, 0u);
+    ASSERT_EQ(shader->owner.set(0).program(0), 0u);
     for (bool perspective : {true, false}) {
         EXPECT_FALSE(begin(0xFFFFFF, viewMatrix(0, 0, 1), perspective));
         EXPECT_FALSE(shader->programBound);
@@ -297,7 +297,7 @@ TEST_F(DrawSetupTest, BeginLeavesTheProgramBound) {
     ASSERT_TRUE(begin(0xFFFFFF, viewMatrix(0, 0, 1), false));
     EXPECT_TRUE(shader->programBound);
     EXPECT_EQ(shader->projectionVariant, 1);
-    EXPECT_EQ(state().currentProgram, shader->sets[0].programs[1].program);
+    EXPECT_EQ(state().currentProgram, shader->owner.set(0).program(1));
     EXPECT_TRUE(shader->end());
     EXPECT_FALSE(shader->programBound);
     EXPECT_EQ(state().currentProgram, 0u);
@@ -310,7 +310,7 @@ TEST_F(DrawSetupTest, PendingErrorAfterBindingFailsBeforeUploads) {
     EXPECT_FALSE(shader->programBound);
     EXPECT_EQ(state().currentProgram, 0u);
     EXPECT_TRUE(state().pendingErrors.empty());
-    EXPECT_TRUE(held(shader->sets[0].programs[0].program).empty());
+    EXPECT_TRUE(held(shader->owner.set(0).program(0)).empty());
     EXPECT_TRUE(shader->end());
 }
 
@@ -331,7 +331,7 @@ TEST_F(DrawSetupTest, UniformsAProgramLacksAreNotSent) {
     fakegl::clearCalls();
     const std::vector<float> view = viewMatrix(0, 0, 1);
     ASSERT_TRUE(sparse.begin(0xFFFFFF, nullptr, view.data(), 0, true, nullptr, 0));
-    const GLhandleARB program = sparse.sets[0].programs[0].program;
+    const GLhandleARB program = sparse.owner.set(0).program(0);
     EXPECT_EQ(held(program).size(), 1u);
     expectFloats(fakegl::uniformValue(program, "eyeDir"), {0, 0, 1, 0}, "eyeDir");
     // Nothing goes to the location of a name the program lacks (which a
@@ -350,7 +350,7 @@ TEST_F(DrawSetupTest, ResumeAfterInvalidateBindsTheOrthographicProgram) {
     shader->invalidate();
     shader->resume();
     EXPECT_TRUE(shader->programBound);
-    const GLhandleARB ortho = shader->sets[0].programs[1].program;
+    const GLhandleARB ortho = shader->owner.set(0).program(1);
     EXPECT_EQ(state().currentProgram, ortho);
     // The samplers hold their units; no other uniform has a value yet.
     const char* const samplers[] = {"diffMap2D", "illumMap2D", "normalMap2D", "envMapCUBE"};
@@ -364,7 +364,7 @@ TEST_F(DrawSetupTest, ResumeAfterInvalidateBindsTheOrthographicProgram) {
 
 TEST_F(DrawSetupTest, ResumeWithoutBeginBindsTheOrthographicProgram) {
     shader->resume();
-    EXPECT_EQ(state().currentProgram, shader->sets[0].programs[1].program);
+    EXPECT_EQ(state().currentProgram, shader->owner.set(0).program(1));
 }
 
 struct ResumeRefusal {
@@ -427,7 +427,7 @@ TEST_F(DrawSetupTest, SetColorChecksThePixelFormat) {
 TEST_F(DrawSetupTest, NothingChangedSendsNoUniformButBindsTheMaps) {
     ASSERT_TRUE(begin());
     ASSERT_TRUE(shader->end());
-    const auto before = held(shader->sets[0].programs[0].program);
+    const auto before = held(shader->owner.set(0).program(0));
     // The host binds a texture of its own on unit 0 between the draws.
     state().bindings[GL_TEXTURE0][GL_TEXTURE_2D] = 99;
     fakegl::clearCalls();
@@ -435,7 +435,7 @@ TEST_F(DrawSetupTest, NothingChangedSendsNoUniformButBindsTheMaps) {
     for (const std::string& fn : fakegl::callNames()) {
         EXPECT_NE(fn.compare(0, 9, "glUniform"), 0) << fn;
     }
-    EXPECT_EQ(held(shader->sets[0].programs[0].program), before);
+    EXPECT_EQ(held(shader->owner.set(0).program(0)), before);
     EXPECT_EQ(fakegl::countOf("glBindTexture"), kTextureSlotCount);
     for (int i = 0; i < kTextureSlotCount; ++i) {
         const TextureSlot& slot = shader->textureSlots()[i];
@@ -453,7 +453,7 @@ TEST_F(DrawSetupTest, OnlyTheChangedUniformIsSent) {
     state().lights[0].diffuse[1] = 0.25f;
     fakegl::clearCalls();
     ASSERT_TRUE(begin());
-    const GLint lightColor0 = shader->sets[0].programs[0].location(StdUniform::LightColor0);
+    const GLint lightColor0 = shader->owner.set(0).record(0).location(StdUniform::LightColor0);
     const auto uploads = fakegl::callsTo("glUniform4fvARB");
     ASSERT_EQ(uploads.size(), 1u);
     EXPECT_EQ(uploads[0].args.at(0), lightColor0);
@@ -468,7 +468,7 @@ TEST_F(DrawSetupTest, OnlyTheChangedUniformIsSent) {
 TEST_F(DrawSetupTest, AfterAReportedErrorTheNextBeginSendsEverything) {
     ASSERT_TRUE(begin());
     ASSERT_TRUE(shader->end());
-    const GLhandleARB program = shader->sets[0].programs[0].program;
+    const GLhandleARB program = shader->owner.set(0).program(0);
     const auto complete = held(program);
     state().errorInjections = {{"glGetBooleanv", 1, GL_INVALID_ENUM}};
     fakegl::clearCalls();
@@ -497,9 +497,9 @@ TEST_F(DrawSetupTest, TheHostsOwnSendIsUndoneByTheNextBegin) {
 TEST_F(DrawSetupTest, ANewBuildGetsEveryValue) {
     ASSERT_TRUE(begin());
     ASSERT_TRUE(shader->end());
-    const auto complete = held(shader->sets[0].programs[0].program);
+    const auto complete = held(shader->owner.set(0).program(0));
     ASSERT_TRUE(shader->initialize(dir->root().c_str()));
-    const GLhandleARB rebuilt = shader->sets[0].programs[0].program;
+    const GLhandleARB rebuilt = shader->owner.set(0).program(0);
     ASSERT_TRUE(held(rebuilt).empty());
     ASSERT_TRUE(begin());
     EXPECT_EQ(held(rebuilt), complete);

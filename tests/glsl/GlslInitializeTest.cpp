@@ -58,13 +58,13 @@ TEST_P(InitializeRefusal, RefusesBeforeBuildingAnything) {
     // Errors are consumed whichever way it went.
     EXPECT_TRUE(state().pendingErrors.empty());
     if (c.expectOk) {
-        EXPECT_NE(shader.sets[0].programs[0].program, 0u);
-        EXPECT_EQ(shader.contextInUse, state().currentContext);
-        EXPECT_EQ(shader.sets[0].linkedIn, state().currentContext);
+        EXPECT_NE(shader.owner.set(0).program(0), 0u);
+        EXPECT_EQ(shader.owner.contextInUse(), state().currentContext);
+        EXPECT_EQ(shader.owner.set(0).linkedIn(0), state().currentContext);
         return;
     }
     EXPECT_EQ(fakegl::countOf("glCreateProgramObjectARB"), 0);
-    EXPECT_EQ(shader.contexts.size(), 0);
+    EXPECT_EQ(shader.owner.contextCount(), 0);
     EXPECT_TRUE(shader.shaderDir.empty());
     EXPECT_TRUE(shader.textureDir.empty());
     EXPECT_TRUE(textures.requests.empty());
@@ -106,9 +106,9 @@ TEST_F(InitializeTest, RecordsContextAndDirectories) {
     TestShaderObject shader;
     shader.textureService = &textures;
     ASSERT_TRUE(shader.initialize(dir->root().c_str()));
-    EXPECT_EQ(shader.setInUse, 0);
-    EXPECT_EQ(shader.contextInUse, state().currentContext);
-    EXPECT_EQ(shader.sets[0].linkedIn, state().currentContext);
+    EXPECT_EQ(shader.owner.setInUse(), 0);
+    EXPECT_EQ(shader.owner.contextInUse(), state().currentContext);
+    EXPECT_EQ(shader.owner.set(0).linkedIn(0), state().currentContext);
     EXPECT_EQ(shader.shaderDir, dir->root() + "/gl2");
     EXPECT_EQ(shader.textureDir, dir->root() + "/textures");
     EXPECT_EQ(shader.vertexPath, dir->root() + "/gl2/o.vert");

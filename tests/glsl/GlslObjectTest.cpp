@@ -19,7 +19,7 @@ TEST_F(GlslObjectTest, TexEnvConstructionValues) {
     EXPECT_STREQ(shader.shaderName, "DITexEnvShader");
     EXPECT_EQ(shader.hostArg, 42u);
     EXPECT_EQ(shader.textureService, nullptr);
-    EXPECT_EQ(shader.setInUse, 0);
+    EXPECT_EQ(shader.owner.setInUse(), 0);
     EXPECT_EQ(shader.projectionVariant, 1);
     EXPECT_FALSE(shader.programBound);
     EXPECT_FLOAT_EQ(shader.specularLevel, 0.8f);
@@ -38,7 +38,7 @@ TEST_F(GlslObjectTest, TexEnvConstructionValues) {
     EXPECT_EQ(shader.materialName, "AlloyMagnesium");
     for (int s = 0; s < kProgramSetCount; ++s) {
         for (int v = 0; v < kProjectionVariantCount; ++v) {
-            const SetProgram& p = shader.sets[s].programs[v];
+            const SetProgram& p = shader.owner.set(s).record(v);
             EXPECT_EQ(p.program, 0u);
             for (int u = 0; u < kStdUniformCount; ++u) {
                 EXPECT_EQ(p.location(static_cast<StdUniform>(u)), -1)
@@ -50,8 +50,8 @@ TEST_F(GlslObjectTest, TexEnvConstructionValues) {
             }
         }
     }
-    for (const ProgramSet& set : shader.sets) {
-        for (const TextureSlot& slot : set.maps) {
+    for (int s = 0; s < kProgramSetCount; ++s) {
+        for (const TextureSlot& slot : shader.owner.set(s).maps) {
             EXPECT_FALSE(slot.needed);
             EXPECT_FALSE(slot.loaded);
         }

@@ -76,13 +76,13 @@ TEST_P(FirstPairFailure, FallbackOnlyForReadAndCompileFailures) {
     EXPECT_EQ(ok, c.expectFallback);
     EXPECT_EQ(sourceWasRead(FileNames::altVertex), c.expectFallback);
     if (c.expectFallback) {
-        EXPECT_TRUE(programHasSource(shader->sets[0].programs[0].program, FileNames::altVertex));
-        EXPECT_TRUE(programHasSource(shader->sets[0].programs[0].program, FileNames::altFragment));
+        EXPECT_TRUE(programHasSource(shader->owner.set(0).program(0), FileNames::altVertex));
+        EXPECT_TRUE(programHasSource(shader->owner.set(0).program(0), FileNames::altFragment));
         // The orthographic program had a good first pair.
-        EXPECT_TRUE(programHasSource(shader->sets[0].programs[1].program, FileNames::orthoVertex));
+        EXPECT_TRUE(programHasSource(shader->owner.set(0).program(1), FileNames::orthoVertex));
     } else {
-        EXPECT_EQ(shader->sets[0].programs[0].program, 0u);
-        EXPECT_EQ(shader->sets[0].programs[1].program, 0u);
+        EXPECT_EQ(shader->owner.set(0).program(0), 0u);
+        EXPECT_EQ(shader->owner.set(0).program(1), 0u);
         EXPECT_EQ(fakegl::liveProgramCount(), 0);
         EXPECT_EQ(fakegl::countOf("glCreateProgramObjectARB"), 1);
     }
@@ -112,7 +112,7 @@ TEST_F(ProgramBuildTest, BothPairsFailingFailsTheBuild) {
     writePair(*dir, FileNames::orthoVertex, FileNames::orthoFragment, {});
     // No fallback files at all.
     EXPECT_FALSE(initialize());
-    EXPECT_EQ(shader->sets[0].programs[0].program, 0u);
+    EXPECT_EQ(shader->owner.set(0).program(0), 0u);
     EXPECT_EQ(fakegl::liveProgramCount(), 0);
     // No shader object outlives the build.
     for (const auto& entry : state().shaders) {
@@ -126,7 +126,7 @@ TEST_F(ProgramBuildTest, ErrorAfterAttachingFailsWithoutFallback) {
     state().errorInjections = {{"glAttachObjectARB", 2, GL_INVALID_OPERATION}};
     EXPECT_FALSE(initialize());
     EXPECT_FALSE(sourceWasRead(FileNames::altVertex));
-    EXPECT_EQ(shader->sets[0].programs[0].program, 0u);
+    EXPECT_EQ(shader->owner.set(0).program(0), 0u);
     EXPECT_EQ(fakegl::countOf("glLinkProgramARB"), 0);
     EXPECT_EQ(fakegl::liveProgramCount(), 0);
     EXPECT_TRUE(state().pendingErrors.empty());
@@ -137,12 +137,12 @@ TEST_F(ProgramBuildTest, OrthographicFailureDeletesBothPrograms) {
     dir->writeSource(FileNames::orthoVertex, sourceText(FileNames::orthoVertex, {}));
     dir->writeSource(FileNames::orthoFragment, sourceText(FileNames::orthoFragment, {}, kLinkFail));
     EXPECT_FALSE(initialize());
-    EXPECT_EQ(shader->sets[0].programs[0].program, 0u);
-    EXPECT_EQ(shader->sets[0].programs[1].program, 0u);
+    EXPECT_EQ(shader->owner.set(0).program(0), 0u);
+    EXPECT_EQ(shader->owner.set(0).program(1), 0u);
     EXPECT_EQ(fakegl::countOf("glCreateProgramObjectARB"), 2);
     EXPECT_EQ(fakegl::liveProgramCount(), 0);
     // Nothing was looked up for a failed slot.
-    EXPECT_EQ(shader->sets[0].programs[0].location(StdUniform::EyeDir), -1);
+    EXPECT_EQ(shader->owner.set(0).record(0).location(StdUniform::EyeDir), -1);
     EXPECT_TRUE(textures.requests.empty());
 }
 
@@ -164,7 +164,7 @@ TEST_F(ProgramBuildTest, SourceLongerThanTheDriverTakesIsRefusedUnreadAndFallsBa
     // Sparse: the size is past what a GLint length can say, nothing is stored.
     std::filesystem::resize_file(dir->shaderPath(FileNames::vertex), (uintmax_t{1} << 31) + 16);
     ASSERT_TRUE(initialize());
-    EXPECT_TRUE(programHasSource(shader->sets[0].programs[0].program, FileNames::altVertex));
+    EXPECT_TRUE(programHasSource(shader->owner.set(0).program(0), FileNames::altVertex));
     for (const fakegl::Call& call : fakegl::callsTo("glShaderSourceARB")) {
         EXPECT_LT(call.text.size(), 4096u);
     }
@@ -173,8 +173,8 @@ TEST_F(ProgramBuildTest, SourceLongerThanTheDriverTakesIsRefusedUnreadAndFallsBa
 TEST_F(ProgramBuildTest, SecondInitializeRebuildsSlotZeroAndLoadsNoTextureTwice) {
     writeTestPrograms(allStandardUniforms());
     ASSERT_TRUE(initialize());
-    const GLhandleARB firstPerspective = shader->sets[0].programs[0].program;
-    const GLhandleARB firstOrtho = shader->sets[0].programs[1].program;
+    const GLhandleARB firstPerspective = shader->owner.set(0).program(0);
+    const GLhandleARB firstOrtho = shader->owner.set(0).program(1);
     const size_t requests = textures.requests.size();
     ASSERT_EQ(requests, 4u);
 
@@ -183,8 +183,8 @@ TEST_F(ProgramBuildTest, SecondInitializeRebuildsSlotZeroAndLoadsNoTextureTwice)
     writePair(other, FileNames::orthoVertex, FileNames::orthoFragment, allStandardUniforms());
     ASSERT_TRUE(shader->initialize(other.root().c_str()));
 
-    EXPECT_NE(shader->sets[0].programs[0].program, firstPerspective);
-    EXPECT_NE(shader->sets[0].programs[1].program, firstOrtho);
+    EXPECT_NE(shader->owner.set(0).program(0), firstPerspective);
+    EXPECT_NE(shader->owner.set(0).program(1), firstOrtho);
     EXPECT_EQ(shader->shaderDir, other.root() + "/gl2");
     EXPECT_EQ(shader->textureDir, other.root() + "/textures");
     // The old pair carries this object's marker, so it is deleted.
@@ -198,19 +198,19 @@ TEST_F(ProgramBuildTest, LocationsPerProgramAndMissingNames) {
     writePair(*dir, FileNames::vertex, FileNames::fragment, {"vec4 eyeDir", "vec4 matColor"});
     writePair(*dir, FileNames::orthoVertex, FileNames::orthoFragment, {"vec4 matColor"});
     ASSERT_TRUE(initialize());
-    const auto& perspective = state().programs[shader->sets[0].programs[0].program];
-    const auto& ortho = state().programs[shader->sets[0].programs[1].program];
-    EXPECT_EQ(shader->sets[0].programs[0].location(StdUniform::EyeDir),
+    const auto& perspective = state().programs[shader->owner.set(0).program(0)];
+    const auto& ortho = state().programs[shader->owner.set(0).program(1)];
+    EXPECT_EQ(shader->owner.set(0).record(0).location(StdUniform::EyeDir),
               perspective.uniformLocations.at("eyeDir"));
-    EXPECT_EQ(shader->sets[0].programs[0].location(StdUniform::MatColor),
+    EXPECT_EQ(shader->owner.set(0).record(0).location(StdUniform::MatColor),
               perspective.uniformLocations.at("matColor"));
-    EXPECT_EQ(shader->sets[0].programs[1].location(StdUniform::EyeDir), -1);
-    EXPECT_EQ(shader->sets[0].programs[1].location(StdUniform::MatColor),
+    EXPECT_EQ(shader->owner.set(0).record(1).location(StdUniform::EyeDir), -1);
+    EXPECT_EQ(shader->owner.set(0).record(1).location(StdUniform::MatColor),
               ortho.uniformLocations.at("matColor"));
-    EXPECT_EQ(shader->sets[0].programs[0].location(StdUniform::LightType), -1);
+    EXPECT_EQ(shader->owner.set(0).record(0).location(StdUniform::LightType), -1);
     // Slot 1 is untouched.
-    EXPECT_EQ(shader->sets[1].programs[0].location(StdUniform::MatColor), -1);
-    EXPECT_EQ(shader->sets[1].programs[1].location(StdUniform::MatColor), -1);
+    EXPECT_EQ(shader->owner.set(1).record(0).location(StdUniform::MatColor), -1);
+    EXPECT_EQ(shader->owner.set(1).record(1).location(StdUniform::MatColor), -1);
 }
 
 TEST_F(ProgramBuildTest, ErrorAtTheEndFailsButKeepsPrograms) {
@@ -219,8 +219,8 @@ TEST_F(ProgramBuildTest, ErrorAtTheEndFailsButKeepsPrograms) {
     state().errorInjections = {
         {"glGetUniformLocationARB", 2 * kStdUniformCount, GL_INVALID_OPERATION}};
     EXPECT_FALSE(initialize());
-    EXPECT_NE(shader->sets[0].programs[0].program, 0u);
-    EXPECT_NE(shader->sets[0].programs[1].program, 0u);
+    EXPECT_NE(shader->owner.set(0).program(0), 0u);
+    EXPECT_NE(shader->owner.set(0).program(1), 0u);
     EXPECT_TRUE(state().pendingErrors.empty());
 }
 
@@ -314,9 +314,9 @@ TEST_P(FifoSource, IsUnreadableWithoutWaiting) {
     ASSERT_TRUE(inTime) << "initialize waited on the FIFO " << fifo;
     EXPECT_EQ(built, c.builds);
     if (c.builds) {
-        EXPECT_TRUE(programHasSource(shader->sets[0].programs[0].program, c.perspectiveFrom));
+        EXPECT_TRUE(programHasSource(shader->owner.set(0).program(0), c.perspectiveFrom));
     } else {
-        EXPECT_EQ(shader->sets[0].programs[0].program, 0u);
+        EXPECT_EQ(shader->owner.set(0).program(0), 0u);
     }
 }
 

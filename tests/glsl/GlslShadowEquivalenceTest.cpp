@@ -1,6 +1,9 @@
 // The uniform shadow against the build without it: the same host, step by
 // step, on both; after every begin (and resume) each program of the object
-// must hold the same uniform values, bit for bit, in both builds.
+// must hold the same uniform values, bit for bit, in both builds. With two
+// or three objects of one material (one program, one record of sent values),
+// each draw is a begin of every object in turn, each with its own colour and
+// parameters.
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -9,6 +12,7 @@
 
 #include "tests/glsl/GlslTestSupport.h"
 #include "tests/glsl/GlslVariants.h"
+#include "tests/support/NamedCase.h"
 
 namespace glsltest {
 
@@ -35,8 +39,8 @@ std::array<GLhandleARB, 4> programsOf(Variant variant, ShaderObject* object) {
         return unshadowed_build::programs(object);
     }
     const auto* glsl = static_cast<GlslTexEnvShader*>(object);
-    return {glsl->sets[0].programs[0].program, glsl->sets[0].programs[1].program,
-            glsl->sets[1].programs[0].program, glsl->sets[1].programs[1].program};
+    return {glsl->owner.set(0).program(0), glsl->owner.set(0).program(1),
+            glsl->owner.set(1).program(0), glsl->owner.set(1).program(1)};
 }
 
 namespace {
@@ -91,15 +95,18 @@ Held heldBy(GLhandleARB program) {
 struct Host {
     Variant variant = Variant::Shadowed;
     ShaderObject* object = nullptr;
+    // Objects on the same programs, each drawn after `object` by draw().
+    std::vector<ShaderObject*> others;
     std::string dataDir;
     const char* step = "";
     std::vector<Snapshot> snapshots;
     uint32_t color = 0x00336699;
     std::vector<float> view = viewMatrix(0.48f, -0.6f, 0.64f);
 
-    void snap(bool result) {
+    void snap(bool result, ShaderObject* drawn = nullptr) {
         Snapshot s{step, result, {}};
-        const std::array<GLhandleARB, 4> programs = programsOf(variant, object);
+        const std::array<GLhandleARB, 4> programs =
+            programsOf(variant, drawn != nullptr ? drawn : object);
         for (size_t i = 0; i < programs.size(); ++i) {
             s.programs[i] = heldBy(programs[i]);
         }
@@ -114,6 +121,12 @@ struct Host {
     void draw(bool perspective = true) {
         begin(perspective);
         object->end();
+        for (size_t k = 0; k < others.size(); ++k) {
+            const uint32_t own = color ^ (0x00214263u * static_cast<uint32_t>(k + 1));
+            snap(others[k]->begin(own, nullptr, view.data(), 0, perspective ? 1 : 0, nullptr, 0),
+                 others[k]);
+            others[k]->end();
+        }
     }
 };
 
@@ -328,11 +341,13 @@ class ShadowEquivalence : public GlslTest {
 
     // Both builds through the whole table, with programs that declare every
     // uniform but leftOut: the same values held after every step.
-    void expectTheSameRuns(const std::vector<std::string>& leftOut) {
+    void expectTheSameRuns(const std::vector<std::string>& leftOut, int objects = 1) {
         int shadowedCalls = 0;
         int unshadowedCalls = 0;
-        const std::vector<Snapshot> shadowed = run(Variant::Shadowed, shadowedCalls, leftOut);
-        const std::vector<Snapshot> unshadowed = run(Variant::Unshadowed, unshadowedCalls, leftOut);
+        const std::vector<Snapshot> shadowed =
+            run(Variant::Shadowed, shadowedCalls, leftOut, objects);
+        const std::vector<Snapshot> unshadowed =
+            run(Variant::Unshadowed, unshadowedCalls, leftOut, objects);
         ASSERT_EQ(shadowed.size(), unshadowed.size());
         for (size_t i = 0; i < shadowed.size(); ++i) {
             EXPECT_EQ(shadowed[i], unshadowed[i]) << "snapshot " << i;
@@ -343,13 +358,16 @@ class ShadowEquivalence : public GlslTest {
         const Snapshot& last = shadowed.back();
         EXPECT_FALSE(last.programs[0].empty());
         EXPECT_FALSE(last.programs[2].empty());
-        EXPECT_LT(shadowedCalls, unshadowedCalls / 2);
+        // Objects that differ send what differs at each turn: fewer calls
+        // all the same, by less.
+        EXPECT_LT(shadowedCalls, objects == 1 ? unshadowedCalls / 2 : unshadowedCalls);
     }
 
     // One run of the whole table on a fresh fake; the uniform calls it made.
     std::vector<Snapshot> run(Variant variant, int& uniformCalls,
-                              const std::vector<std::string>& leftOut = {}) {
+                              const std::vector<std::string>& leftOut, int objects) {
         GlslTest::SetUp();
+        unshadowed_build::forgetSharedPrograms();
         state().shareGroups[kSecondContext] = 1;
         std::vector<std::string> declared;
         for (const std::string& u : texEnvUniforms()) {
@@ -366,6 +384,19 @@ class ShadowEquivalence : public GlslTest {
         host.object = object;
         host.dataDir = dir->root();
         EXPECT_TRUE(object->initialize(dir->root().c_str()));
+        for (int k = 1; k < objects; ++k) {
+            ShaderObject* other = makeTexEnv(variant, 3);
+            other->textureService = &textures;
+            other->setUseMaterialLighting(k % 2 == 1 ? 1 : 0);
+            other->setAmbientFactor(1.5f + static_cast<float>(k));
+            other->setDiffuseFactor(0.3f * static_cast<float>(k));
+            other->setUseMaterialSpecular(1);
+            other->setSpecular(0.2f * static_cast<float>(k));
+            EXPECT_TRUE(other->initialize(dir->root().c_str()));
+            EXPECT_EQ(programsOf(variant, other)[0], programsOf(variant, object)[0])
+                << "one program for the material";
+            host.others.push_back(other);
+        }
         uniformCalls = 0;
         for (const HostStep& step : hostSteps()) {
             host.step = step.name;
@@ -375,6 +406,9 @@ class ShadowEquivalence : public GlslTest {
                 uniformCalls += fakegl::countOf(fn);
             }
             fakegl::clearCalls();
+        }
+        for (ShaderObject* other : host.others) {
+            destroyTexEnv(variant, other);
         }
         destroyTexEnv(variant, object);
         return host.snapshots;
@@ -392,6 +426,33 @@ TEST_F(ShadowEquivalence, EveryProgramHoldsTheSameValuesAfterEveryBegin) {
 TEST_F(ShadowEquivalence, ProgramsLackingSomeUniformsHoldTheSameValues) {
     expectTheSameRuns({"vec4 lightSpec1", "vec4 matColor", "float transparency", "vec3 zUnitVec"});
 }
+
+struct SharedProgramCase {
+    const char* name;
+    int objects;
+    std::vector<std::string> leftOut;
+};
+TQS_NAMED_CASE(SharedProgramCase)
+
+class ShadowEquivalenceShared : public ShadowEquivalence,
+                                public ::testing::WithParamInterface<SharedProgramCase> {};
+
+// Objects of one material drawing in turn on one program: each begin sends
+// what differs from what the program holds, so the values match the build
+// that sends everything.
+TEST_P(ShadowEquivalenceShared, ObjectsOnOneProgramHoldTheSameValues) {
+    expectTheSameRuns(GetParam().leftOut, GetParam().objects);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShadowEquivalenceShared,
+                         ::testing::Values(SharedProgramCase{"TwoObjects", 2, {}},
+                                           SharedProgramCase{"ThreeObjects", 3, {}},
+                                           SharedProgramCase{
+                                               "ThreeObjectsLackingSomeUniforms",
+                                               3,
+                                               {"vec4 lightSpec1", "vec4 matColor",
+                                                "float transparency", "vec3 zUnitVec"}}),
+                         tqs::test::CaseName());
 
 }  // namespace
 }  // namespace glsltest

@@ -97,6 +97,9 @@ void GlslTest::SetUp() {
     // whatever the fake's reset covers.
     glcaps::gGlslEntryPointsLoaded = 0;
     std::fill(std::begin(glcaps::gGlslEntryPoints), std::end(glcaps::gGlslEntryPoints), nullptr);
+    // And as far as the shared programs are concerned: those the previous
+    // test's objects left named objects of the fake state just reset.
+    GlslShareGroupOwner::registry().forgetAll();
     fakegl::state().compileFailMarkers = {kCompileFail};
     fakegl::state().linkFailMarkers = {kLinkFail};
     dir = std::make_unique<DataDir>();

@@ -34,7 +34,7 @@ class TexEnvTest : public GlslTest {
         return shader->begin(0x808080, nullptr, view.data(), 0, perspective, nullptr, 0);
     }
     std::vector<float> sent(const std::string& name) const {
-        return fakegl::uniformValue(shader->sets[0].programs[0].program, name);
+        return fakegl::uniformValue(shader->owner.set(0).program(0), name);
     }
 
     std::unique_ptr<GlslTexEnvShader> shader;
@@ -63,10 +63,10 @@ TEST_P(SourceNames, FollowTheProgramName) {
         shader->orthoFragmentFile,  shader->altVertexFile,       shader->altFragmentFile,
         shader->orthoAltVertexFile, shader->orthoAltFragmentFile};
     EXPECT_EQ(members, c.files);
-    EXPECT_TRUE(programHasSource(shader->sets[0].programs[0].program, c.files[0]));
-    EXPECT_TRUE(programHasSource(shader->sets[0].programs[0].program, c.files[1]));
-    EXPECT_TRUE(programHasSource(shader->sets[0].programs[1].program, c.files[2]));
-    EXPECT_TRUE(programHasSource(shader->sets[0].programs[1].program, c.files[3]));
+    EXPECT_TRUE(programHasSource(shader->owner.set(0).program(0), c.files[0]));
+    EXPECT_TRUE(programHasSource(shader->owner.set(0).program(0), c.files[1]));
+    EXPECT_TRUE(programHasSource(shader->owner.set(0).program(1), c.files[2]));
+    EXPECT_TRUE(programHasSource(shader->owner.set(0).program(1), c.files[3]));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -96,8 +96,8 @@ TEST_F(TexEnvTest, BumpFallsBackToItsAltSources) {
     writePair(*dir, "kv_Bump_alt.vert", "kv_Bump_alt.frag", {});
     writePair(*dir, "kv_Bump_ortho_alt.vert", "kv_Bump_ortho_alt.frag", {});
     ASSERT_TRUE(initialize());
-    EXPECT_TRUE(programHasSource(shader->sets[0].programs[0].program, "kv_Bump_alt.vert"));
-    EXPECT_TRUE(programHasSource(shader->sets[0].programs[1].program, "kv_Bump_ortho_alt.frag"));
+    EXPECT_TRUE(programHasSource(shader->owner.set(0).program(0), "kv_Bump_alt.vert"));
+    EXPECT_TRUE(programHasSource(shader->owner.set(0).program(1), "kv_Bump_ortho_alt.frag"));
 }
 
 TEST_F(TexEnvTest, DefaultsCannotFallBack) {
@@ -105,7 +105,7 @@ TEST_F(TexEnvTest, DefaultsCannotFallBack) {
     dir->writeSource("kv_TexEnv.frag", sourceText("kv_TexEnv.frag", {}));
     writePair(*dir, "kv_TexEnv_ortho.vert", "kv_TexEnv_ortho.frag", {});
     EXPECT_FALSE(initialize());
-    EXPECT_EQ(shader->sets[0].programs[0].program, 0u);
+    EXPECT_EQ(shader->owner.set(0).program(0), 0u);
     EXPECT_EQ(fakegl::countOf("glShaderSourceARB"), 1);
 }
 
@@ -203,20 +203,20 @@ TEST_F(TexEnvTest, ExtraLocationsFillTheColumnsOfTheSlot) {
     writePair(*dir, "kv_Bump.vert", "kv_Bump.frag", {"vec4 eyeDir", "float shininess"});
     writePair(*dir, "kv_Bump_ortho.vert", "kv_Bump_ortho.frag", {"vec3 zUnitVec"});
     ASSERT_TRUE(initialize());
-    const auto& perspective = state().programs[shader->sets[0].programs[0].program];
-    const auto& ortho = state().programs[shader->sets[0].programs[1].program];
+    const auto& perspective = state().programs[shader->owner.set(0).program(0)];
+    const auto& ortho = state().programs[shader->owner.set(0).program(1)];
     const int shininess = static_cast<int>(ExtraUniform::Shininess);
     const int zUnit = static_cast<int>(ExtraUniform::ZUnitVec);
-    EXPECT_EQ(shader->sets[0].programs[0].extraLocations[shininess],
+    EXPECT_EQ(shader->owner.set(0).record(0).extraLocations[shininess],
               perspective.uniformLocations.at("shininess"));
-    EXPECT_EQ(shader->sets[0].programs[1].extraLocations[shininess], -1);
-    EXPECT_EQ(shader->sets[0].programs[0].extraLocations[zUnit], -1);
-    EXPECT_EQ(shader->sets[0].programs[1].extraLocations[zUnit],
+    EXPECT_EQ(shader->owner.set(0).record(1).extraLocations[shininess], -1);
+    EXPECT_EQ(shader->owner.set(0).record(0).extraLocations[zUnit], -1);
+    EXPECT_EQ(shader->owner.set(0).record(1).extraLocations[zUnit],
               ortho.uniformLocations.at("zUnitVec"));
-    EXPECT_EQ(shader->sets[1].programs[0].extraLocations[zUnit], -1);
+    EXPECT_EQ(shader->owner.set(1).record(0).extraLocations[zUnit], -1);
     // The orthographic program gets only what it declares.
     ASSERT_TRUE(begin(false));
-    const GLhandleARB orthoProgram = shader->sets[0].programs[1].program;
+    const GLhandleARB orthoProgram = shader->owner.set(0).program(1);
     expectFloats(fakegl::uniformValue(orthoProgram, "zUnitVec"), {0, 0, 1}, "zUnitVec");
     EXPECT_EQ(ortho.uniformValues.size(), 1u);
 }
@@ -270,7 +270,7 @@ TEST_F(TexEnvTest, WithoutExtraNamesBeginIsTheBaseOne) {
     ASSERT_TRUE(initialize());
     ASSERT_TRUE(begin());
     // The program holds the standard uniforms and nothing else.
-    EXPECT_EQ(state().programs[shader->sets[0].programs[0].program].uniformValues.size(),
+    EXPECT_EQ(state().programs[shader->owner.set(0).program(0)].uniformValues.size(),
               allStandardUniforms().size());
     // The colour is ignored under the constructor's flags.
     expectFloats(sent("matColor"), {1, 1, 1, 1}, "matColor");

@@ -139,7 +139,7 @@ TEST_F(TextureSetTest, MissingCubeMapFailsAfterTheOtherMapsLoaded) {
     EXPECT_EQ(textures.requestedPaths().back(), texturePath("mat", "cubemap.dds"));
     EXPECT_EQ(textures.requests.size(), 4u);
     // The programs stay as built.
-    EXPECT_NE(shader->sets[0].programs[0].program, 0u);
+    EXPECT_NE(shader->owner.set(0).program(0), 0u);
 }
 
 TEST_F(TextureSetTest, FailedMapStopsTheLaterOnes) {
@@ -169,7 +169,7 @@ TEST_F(TextureSetTest, SamplerOfAFailedMapIsStillSetToItsUnit) {
     textures.available = {texturePath("mat", "diffusemap.dds")};
     EXPECT_FALSE(initialize());
     ASSERT_TRUE(beginPerspective());
-    const GLhandleARB program = shader->sets[0].programs[0].program;
+    const GLhandleARB program = shader->owner.set(0).program(0);
     EXPECT_EQ(fakegl::uniformValue(program, "illumMap2D"), std::vector<float>{1.0f});
     EXPECT_EQ(fakegl::uniformValue(program, "normalMap2D"), std::vector<float>{2.0f});
     EXPECT_EQ(fakegl::uniformValue(program, "envMapCUBE"), std::vector<float>{3.0f});
@@ -194,7 +194,7 @@ TEST_F(TextureSetTest, BeginBindsEveryLoadedMapToItsUnit) {
     writeTestPrograms(allStandardUniforms());
     ASSERT_TRUE(initialize());
     ASSERT_TRUE(beginPerspective());
-    const GLhandleARB program = shader->sets[0].programs[0].program;
+    const GLhandleARB program = shader->owner.set(0).program(0);
     const char* samplers[] = {"diffMap2D", "illumMap2D", "normalMap2D", "envMapCUBE"};
     for (int i = 0; i < kTextureSlotCount; ++i) {
         const TextureSlot& slot = shader->textureSlots()[i];
@@ -209,7 +209,7 @@ TEST_F(TextureSetTest, MissingServiceCountsAsAFailedLoad) {
     writeTestPrograms(allStandardUniforms());
     shader->textureService = nullptr;
     EXPECT_FALSE(initialize());
-    for (const TextureSlot& slot : shader->sets[0].maps) {
+    for (const TextureSlot& slot : shader->owner.set(0).maps) {
         EXPECT_TRUE(slot.needed);
         EXPECT_FALSE(slot.loaded);
     }

@@ -21,8 +21,12 @@ void destroy(ShaderObject* object) {
 
 std::array<GLhandleARB, 4> programs(ShaderObject* object) {
     const auto* glsl = static_cast<GlslTexEnvShader*>(object);
-    return {glsl->sets[0].programs[0].program, glsl->sets[0].programs[1].program,
-            glsl->sets[1].programs[0].program, glsl->sets[1].programs[1].program};
+    return {glsl->owner.set(0).program(0), glsl->owner.set(0).program(1),
+            glsl->owner.set(1).program(0), glsl->owner.set(1).program(1)};
+}
+
+void forgetSharedPrograms() {
+    GlslShareGroupOwner::registry().forgetAll();
 }
 
 }  // namespace unshadowed_build

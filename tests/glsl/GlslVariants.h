@@ -25,6 +25,8 @@ namespace unshadowed_build {
 ShaderObject* make(uint32_t hostArg);
 void destroy(ShaderObject* object);
 std::array<GLhandleARB, 4> programs(ShaderObject* object);
+// Forgets the programs its objects share (those of a fake reset since).
+void forgetSharedPrograms();
 }  // namespace unshadowed_build
 
 }  // namespace glsltest

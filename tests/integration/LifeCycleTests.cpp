@@ -301,11 +301,11 @@ void reinitializeRebuildsTheOtherViewer(Host& host) {
     }
 }
 
-// A map the service refuses at initialize: the first begin in a second
-// viewer of the group retries the map with the programs that already linked
-// (none built there), fails while the service refuses, and draws once it
-// gives the map.
-void refusedMapIsRetriedWithoutRelinking(Host& host) {
+// A map the service refuses at initialize: every viewer of the group
+// answers begin alike, true with the map's unit left as it was (the viewer
+// that ran initialize and a second one); the second asks the service once,
+// when it is met, never at each begin; the map loads at the next initialize.
+void refusedMapAnswersAlikeInEveryViewer(Host& host) {
     auto a = host.newContext(nullptr);
     auto b = host.newContext(a.get());
     ASSERT_TRUE(a && b);
@@ -317,18 +317,34 @@ void refusedMapIsRetriedWithoutRelinking(Host& host) {
     ShaderObject* m = host.newMaterial(service);
     // The programs link but miss the map; the result is the host's to heed.
     EXPECT_FALSE(m->initialize(dataDir().c_str()));
+    // What one attempt at the map costs the service (each of its files).
+    const int perAttempt = service.refusals;
+    EXPECT_GT(perAttempt, 0);
     const std::set<GLuint> linked = host.livePrograms();
     EXPECT_EQ(linked.size(), 2u);
+    bool began = false;
+    EXPECT_NE(host.programOfBegin(*m, true, &began), 0u);
+    EXPECT_TRUE(began) << "A, the viewer that ran initialize";
 
     b->makeCurrent();
     const int refusalsBefore = service.refusals;
-    bool began = true;
+    for (int frame = 0; frame < 5; ++frame) {
+        began = false;
+        const GLuint program = host.programOfBegin(*m, frame % 2 == 0, &began);
+        EXPECT_TRUE(began) << "B, frame " << frame;
+        EXPECT_EQ(linked.count(program), 1u) << "B built programs of its own";
+    }
+    EXPECT_EQ(service.refusals, refusalsBefore + perAttempt) << "B asks once, when met";
+    a->makeCurrent();
+    began = false;
     host.programOfBegin(*m, true, &began);
-    EXPECT_FALSE(began) << "a build whose map failed answered true";
-    EXPECT_GT(service.refusals, refusalsBefore) << "B's begin did not ask for the map";
-    EXPECT_EQ(host.livePrograms(), linked) << "B built programs of its own";
+    EXPECT_TRUE(began) << "A again";
+    EXPECT_EQ(service.refusals, refusalsBefore + perAttempt);
+    EXPECT_EQ(host.livePrograms(), linked);
 
     service.refused.clear();
+    b->makeCurrent();
+    EXPECT_TRUE(m->initialize(dataDir().c_str())) << "the map loads at initialize";
     for (bool perspective : {true, false}) {
         SCOPED_TRACE(perspective ? "perspective" : "orthographic");
         ASSERT_TRUE(m->begin(0xFFFFFF, kIdentity, kIdentity, 0, perspective, nullptr, 0));
@@ -338,13 +354,13 @@ void refusedMapIsRetriedWithoutRelinking(Host& host) {
         host.gl().activeTexture(GL_TEXTURE0);
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
         m->end();
-        EXPECT_EQ(linked.count(static_cast<GLuint>(program)), 1u) << "B relinked";
+        EXPECT_EQ(linked.count(static_cast<GLuint>(program)), 1u) << "the same programs";
         EXPECT_NE(service.lastGiven, 0u) << "the refused map was not asked for again";
         EXPECT_EQ(static_cast<uint32_t>(bound), service.lastGiven)
             << "unit 0 does not hold the diffuse map";
     }
     EXPECT_EQ(host.livePrograms(), linked);
-    host.drawOrFail(*m, "B after the retry");
+    host.drawOrFail(*m, "B after the map loaded");
 }
 
 // The host destroys every context, makes a new unshared one (the driver
@@ -503,7 +519,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LifeCycle,
     testing::Values(
         LifeCycleCase{"ReinitializeRebuildsTheOtherViewer", reinitializeRebuildsTheOtherViewer},
-        LifeCycleCase{"RefusedMapIsRetriedWithoutRelinking", refusedMapIsRetriedWithoutRelinking},
+        LifeCycleCase{"RefusedMapAnswersAlikeInEveryViewer", refusedMapAnswersAlikeInEveryViewer},
         LifeCycleCase{"HostProgramsSurviveARecreatedContext", hostProgramsSurviveARecreatedContext},
         LifeCycleCase{"ViewersComeAndGo", viewersComeAndGo},
         LifeCycleCase{"InitializeTwiceInOneViewer", initializeTwiceInOneViewer}),

@@ -1,6 +1,6 @@
 // Hosts with several viewers on Mesa, as CAD viewers have them: a quad view
 // of four contexts sharing objects with the first, eight and nine shared
-// viewers, viewers that share nothing, a texture service that calls back
+// viewers, viewers that share nothing (nine at once), a texture service that calls back
 // into the object, a service that reports a wrong target, and the Cg object
 // on a driver without register combiners. Each case runs in a child process
 // of its own (a crash is a failure there, not the end of the suite) and
@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -257,8 +258,8 @@ INSTANTIATE_TEST_SUITE_P(
 // A second initialize in the first viewer of a quad view, as after an edit of
 // the material: the replaced pair was drawn by the other viewers too, and
 // deleting it would crash a later draw of the first viewer on this driver.
-// Every viewer goes on drawing what a fresh object draws; the replaced pair
-// stays alive, forgotten, next to the new one.
+// Every viewer goes on drawing what a fresh object draws; the pair is kept
+// (never deleted) and, the sources being the same, taken again: no new pair.
 TEST(QuadView, ASecondInitializeInTheFirstViewerLeavesEveryViewerDrawing) {
     inChild([] {
         constexpr int kViewers = 4;
@@ -288,9 +289,7 @@ TEST(QuadView, ASecondInitializeInTheFirstViewerLeavesEveryViewerDrawing) {
         }
         for (int v = 0; v < kViewers; ++v) {
             ASSERT_TRUE(contexts[v]->makeCurrent());
-            // The new pair, and the replaced one: each of its programs was
-            // drawn by a viewer that did not link it.
-            EXPECT_EQ(livePrograms(gl).size(), 4u) << "viewer " << v + 1;
+            EXPECT_EQ(livePrograms(gl).size(), 2u) << "viewer " << v + 1;
         }
         for (int v = 0; v < kViewers; ++v) {
             EXPECT_EQ(differingPixels(last[v], reference(kViews[v], 2)), 0) << "viewer " << v + 1;
@@ -298,29 +297,32 @@ TEST(QuadView, ASecondInitializeInTheFirstViewerLeavesEveryViewerDrawing) {
     });
 }
 
-// Eight sets at most: the first viewer and seven that share nothing draw,
-// a ninth that shares nothing answers false and binds nothing.
-TEST(UnsharedViewers, ANinthAnswersFalse) {
+// Nine live viewers that share nothing, one more than the sets an object
+// keeps: each draws what a single-context host draws, every round (the set
+// drawn longest ago is given back to the viewer that needs one).
+TEST(UnsharedViewers, NineLiveViewersEachDrawRight) {
     inChild([] {
         std::vector<std::unique_ptr<host::OffscreenContext>> contexts;
         for (int v = 0; v < 9; ++v) {
             contexts.push_back(newContext(nullptr));
         }
+        std::vector<image::Rgba8Image> expected;
+        for (int v = 0; v < 9; ++v) {
+            expected.push_back(reference(kViews[v], 1));
+        }
         ASSERT_TRUE(contexts[0]->makeCurrent());
-        const host::GlFunctions gl = host::loadGlFunctions();
         host::HostTextureService service;
+        service.setQuiet(true);
         ShaderObject* material = newMaterial(service);
         ASSERT_TRUE(material->initialize(dataDir().c_str()));
-        static const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-        for (int v = 0; v < 9; ++v) {
-            ASSERT_TRUE(contexts[v]->makeCurrent());
-            const bool began = material->begin(0xFFFFFF, identity, identity, 0, 1, nullptr, 0);
-            const GLuint program = currentProgram();
-            material->end();
-            EXPECT_EQ(began, v < 8) << "viewer " << v + 1;
-            if (!began) {
-                EXPECT_EQ(program, 0u);
-                EXPECT_TRUE(livePrograms(gl).empty()) << "the ninth viewer got programs";
+        for (int round = 0; round < 2; ++round) {
+            for (int v = 0; v < 9; ++v) {
+                ASSERT_TRUE(contexts[v]->makeCurrent());
+                const host::GlFunctions gl = host::loadGlFunctions();
+                ASSERT_TRUE(drawView(*material, kViews[v], 1, gl))
+                    << "viewer " << v + 1 << " round " << round;
+                EXPECT_EQ(differingPixels(host::readFramebuffer(kSize, kSize), expected[v]), 0)
+                    << "viewer " << v + 1 << " round " << round;
             }
         }
     });
@@ -509,6 +511,391 @@ TEST(CgOnMesaViewer, BeginAnswersFalseWithoutACrash) {
         EXPECT_FALSE(glIsEnabled(GL_COLOR_SUM));
         while (glGetError() != GL_NO_ERROR) {
         }
+    });
+}
+
+// ---- a long CAD session: many objects, re-applied materials, viewers that
+// come and go ----------------------------------------------------------------
+
+// One object's own parameters: its colour and material factors.
+struct PartLook {
+    uint32_t color;
+    bool materialLighting;
+    float ambientFactor;
+    float diffuseFactor;
+};
+
+PartLook lookOf(int object) {
+    const uint32_t r = static_cast<uint32_t>(40 + (object * 37) % 200);
+    const uint32_t g = static_cast<uint32_t>(40 + (object * 91) % 200);
+    const uint32_t b = static_cast<uint32_t>(40 + (object * 53) % 200);
+    return {(r << 16) | (g << 8) | b, object % 2 == 1, 1.0f + 0.01f * static_cast<float>(object),
+            0.5f + 0.004f * static_cast<float>(object)};
+}
+
+void applyLook(ShaderObject& material, const PartLook& look) {
+    material.setUseMaterialLighting(look.materialLighting ? 1 : 0);
+    material.setAmbientFactor(look.ambientFactor);
+    material.setDiffuseFactor(look.diffuseFactor);
+}
+
+// Two parts in the current context with `view`: the sphere by `first`, the
+// bushing over it by `second`, each with the look of its object.
+bool drawTwoParts(ShaderObject& first, const PartLook& firstLook, ShaderObject& second,
+                  const PartLook& secondLook, const View& view, const host::GlFunctions& gl) {
+    host::clearFrame(0.0f, 0.0f, 0.0f);
+    if (!host::applyLightPreset(view.lights)) {
+        return false;
+    }
+    const host::Camera camera = host::makeCamera(view.perspective, 1.0f, view.direction[0],
+                                                 view.direction[1], view.direction[2]);
+    std::string failure;
+    bool ok = host::drawWithMaterial(first, camera, meshOf(0), firstLook.color, gl, failure);
+    ok = host::drawWithMaterial(second, camera, meshOf(1), secondLook.color, gl, failure) && ok;
+    return ok;
+}
+
+// The same two parts drawn by one new object in a new context of its own,
+// its parameters changed between the parts: a single-object host's picture.
+image::Rgba8Image twoPartReference(const PartLook& firstLook, const PartLook& secondLook,
+                                   const View& view) {
+    auto c = newContext(nullptr);
+    const host::GlFunctions gl = host::loadGlFunctions();
+    host::HostTextureService service;
+    service.setQuiet(true);
+    ShaderObject* material = newMaterial(service);
+    EXPECT_TRUE(material->initialize(dataDir().c_str()));
+    host::clearFrame(0.0f, 0.0f, 0.0f);
+    EXPECT_TRUE(host::applyLightPreset(view.lights));
+    const host::Camera camera = host::makeCamera(view.perspective, 1.0f, view.direction[0],
+                                                 view.direction[1], view.direction[2]);
+    std::string failure;
+    applyLook(*material, firstLook);
+    EXPECT_TRUE(host::drawWithMaterial(*material, camera, meshOf(0), firstLook.color, gl, failure));
+    applyLook(*material, secondLook);
+    EXPECT_TRUE(
+        host::drawWithMaterial(*material, camera, meshOf(1), secondLook.color, gl, failure));
+    return host::readFramebuffer(kSize, kSize);
+}
+
+// A hundred objects of one material (an assembly's parts, each its own
+// instance with its own colour and factors) in a quad view, two of them
+// alternating in each viewer at each frame, for 300 frames: two programs
+// for all of them, and every picture the one a single object draws.
+TEST(LongSession, AHundredObjectsInFourSharedViewersDrawAsOneObjectDoes) {
+    inChild([] {
+        constexpr int kObjects = 100;
+        constexpr int kViewers = 4;
+        constexpr int kFrames = 300;
+        std::vector<std::unique_ptr<host::OffscreenContext>> contexts;
+        contexts.push_back(newContext(nullptr));
+        for (int v = 1; v < kViewers; ++v) {
+            contexts.push_back(newContext(contexts[0].get()));
+        }
+        ASSERT_TRUE(contexts[0]->makeCurrent());
+        const host::GlFunctions gl = host::loadGlFunctions();
+        host::HostTextureService service;
+        service.setQuiet(true);
+        std::vector<ShaderObject*> objects;
+        for (int i = 0; i < kObjects; ++i) {
+            objects.push_back(newMaterial(service));
+            applyLook(*objects.back(), lookOf(i));
+            ASSERT_TRUE(objects.back()->initialize(dataDir().c_str())) << "object " << i;
+        }
+        EXPECT_EQ(livePrograms(gl).size(), 2u) << "after the initializes";
+        int compared = 0;
+        for (int frame = 0; frame < kFrames; ++frame) {
+            for (int v = 0; v < kViewers; ++v) {
+                const int a = (frame * 7 + v * 29) % kObjects;
+                const int b = (a + 1 + (frame + v) % (kObjects - 1)) % kObjects;
+                ASSERT_TRUE(contexts[v]->makeCurrent());
+                ASSERT_TRUE(
+                    drawTwoParts(*objects[a], lookOf(a), *objects[b], lookOf(b), kViews[v], gl))
+                    << "viewer " << v + 1 << " frame " << frame;
+                if (frame % 60 == 59) {
+                    const image::Rgba8Image picture = host::readFramebuffer(kSize, kSize);
+                    const image::Rgba8Image expected =
+                        twoPartReference(lookOf(a), lookOf(b), kViews[v]);
+                    EXPECT_EQ(differingPixels(picture, expected), 0)
+                        << "viewer " << v + 1 << " frame " << frame << ", objects " << a << " and "
+                        << b;
+                    ++compared;
+                }
+            }
+        }
+        EXPECT_EQ(compared, 20);
+        ASSERT_TRUE(contexts[0]->makeCurrent());
+        EXPECT_EQ(livePrograms(gl).size(), 2u) << "after 300 frames";
+    });
+}
+
+// A copy of the demo data whose four program sources carry one more comment:
+// other sources (other programs), the same pictures.
+class SecondFolder {
+  public:
+    SecondFolder() {
+        char pattern[] = "/tmp/tqs_second_folderXXXXXX";
+        const char* made = mkdtemp(pattern);
+        EXPECT_NE(made, nullptr);
+        root_ = made != nullptr ? made : "";
+        const std::string copy = "cp -R '" + dataDir() + "/.' '" + root_ + "'";
+        EXPECT_EQ(std::system(copy.c_str()), 0);
+        for (const char* file :
+             {"kv_Bump.vert", "kv_Bump.frag", "kv_Bump_ortho.vert", "kv_Bump_ortho.frag"}) {
+            const std::string path = root_ + "/gl2/" + file;
+            FILE* f = std::fopen(path.c_str(), "ab");
+            EXPECT_NE(f, nullptr) << path;
+            if (f != nullptr) {
+                std::fputs("\n// the second folder\n", f);
+                std::fclose(f);
+            }
+        }
+    }
+    ~SecondFolder() {
+        const std::string remove = "rm -rf '" + root_ + "'";
+        if (std::system(remove.c_str()) != 0) {
+            std::fprintf(stderr, "could not remove %s\n", root_.c_str());
+        }
+    }
+    const std::string& root() const { return root_; }
+
+  private:
+    std::string root_;
+};
+
+// Fifty re-applies of the material spread over a quad view, alternating
+// between two folders whose sources differ: every viewer draws right after
+// each, and the programs are those of one viewer's storm (two pairs), not a
+// pair left behind by each re-apply.
+TEST(LongSession, FiftyReappliesInAQuadViewKeepWhatOneViewerKeeps) {
+    SecondFolder second;
+    inChild([&second] {
+        constexpr int kViewers = 4;
+        constexpr int kReapplies = 50;
+        std::vector<std::unique_ptr<host::OffscreenContext>> contexts;
+        contexts.push_back(newContext(nullptr));
+        for (int v = 1; v < kViewers; ++v) {
+            contexts.push_back(newContext(contexts[0].get()));
+        }
+        std::vector<image::Rgba8Image> expected;
+        for (int v = 0; v < kViewers; ++v) {
+            expected.push_back(reference(kViews[v], 2));
+        }
+        ASSERT_TRUE(contexts[0]->makeCurrent());
+        const host::GlFunctions gl = host::loadGlFunctions();
+        host::HostTextureService service;
+        service.setQuiet(true);
+        ShaderObject* material = newMaterial(service);
+        ASSERT_TRUE(material->initialize(dataDir().c_str()));
+        for (int r = 0; r < kReapplies; ++r) {
+            ASSERT_TRUE(contexts[r % kViewers]->makeCurrent());
+            const std::string& folder = r % 2 == 0 ? second.root() : dataDir();
+            ASSERT_TRUE(material->initialize(folder.c_str())) << "re-apply " << r;
+            for (int v = 0; v < kViewers; ++v) {
+                ASSERT_TRUE(contexts[v]->makeCurrent());
+                ASSERT_TRUE(drawView(*material, kViews[v], 2, gl))
+                    << "viewer " << v + 1 << " after re-apply " << r;
+                if (r % 10 == 9) {
+                    EXPECT_EQ(differingPixels(host::readFramebuffer(kSize, kSize), expected[v]), 0)
+                        << "viewer " << v + 1 << " after re-apply " << r;
+                }
+            }
+        }
+        ASSERT_TRUE(contexts[0]->makeCurrent());
+        EXPECT_LE(livePrograms(gl).size(), 4u);
+    });
+}
+
+// Twenty times a viewer that shares nothing is opened, drawn and closed,
+// the main viewer drawing in between: each draws what a single-context host
+// draws.
+TEST(UnsharedViewers, TwentyOpenedDrawnAndClosedEachDrawRight) {
+    inChild([] {
+        std::vector<image::Rgba8Image> expected;
+        for (int k = 0; k < kViewCount; ++k) {
+            expected.push_back(reference(kViews[k], 1));
+        }
+        auto main = newContext(nullptr);
+        ASSERT_TRUE(main->makeCurrent());
+        host::HostTextureService service;
+        service.setQuiet(true);
+        ShaderObject* material = newMaterial(service);
+        ASSERT_TRUE(material->initialize(dataDir().c_str()));
+        for (int n = 0; n < 20; ++n) {
+            {
+                auto viewer = newContext(nullptr);
+                ASSERT_TRUE(viewer->makeCurrent());
+                const host::GlFunctions gl = host::loadGlFunctions();
+                const int k = n % kViewCount;
+                ASSERT_TRUE(drawView(*material, kViews[k], 1, gl)) << "viewer " << n + 1;
+                EXPECT_EQ(differingPixels(host::readFramebuffer(kSize, kSize), expected[k]), 0)
+                    << "viewer " << n + 1;
+            }
+            ASSERT_TRUE(main->makeCurrent());
+            const host::GlFunctions gl = host::loadGlFunctions();
+            ASSERT_TRUE(drawView(*material, kViews[0], 1, gl)) << "main viewer after " << n + 1;
+            EXPECT_EQ(differingPixels(host::readFramebuffer(kSize, kSize), expected[0]), 0)
+                << "main viewer after " << n + 1;
+        }
+    });
+}
+
+// The host's service, refusing the diffuse and the cube maps, counting what
+// it is asked.
+class FailingMapsService final : public TextureService {
+  public:
+    FailingMapsService() { inner_.setQuiet(true); }
+    uint32_t loadTexture2D(const char* path, uint32_t flags, uint32_t* target) override {
+        ++calls;
+        return std::string(path).find("diffusemap") != std::string::npos
+                   ? 0
+                   : inner_.loadTexture2D(path, flags, target);
+    }
+    uint32_t loadTextureCube(const char*, uint32_t, uint32_t*) override {
+        ++calls;
+        return 0;
+    }
+    virtual ~FailingMapsService() = default;
+    int calls = 0;
+
+  private:
+    host::HostTextureService inner_;
+};
+
+// With maps that fail in a quad view, every viewer answers begin the same
+// way (true, the parts drawn without those maps), and the service is not
+// asked again at each begin: at most once more per viewer met.
+TEST(QuadView, AFailingServiceGetsOneAnswerInEveryViewerAndNoStorm) {
+    inChild([] {
+        constexpr int kViewers = 4;
+        std::vector<std::unique_ptr<host::OffscreenContext>> contexts;
+        contexts.push_back(newContext(nullptr));
+        for (int v = 1; v < kViewers; ++v) {
+            contexts.push_back(newContext(contexts[0].get()));
+        }
+        ASSERT_TRUE(contexts[0]->makeCurrent());
+        const host::GlFunctions gl = host::loadGlFunctions();
+        FailingMapsService service;
+        ShaderObject* material = newMaterial(service);
+        EXPECT_FALSE(material->initialize(dataDir().c_str()));
+        const int perAttempt = service.calls;
+        ASSERT_GT(perAttempt, 0);
+        for (int frame = 0; frame < 20; ++frame) {
+            for (int v = 0; v < kViewers; ++v) {
+                ASSERT_TRUE(contexts[v]->makeCurrent());
+                EXPECT_TRUE(drawView(*material, kViews[v], 2, gl))
+                    << "viewer " << v + 1 << " frame " << frame;
+            }
+        }
+        EXPECT_LE(service.calls, perAttempt * kViewers) << "asked again at begins";
+    });
+}
+
+// Three objects of one material in two shared viewers; the second
+// initializes again with a folder whose sources differ: it gets programs of
+// its own, the other two keep the shared ones, and every picture stays the
+// single-object one (the sources differ by a comment only).
+TEST(LongSession, AnObjectGivenOtherSourcesGetsItsOwnProgramsAndTheOthersKeepTheirs) {
+    SecondFolder second;
+    inChild([&second] {
+        std::vector<std::unique_ptr<host::OffscreenContext>> contexts;
+        contexts.push_back(newContext(nullptr));
+        contexts.push_back(newContext(contexts[0].get()));
+        const image::Rgba8Image expected[2] = {reference(kViews[0], 1), reference(kViews[1], 1)};
+        ASSERT_TRUE(contexts[0]->makeCurrent());
+        const host::GlFunctions gl = host::loadGlFunctions();
+        host::HostTextureService service;
+        service.setQuiet(true);
+        ShaderObject* objects[3];
+        for (ShaderObject*& o : objects) {
+            o = newMaterial(service);
+            ASSERT_TRUE(o->initialize(dataDir().c_str()));
+        }
+        static const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        auto programOf = [](ShaderObject& o) {
+            if (!o.begin(0xFFFFFF, identity, identity, 0, 1, nullptr, 0)) {
+                return 0u;
+            }
+            const GLuint program = currentProgram();
+            o.end();
+            return program;
+        };
+        const GLuint shared = programOf(*objects[0]);
+        ASSERT_NE(shared, 0u);
+        ASSERT_TRUE(contexts[1]->makeCurrent());
+        ASSERT_TRUE(objects[1]->initialize(second.root().c_str()));
+        for (int v = 0; v < 2; ++v) {
+            ASSERT_TRUE(contexts[v]->makeCurrent());
+            EXPECT_EQ(programOf(*objects[0]), shared) << "viewer " << v + 1;
+            EXPECT_EQ(programOf(*objects[2]), shared) << "viewer " << v + 1;
+            const GLuint own = programOf(*objects[1]);
+            EXPECT_NE(own, 0u);
+            EXPECT_NE(own, shared) << "viewer " << v + 1;
+            for (ShaderObject* o : objects) {
+                ASSERT_TRUE(drawView(*o, kViews[v], 1, gl));
+                EXPECT_EQ(differingPixels(host::readFramebuffer(kSize, kSize), expected[v]), 0)
+                    << "viewer " << v + 1;
+            }
+        }
+        ASSERT_TRUE(contexts[0]->makeCurrent());
+        EXPECT_EQ(livePrograms(gl).size(), 4u) << "the shared pair and the second object's";
+    });
+}
+
+// A service that, in its first load for one object, initializes another
+// object of the material (a host reloading a material from inside its
+// texture callback).
+class CrossReenteringService final : public TextureService {
+  public:
+    uint32_t loadTexture2D(const char* path, uint32_t flags, uint32_t* target) override {
+        if (other != nullptr && calls++ == 0) {
+            answer = other->initialize(dataDir().c_str());
+        }
+        return inner.loadTexture2D(path, flags, target);
+    }
+    uint32_t loadTextureCube(const char* path, uint32_t flags, uint32_t* target) override {
+        return inner.loadTextureCube(path, flags, target);
+    }
+    virtual ~CrossReenteringService() = default;
+
+    host::HostTextureService inner;
+    ShaderObject* other = nullptr;
+    int calls = 0;
+    bool answer = false;
+};
+
+TEST(ThreeViewers, AnotherObjectsInitializeFromInsideALoadChangesNothing) {
+    inChild([] {
+        auto a = newContext(nullptr);
+        auto b = newContext(a.get());
+        auto c = newContext(a.get());
+        ASSERT_TRUE(a && b && c);
+        host::OffscreenContext* viewers[3] = {a.get(), b.get(), c.get()};
+        std::vector<image::Rgba8Image> expected;
+        for (int v = 0; v < 3; ++v) {
+            expected.push_back(reference(kViews[v], 2));
+        }
+        a->makeCurrent();
+        const host::GlFunctions gl = host::loadGlFunctions();
+        CrossReenteringService service;
+        service.inner.setQuiet(true);
+        host::HostTextureService plain;
+        plain.setQuiet(true);
+        ShaderObject* first = newMaterial(service);
+        ShaderObject* second = newMaterial(plain);
+        service.other = second;
+        ASSERT_TRUE(first->initialize(dataDir().c_str()));
+        EXPECT_TRUE(service.answer) << "the other object's initialize";
+        for (int v = 0; v < 3; ++v) {
+            ASSERT_TRUE(viewers[v]->makeCurrent());
+            for (ShaderObject* o : {first, second}) {
+                ASSERT_TRUE(drawView(*o, kViews[v], 2, gl)) << "viewer " << v + 1;
+                EXPECT_EQ(differingPixels(host::readFramebuffer(kSize, kSize), expected[v]), 0)
+                    << "viewer " << v + 1;
+            }
+        }
+        a->makeCurrent();
+        EXPECT_EQ(livePrograms(gl).size(), 2u);
     });
 }
 

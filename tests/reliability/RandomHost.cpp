@@ -84,20 +84,13 @@ void destroy(const HostObject& o) {
     }
 }
 
-// The programs one GLSL object knows of: its sets' and those waiting to be
-// deleted in the context they were linked in (not those it forgot).
+// The programs one GLSL object uses: its sets'.
 int heldPrograms(const GlslShaderObject& glsl) {
-    int held = glsl.pendingDeletions.size();
-    for (int s = 0; s < kProgramSetCount; ++s) {
-        held += glsl.sets[s].programs[0].program != 0 ? 1 : 0;
-        held += glsl.sets[s].programs[1].program != 0 ? 1 : 0;
-    }
-    return held;
+    return glsl.owner.programsHeld();
 }
 
-// Two per set (a set releases its pair before it is built again) and the
-// bounded list of pending deletions.
-constexpr int kMaxProgramsPerGlslObject = 2 * kProgramSetCount + PendingDeletions::kCapacity;
+// Two per set (a set gives its pair back before it is built again).
+constexpr int kMaxProgramsPerGlslObject = 2 * kProgramSetCount;
 
 const char* backendName(Backend b) {
     return b == Backend::Cg ? "Cg" : "GLSL";
@@ -214,17 +207,12 @@ int RandomHost::objectCount(Backend backend) const {
     return n;
 }
 
+// The programs the GLSL objects share: used, idle (kept for taking again),
+// waiting to be deleted in their own context, and forgotten on purpose.
 int RandomHost::programsHeldByGlslObjects() const {
-    int held = 0;
-    for (const HostObject& o : objects_) {
-        if (o.backend != Backend::Glsl) {
-            continue;
-        }
-        const auto* glsl = static_cast<const GlslTexEnvShader*>(o.object);
-        // The ones it forgot on purpose stay alive too.
-        held += heldPrograms(*glsl) + static_cast<int>(glsl->forgottenPrograms);
-    }
-    return held;
+    const GlslShareGroupOwner::Registry& registry = GlslShareGroupOwner::registry();
+    return registry.usedCount() + registry.idleCount() + registry.pendingCount() +
+           static_cast<int>(registry.forgotten());
 }
 
 void RandomHost::noteAnswer(int operation, bool answer) {
@@ -245,6 +233,9 @@ void RandomHost::note(std::string line) {
 }
 
 void RandomHost::setUpDriver() {
+    // The programs of an earlier run went with its fake driver; no object
+    // of this run exists yet.
+    GlslShareGroupOwner::registry().forgetAll();
     fakegl::reset();
     fakegl::resetGlslEntryPoints();
     cgstandin::reset();
@@ -459,8 +450,9 @@ std::string RandomHost::checkAfterStep(const HostObject* target, const std::stri
     if (state().activeTexture != GL_TEXTURE0) {
         return "the active texture unit was left changed" + where;
     }
-    // Every program alive in the driver is one that some object still
-    // knows of (nothing leaks), and no object holds more than it can.
+    // Every program alive in the driver is one that the objects' registry
+    // still knows of (nothing leaks), and no object holds more than it can;
+    // the registry keeps a bounded number that no object uses.
     const int live = fakegl::liveProgramCount();
     const int held = programsHeldByGlslObjects();
     if (live != held) {
@@ -470,7 +462,14 @@ std::string RandomHost::checkAfterStep(const HostObject* target, const std::stri
     for (const HostObject& o : objects_) {
         if (o.backend == Backend::Glsl && heldPrograms(*static_cast<const GlslTexEnvShader*>(
                                               o.object)) > kMaxProgramsPerGlslObject) {
-            return "a GLSL object holds more programs than its sets and pending list" + where;
+            return "a GLSL object holds more programs than its sets" + where;
+        }
+    }
+    {
+        const GlslShareGroupOwner::Registry& registry = GlslShareGroupOwner::registry();
+        if (registry.idleCount() > GlslShareGroupOwner::Registry::kIdleCapacity ||
+            registry.pendingCount() > GlslShareGroupOwner::kPendingCapacity) {
+            return "the registry keeps more unused programs than its bounds" + where;
         }
     }
     const int cgObjects = objectCount(Backend::Cg);

@@ -18,22 +18,25 @@
 
 #include <cstdint>
 
-#include "glcaps/GlHeaders.h"
 #include "platform/WindowSystem.h"
 
+namespace common {
+
+// Program: the back end's name of a program object.
+template <typename Program>
 class PendingDeletions {
   public:
     static constexpr int kCapacity = 8;
 
     struct Item {
-        GLhandleARB program;
+        Program program;
         // The build whose ownership marker the program must still show.
         uint32_t build;
         platform::ContextHandle context;
     };
 
     // False when the list is full: the name is forgotten.
-    bool add(GLhandleARB program, uint32_t build, platform::ContextHandle context) {
+    bool add(Program program, uint32_t build, platform::ContextHandle context) {
         if (count_ == kCapacity) {
             return false;
         }
@@ -67,3 +70,5 @@ class PendingDeletions {
     Item items_[kCapacity] = {};
     int count_ = 0;
 };
+
+}  // namespace common
