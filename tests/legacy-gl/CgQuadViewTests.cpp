@@ -3,8 +3,9 @@
 // its own under ctest): a quad view of one perspective and three
 // orthographic viewers sharing objects, a broken program file of either
 // projection, and the life cycle across projections. This program counts
-// what the plug-in asks of the runtime by defining cgCreateProgram,
-// cgCreateProgramFromFile, cgGLLoadProgram and cgDestroyProgram itself (it
+// what the plug-in asks of the runtime by defining cgCreateContext,
+// cgCreateProgram, cgCreateProgramFromFile, cgGLLoadProgram and
+// cgDestroyProgram itself (it
 // exports them, so the dlopen'ed plug-in binds to them) and passing each call
 // on to libCg/libCgGL.
 #include <dlfcn.h>
@@ -39,6 +40,7 @@ int createCalls = 0;      // every cgCreateProgram* call: a compile
 int programsCreated = 0;  // the calls that gave a program
 int programsLoaded = 0;
 int programsDestroyed = 0;
+int contextsCreated = 0;
 
 void* runtimeSymbol(const char* library, const char* name) {
     void* handle = dlopen(library, RTLD_NOW | RTLD_NOLOAD);
@@ -55,6 +57,13 @@ void* runtimeSymbol(const char* library, const char* name) {
 // The runtime's C interface with its handles as pointers and its
 // enumerations as ints, as <Cg/cg.h> declares them.
 extern "C" {
+
+void* cgCreateContext() {
+    static auto real =
+        reinterpret_cast<decltype(&cgCreateContext)>(runtimeSymbol("libCg.so", "cgCreateContext"));
+    ++contextsCreated;
+    return real();
+}
 
 void* cgCreateProgram(void* context, int type, const char* source, int profile, const char* entry,
                       const char** args) {
@@ -235,16 +244,18 @@ TEST_F(CgViewers, MixedQuadViewCompilesNothingAfterInitializeAndDrawsEachViewRig
     }
 }
 
-// The object's programs: four, each created and loaded once, none destroyed
-// while the host draws; its one Cg context stays through a second
-// initialize (which releases the four it replaces).
+// The object's programs: four, each created and loaded once; its one Cg
+// context stays through a second initialize, which releases the four it
+// replaces.
 TEST_F(CgViewers, InitializeCreatesFourProgramsAndASecondOneReplacesThem) {
     ShaderObject* cg = newCg(service);
     ASSERT_NE(cg, nullptr);
     const int created = programsCreated;
     const int loaded = programsLoaded;
     const int destroyed = programsDestroyed;
+    const int contexts = contextsCreated;
     ASSERT_TRUE(cg->initialize(dataDir().c_str()));
+    EXPECT_EQ(contextsCreated - contexts, 1);
     EXPECT_EQ(programsCreated - created, 4);
     EXPECT_EQ(programsLoaded - loaded, 4);
     EXPECT_EQ(programsDestroyed - destroyed, 0);
@@ -252,6 +263,7 @@ TEST_F(CgViewers, InitializeCreatesFourProgramsAndASecondOneReplacesThem) {
     EXPECT_EQ(programsCreated - created, 8);
     EXPECT_EQ(programsLoaded - loaded, 8);
     EXPECT_EQ(programsDestroyed - destroyed, 4);
+    EXPECT_EQ(contextsCreated - contexts, 1);  // the object's one Cg context, kept
 }
 
 // The plug-in's standard output around fn.
