@@ -45,11 +45,16 @@ bool CgShaderObject::begin(uint32_t color, const float* /*auxMatrix*/, const flo
 
     if (setPerspective(&perspective)) {
         selectProgramPaths();
-        initialize(nullptr);
+        if (hasBothPairs()) {
+            exchangePairs();
+        } else {
+            // After invalidate: both pairs again from the stored paths.
+            initialize(nullptr);
+        }
     }
     // A recompile that failed (or met a failed allocation) left no pair:
-    // nothing to bind, and the host's state stays as it was. The compiler's
-    // error is still printed.
+    // nothing to bind, and the host's state stays as it was; initialize
+    // printed the compiler's error.
     if (!hasProgramPair()) {
         reportCgError();
         return false;

@@ -65,6 +65,49 @@ bool CgShaderObject::initialize(const char* directory) {
     return guardInitialize([&] { return initializeSteps(directory); });
 }
 
+namespace {
+
+void lookUpVertexParameters(CgProgramPair& pair) {
+    pair.worldViewProj = firstNamedParameter(pair.vertex, {"WorldViewProj", "ModelViewProj"});
+    pair.world = cgGetNamedParameter(pair.vertex, "World");
+    pair.worldIT = cgGetNamedParameter(pair.vertex, "WorldIT");
+    pair.doubleSided = cgGetNamedParameter(pair.vertex, "doubleSided");
+}
+
+void lookUpFragmentParameters(CgProgramPair& pair) {
+    pair.diffuseMap = firstNamedParameter(pair.fragment, {"DiffuseMap", "DiffMap", "ColorMap"});
+    pair.normalMap = firstNamedParameter(pair.fragment, {"NormalMap", "TanNormalMap"});
+    pair.environmentMap = cgGetNamedParameter(pair.fragment, "EnvironmentMap");
+    pair.transparency = cgGetNamedParameter(pair.fragment, "Transparency");
+}
+
+}  // namespace
+
+void CgShaderObject::exchangePairs() {
+    CgProgramPair selected;
+    selected.vertex = vertexProgram;
+    selected.fragment = fragmentProgram;
+    selected.worldViewProj = worldViewProjParam;
+    selected.world = worldParam;
+    selected.worldIT = worldITParam;
+    selected.doubleSided = doubleSidedParam;
+    selected.diffuseMap = diffuseMapParam;
+    selected.normalMap = normalMapParam;
+    selected.environmentMap = environmentMapParam;
+    selected.transparency = transparencyParam;
+    vertexProgram = otherPair.vertex;
+    fragmentProgram = otherPair.fragment;
+    worldViewProjParam = otherPair.worldViewProj;
+    worldParam = otherPair.world;
+    worldITParam = otherPair.worldIT;
+    doubleSidedParam = otherPair.doubleSided;
+    diffuseMapParam = otherPair.diffuseMap;
+    normalMapParam = otherPair.normalMap;
+    environmentMapParam = otherPair.environmentMap;
+    transparencyParam = otherPair.transparency;
+    otherPair = selected;
+}
+
 bool CgShaderObject::initializeSteps(const char* directory) {
     // The recompile of a begin (no directory) after an abandoned initialize
     // would read paths that are half rewritten.
@@ -78,9 +121,9 @@ bool CgShaderObject::initializeSteps(const char* directory) {
         shaderDir = common::joinPath(directory, "cg");
         selectProgramPaths();
         // Initializing again (another directory, another viewer) compiles
-        // in the context the object already has, after releasing the pair it
-        // held: a new context and overwritten programs would leak with every
-        // call.
+        // in the context the object already has, after releasing the pairs
+        // it held: a new context and overwritten programs would leak with
+        // every call.
         invalidate();
         if (cgContext == nullptr) {
             cgContext = cgCreateContext();
@@ -90,21 +133,28 @@ bool CgShaderObject::initializeSteps(const char* directory) {
         invalidate();
     }
 
-    vertexProgram = compileProgram(cgContext, vertexPath, vertexProfile);
-    if (vertexProgram == nullptr) {
-        reportGlError();
-        return false;
-    }
-    cgGLLoadProgram(vertexProgram);
-    worldViewProjParam = firstNamedParameter(vertexProgram, {"WorldViewProj", "ModelViewProj"});
-    worldParam = cgGetNamedParameter(vertexProgram, "World");
-    worldITParam = cgGetNamedParameter(vertexProgram, "WorldIT");
-    doubleSidedParam = cgGetNamedParameter(vertexProgram, "doubleSided");
-
-    fragmentProgram = compileProgram(cgContext, fragmentPath, fragmentProfile);
-    if (fragmentProgram == nullptr) {
-        reportGlError();
-        return false;
+    // Both projections' pairs, the selected one first. Any program that
+    // does not compile fails the whole initialize: a host that draws the
+    // other projection later would otherwise find out only then.
+    const bool perspective = perspectiveFlag != 0;
+    const std::string otherVertexPath =
+        common::joinPath(shaderDir, perspective ? orthoVertexFile : vertexFile);
+    const std::string otherFragmentPath =
+        common::joinPath(shaderDir, perspective ? orthoFragmentFile : fragmentFile);
+    CgProgramPair pairs[2];
+    const std::string* paths[2][2] = {{&vertexPath, &fragmentPath},
+                                      {&otherVertexPath, &otherFragmentPath}};
+    for (int i = 0; i < 2; ++i) {
+        pairs[i].vertex = compileProgram(cgContext, *paths[i][0], vertexProfile);
+        if (pairs[i].vertex == nullptr) {
+            return failInitialize(pairs, *paths[i][0]);
+        }
+        cgGLLoadProgram(pairs[i].vertex);
+        lookUpVertexParameters(pairs[i]);
+        pairs[i].fragment = compileProgram(cgContext, *paths[i][1], fragmentProfile);
+        if (pairs[i].fragment == nullptr) {
+            return failInitialize(pairs, *paths[i][1]);
+        }
     }
 
     diffuseTexture =
@@ -114,11 +164,15 @@ bool CgShaderObject::initializeSteps(const char* directory) {
     environmentTexture =
         loadServiceTexture(textureService, common::joinPath(textureDir, "CubeMap.dds"), true);
 
-    cgGLLoadProgram(fragmentProgram);
-    diffuseMapParam = firstNamedParameter(fragmentProgram, {"DiffuseMap", "DiffMap", "ColorMap"});
-    normalMapParam = firstNamedParameter(fragmentProgram, {"NormalMap", "TanNormalMap"});
-    environmentMapParam = cgGetNamedParameter(fragmentProgram, "EnvironmentMap");
-    transparencyParam = cgGetNamedParameter(fragmentProgram, "Transparency");
+    for (CgProgramPair& pair : pairs) {
+        cgGLLoadProgram(pair.fragment);
+        lookUpFragmentParameters(pair);
+    }
+    // The selected pair into the members (which invalidate emptied), the
+    // other one kept beside it.
+    otherPair = pairs[0];
+    exchangePairs();
+    otherPair = pairs[1];
 
     if (directory != nullptr) {
         initializeAbandoned = false;
@@ -126,4 +180,20 @@ bool CgShaderObject::initializeSteps(const char* directory) {
     }
     reportGlError();
     return true;
+}
+
+// A program of either pair did not compile: the runtime's message with the
+// file, and none of the four programs kept.
+bool CgShaderObject::failInitialize(CgProgramPair (&pairs)[2], const std::string& path) {
+    printCgProgramError(cgContext, path);
+    reportGlError();
+    for (CgProgramPair& pair : pairs) {
+        for (CGprogram program : {pair.vertex, pair.fragment}) {
+            if (program != nullptr) {
+                cgDestroyProgram(program);
+            }
+        }
+    }
+    invalidate();
+    return false;
 }

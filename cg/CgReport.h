@@ -3,6 +3,8 @@
 // ten); the printing is not.
 #pragma once
 
+#include <string>
+
 #include "cg/CgApi.h"
 #include "glcaps/GlHeaders.h"
 
@@ -24,3 +26,9 @@ inline bool reportCgError() {
     const CGerror code = cgGetError();
     return code == CG_NO_ERROR || printCgError(code);
 }
+
+// After a program of `path` failed to compile: the pending Cg error as
+// "ERROR: Cg: <text>", then the path (when there is one) and the runtime's listing (the
+// compiler's messages) when it gives one. Nothing when no error is pending
+// (a path refused before the runtime was asked).
+void printCgProgramError(CGcontext context, const std::string& path);

@@ -108,12 +108,13 @@ void CgShaderObject::setDefaultShininess(float value) {
 }
 
 void CgShaderObject::invalidate() {
-    if (vertexProgram != nullptr) {
-        cgDestroyProgram(vertexProgram);
+    for (CGprogram program :
+         {vertexProgram, fragmentProgram, otherPair.vertex, otherPair.fragment}) {
+        if (program != nullptr) {
+            cgDestroyProgram(program);
+        }
     }
-    if (fragmentProgram != nullptr) {
-        cgDestroyProgram(fragmentProgram);
-    }
+    otherPair = CgProgramPair();
     vertexProgram = nullptr;
     fragmentProgram = nullptr;
     worldViewProjParam = nullptr;

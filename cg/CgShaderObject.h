@@ -10,6 +10,20 @@
 #include "cg/CgApi.h"
 #include "plugin/ShaderObject.h"
 
+// The programs and base parameter handles of one projection's pair.
+struct CgProgramPair {
+    CGprogram vertex = nullptr;
+    CGprogram fragment = nullptr;
+    CGparameter worldViewProj = nullptr;
+    CGparameter world = nullptr;
+    CGparameter worldIT = nullptr;
+    CGparameter doubleSided = nullptr;
+    CGparameter diffuseMap = nullptr;
+    CGparameter normalMap = nullptr;
+    CGparameter environmentMap = nullptr;
+    CGparameter transparency = nullptr;
+};
+
 class CgShaderObject : public ShaderObject {
   public:
     bool isSupported() override;
@@ -51,6 +65,17 @@ class CgShaderObject : public ShaderObject {
     // Points vertexPath and fragmentPath at the pair that perspectiveFlag selects.
     void selectProgramPaths();
 
+    // The pair of the projection perspectiveFlag does not select; the
+    // members below hold the selected one. initialize compiles and loads
+    // both, so a change of projection only exchanges them (no compile, no
+    // lookup, no map).
+    CgProgramPair otherPair;
+    // Swaps the selected pair's members with otherPair.
+    void exchangePairs();
+    bool hasBothPairs() const {
+        return hasProgramPair() && otherPair.vertex != nullptr && otherPair.fragment != nullptr;
+    }
+
     // Runs an initialize body; a failed allocation inside it drops the
     // programs and gives false instead of an exception.
     template <typename Body>
@@ -63,6 +88,9 @@ class CgShaderObject : public ShaderObject {
         }
     }
     void abandonInitialize() noexcept;
+    // A program of either pair did not compile: prints the runtime's message
+    // with the file's path, destroys the four programs, answers false.
+    bool failInitialize(CgProgramPair (&pairs)[2], const std::string& path);
     // The steps of CgShaderObject's initialize, inside the caller's guard.
     bool initializeSteps(const char* directory);
     // An allocation failed inside initialize: the paths may be half

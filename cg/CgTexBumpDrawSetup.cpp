@@ -25,12 +25,13 @@ bool CgTexBumpShader::begin(uint32_t color, const float* auxMatrix, const float*
     if (colorSumEnabled) {
         glEnable(GL_COLOR_SUM);
     }
+    const PairParameters& p = params();
     cgGLSetStateMatrixParameter(worldViewProjParam, CG_GL_MODELVIEW_PROJECTION_MATRIX,
                                 CG_GL_MATRIX_IDENTITY);
     cgGLSetStateMatrixParameter(worldITParam, CG_GL_MODELVIEW_MATRIX,
                                 CG_GL_MATRIX_INVERSE_TRANSPOSE);
     cgGLSetStateMatrixParameter(worldParam, CG_GL_MODELVIEW_MATRIX, CG_GL_MATRIX_IDENTITY);
-    cgGLSetParameter3fv(eyeDirParam, eyeDirection);
+    cgGLSetParameter3fv(p.eyeDirParam, eyeDirection);
     uploadLights();
     uploadMaterial();
 
@@ -49,6 +50,7 @@ bool CgTexBumpShader::begin(uint32_t color, const float* auxMatrix, const float*
 }
 
 void CgTexBumpShader::uploadLights() {
+    const PairParameters& p = params();
     float lightType[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     float position[kLights][4] = {};
     float specularColor[kLights][4] = {};
@@ -72,35 +74,36 @@ void CgTexBumpShader::uploadLights() {
     }
 
     for (int i = 0; i < kLights; ++i) {
-        if (lightDirParams[i] != nullptr) {
+        if (p.lightDirParams[i] != nullptr) {
             // Programs that know the light type take a point light's position;
             // all others get the normalised direction.
-            if (lightType[i] == 1.0f && lightTypeParam != nullptr) {
-                cgGLSetParameter4fv(lightDirParams[i], position[i]);
+            if (lightType[i] == 1.0f && p.lightTypeParam != nullptr) {
+                cgGLSetParameter4fv(p.lightDirParams[i], position[i]);
             } else {
-                cgGLSetParameter4f(lightDirParams[i], lightVectors[i][0], lightVectors[i][1],
+                cgGLSetParameter4f(p.lightDirParams[i], lightVectors[i][0], lightVectors[i][1],
                                    lightVectors[i][2], position[i][3]);
             }
         }
-        if (lightColorParams[i] != nullptr) {
-            cgGLSetParameter4fv(lightColorParams[i], lightDiffuse[i]);
+        if (p.lightColorParams[i] != nullptr) {
+            cgGLSetParameter4fv(p.lightColorParams[i], lightDiffuse[i]);
         }
-        if (lightSpecParams[i] != nullptr) {
-            cgGLSetParameter4fv(lightSpecParams[i], specularColor[i]);
+        if (p.lightSpecParams[i] != nullptr) {
+            cgGLSetParameter4fv(p.lightSpecParams[i], specularColor[i]);
         }
     }
-    if (lightTypeParam != nullptr) {
-        cgGLSetParameter4fv(lightTypeParam, lightType);
+    if (p.lightTypeParam != nullptr) {
+        cgGLSetParameter4fv(p.lightTypeParam, lightType);
     }
 }
 
 void CgTexBumpShader::uploadMaterial() {
+    const PairParameters& p = params();
     float k = 1.0f;
     if (useMaterialSpecular) {
-        cgGLSetParameter4f(specularScaleParam, specular, specular, specular, specular);
+        cgGLSetParameter4f(p.specularScaleParam, specular, specular, specular, specular);
         k = diffuseFactor;
     } else {
-        cgGLSetParameter1f(specularScaleParam, 0.0f);
+        cgGLSetParameter1f(p.specularScaleParam, 0.0f);
     }
 
     const float* c = materialColor;
@@ -108,16 +111,16 @@ void CgTexBumpShader::uploadMaterial() {
         useMaterialLighting ? k * c[0] : k, useMaterialLighting ? k * c[1] : k,
         useMaterialLighting ? k * c[2] : k, useMaterialLighting ? c[3] : 1.0f};
 
-    if (ambientLightParam != nullptr) {
+    if (p.ambientLightParam != nullptr) {
         float ambient[4] = {ambientSum[0], ambientSum[1], ambientSum[2], 1.0f};
         if (useMaterialLighting) {
             for (int ch = 0; ch < 3; ++ch) {
                 ambient[ch] = (ambientSum[ch] * ambientFactor + ambientOffset) * c[ch];
             }
         }
-        cgGLSetParameter4fv(ambientLightParam, ambient);
+        cgGLSetParameter4fv(p.ambientLightParam, ambient);
     }
-    cgGLSetParameter4fv(diffuseMaterialParam, diffuse);
+    cgGLSetParameter4fv(p.diffuseMaterialParam, diffuse);
 }
 
 bool CgTexBumpShader::end() {

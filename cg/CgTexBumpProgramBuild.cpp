@@ -46,7 +46,13 @@ bool CgTexBumpShader::initializeSteps(const char* directory) {
     if (!CgShaderObject::initializeSteps(directory)) {
         return false;
     }
-    lookUpParameters();
+    // Each pair's handles, the other pair's with it exchanged into the
+    // members for the moment.
+    const int selected = perspectiveFlag != 0 ? 1 : 0;
+    lookUpParameters(pairParams[selected]);
+    exchangePairs();
+    lookUpParameters(pairParams[1 - selected]);
+    exchangePairs();
     if (!loadTextures()) {
         return false;
     }
@@ -55,14 +61,14 @@ bool CgTexBumpShader::initializeSteps(const char* directory) {
     return true;
 }
 
-void CgTexBumpShader::lookUpParameters() {
-    eyeDirParam = cgGetNamedParameter(vertexProgram, "EyeDir");
+void CgTexBumpShader::lookUpParameters(PairParameters& p) {
+    p.eyeDirParam = cgGetNamedParameter(vertexProgram, "EyeDir");
     if (diffuseMapEnabled) {
         diffuseMapParam = cgGetNamedParameter(fragmentProgram, "DiffuseMap");
     }
     normalMapParam = cgGetNamedParameter(fragmentProgram, "NormalMap");
     environmentMapParam = cgGetNamedParameter(fragmentProgram, "IlluminationMap");
-    specularScaleParam = cgGetNamedParameter(fragmentProgram, "SpecularScale");
+    p.specularScaleParam = cgGetNamedParameter(fragmentProgram, "SpecularScale");
 
     // Which program declares each light parameter is fixed by the shipped
     // program pair.
@@ -79,13 +85,13 @@ void CgTexBumpShader::lookUpParameters() {
         {"LightDir3", "LightColor3", vertexProgram, "LightSpec3", vertexProgram},
     };
     for (int i = 0; i < kLights; ++i) {
-        lightDirParams[i] = cgGetNamedParameter(vertexProgram, names[i].dir);
-        lightColorParams[i] = cgGetNamedParameter(names[i].colorProgram, names[i].color);
-        lightSpecParams[i] = cgGetNamedParameter(names[i].specProgram, names[i].spec);
+        p.lightDirParams[i] = cgGetNamedParameter(vertexProgram, names[i].dir);
+        p.lightColorParams[i] = cgGetNamedParameter(names[i].colorProgram, names[i].color);
+        p.lightSpecParams[i] = cgGetNamedParameter(names[i].specProgram, names[i].spec);
     }
-    lightTypeParam = cgGetNamedParameter(vertexProgram, "LightType");
-    diffuseMaterialParam = cgGetNamedParameter(fragmentProgram, "DiffuseMaterial");
-    ambientLightParam = cgGetNamedParameter(fragmentProgram, "AmbientLight");
+    p.lightTypeParam = cgGetNamedParameter(vertexProgram, "LightType");
+    p.diffuseMaterialParam = cgGetNamedParameter(fragmentProgram, "DiffuseMaterial");
+    p.ambientLightParam = cgGetNamedParameter(fragmentProgram, "AmbientLight");
 }
 
 // The texture parameters go to whatever is bound to GL_TEXTURE_2D, which is

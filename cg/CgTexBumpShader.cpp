@@ -3,31 +3,15 @@
 
 // "DIWoodBeech" is the shader name the host reads in place (shaderName).
 CgTexBumpShader::CgTexBumpShader(uint32_t hostArgument)
-    : CgMaterialShader(hostArgument, "DIWoodBeech"),
-      hostFlagCValue(true),
-      eyeDirParam(nullptr),
-      lightDirParams{},
-      lightColorParams{},
-      lightSpecParams{},
-      lightTypeParam(nullptr),
-      diffuseMaterialParam(nullptr),
-      specularScaleParam(nullptr),
-      ambientLightParam(nullptr) {
+    : CgMaterialShader(hostArgument, "DIWoodBeech"), hostFlagCValue(true) {
     hostScalarValue = 0.2f;
 }
 
 void CgTexBumpShader::invalidate() {
     CgShaderObject::invalidate();
-    eyeDirParam = nullptr;
-    for (int i = 0; i < kLights; ++i) {
-        lightDirParams[i] = nullptr;
-        lightColorParams[i] = nullptr;
-        lightSpecParams[i] = nullptr;
+    for (PairParameters& pair : pairParams) {
+        pair = PairParameters();
     }
-    lightTypeParam = nullptr;
-    diffuseMaterialParam = nullptr;
-    specularScaleParam = nullptr;
-    ambientLightParam = nullptr;
 }
 
 bool CgTexBumpShader::hostFlagA() {

@@ -34,17 +34,27 @@ class CgTexBumpShader final : public CgMaterialShader {
     // initialize's steps, inside the base's allocation guard.
     bool initializeSteps(const char* directory);
 
-    void lookUpParameters();
     bool loadTextures();
     void uploadLights();
     void uploadMaterial();
 
-    CGparameter eyeDirParam;
-    CGparameter lightDirParams[kLights];
-    CGparameter lightColorParams[kLights];
-    CGparameter lightSpecParams[kLights];
-    CGparameter lightTypeParam;
-    CGparameter diffuseMaterialParam;
-    CGparameter specularScaleParam;
-    CGparameter ambientLightParam;
+    // This class's handles of one projection's pair; pairParams[1] holds
+    // the perspective pair's, pairParams[0] the orthographic pair's, both
+    // looked up by initialize.
+    struct PairParameters {
+        CGparameter eyeDirParam = nullptr;
+        CGparameter lightDirParams[kLights] = {};
+        CGparameter lightColorParams[kLights] = {};
+        CGparameter lightSpecParams[kLights] = {};
+        CGparameter lightTypeParam = nullptr;
+        CGparameter diffuseMaterialParam = nullptr;
+        CGparameter specularScaleParam = nullptr;
+        CGparameter ambientLightParam = nullptr;
+    };
+    PairParameters pairParams[2];
+    // The handles of the pair perspectiveFlag selects.
+    const PairParameters& params() const { return pairParams[perspectiveFlag != 0 ? 1 : 0]; }
+    // The handles of the pair in the base's members: this class's into p,
+    // the base's texture handles into the members.
+    void lookUpParameters(PairParameters& p);
 };

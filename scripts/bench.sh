@@ -31,7 +31,8 @@ repetitions=${REPETITIONS:-5}
 lp_threads=${LP_NUM_THREADS:-4}
 targets=(tqs_bench_fake tqs_bench_pairs tqs_bench_mesa tqs_bench_mesa_pairs tqs_bench_first_initialize tqs-preview
          tqs_bench_quad_view tqs_bench_many_objects tqs_mesa_delete_defect tqs_bench_cg_pairs
-         tqs_bench_combiner_draws legacy_gl tqs_bench_obj_load)
+         tqs_bench_combiner_draws legacy_gl tqs_bench_obj_load tqs_bench_cg_quad_view
+         tqs_legacy_gl_nv_delete_table)
 
 # Google Benchmark, Mesa and valgrind, when missing.
 scripts/install-deps.sh native
@@ -562,6 +563,93 @@ echo "== the driver: programs deleted while another context of the group is curr
                 (line == "") ? "not measured" : line
         }' "$out/delete-defect.md"
 } | publish
+
+
+# --- the Cg back end's quad view, through the legacy-GL layer ------------------------
+# One perspective and three orthographic viewers sharing objects next to the
+# same four views all in perspective, each layout in a child process, in one
+# run; then the same run with the plug-in of CG_BASELINE_COMMIT (default
+# 7f998fc, one pair compiled at a time), built once into the results folder.
+cg_quad_frames=${CG_QUAD_FRAMES:-300}
+cg_quad_repetitions=${CG_QUAD_REPETITIONS:-3}
+cg_baseline_commit=${CG_BASELINE_COMMIT:-7f998fc}
+cg_baseline=$out/cg-baseline-$cg_baseline_commit
+cg_baseline_plugin=$cg_baseline/build/plugin/module/libtqs_PlasticMT11040u.so
+if [ -x "$bin/tqs_bench_cg_quad_view" ]; then
+    if [ ! -f "$cg_baseline_plugin" ]; then
+        echo "== building the plug-in of $cg_baseline_commit for the Cg quad view" >&2
+        rm -rf "$cg_baseline"
+        mkdir -p "$cg_baseline/src"
+        git archive "$cg_baseline_commit" | tar -x -C "$cg_baseline/src"
+        { cmake -S "$cg_baseline/src" -B "$cg_baseline/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
+          cmake --build "$cg_baseline/build" -j "$jobs" --target tqs_PlasticMT11040u; } \
+            >"$cg_baseline.log" 2>&1 || echo "   the baseline did not build: $cg_baseline.log" >&2
+    fi
+    echo "== the Cg quad view through the legacy-GL layer, $cg_quad_frames frames, $cg_quad_repetitions repetitions" >&2
+    : >"$out/cg-quad-view.txt"
+    for side in now before; do
+        plugin_arg=()
+        if [ "$side" = before ]; then
+            [ -f "$cg_baseline_plugin" ] || continue
+            plugin_arg=(--plugin="$cg_baseline_plugin")
+        fi
+        LP_NUM_THREADS=$lp_threads LIBGL_ALWAYS_SOFTWARE=1 LD_LIBRARY_PATH=$layer_dir \
+            LD_PRELOAD=$layer_dir/libGL.so.1 "$bin/tqs_bench_cg_quad_view" "${plugin_arg[@]}" \
+            "$cg_quad_frames" "$cg_quad_repetitions" 2>>"$out/cg-quad-view.log" |
+            sed "s/^/$side /" >>"$out/cg-quad-view.txt" || true
+    done
+fi
+{
+    echo
+    echo "| item | measurement | now | before ($cg_baseline_commit) | ratio | target | result |"
+    echo "|---|---|---|---|---|---|---|"
+    awk -v commit="$cg_baseline_commit" '
+        function median(side, layout, name,    n, i, j, t, a) {
+            n = count[side, layout]
+            if (n == 0) return -1
+            for (i = 1; i <= n; ++i) a[i] = val[side, layout, i, name]
+            for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
+            return a[int((n + 1) / 2)]
+        }
+        $2 == "cg-quad-view" && $5 == "frames" {
+            k = ++count[$1, $4]
+            for (i = 5; i < NF; i += 2) val[$1, $4, k, $i] = $(i + 1)
+        }
+        $2 == "cg-quad-view" && $5 != "frames" { failed[$1, $4] = substr($0, index($0, $5)) }
+        function ms(x) { return x < 0 ? "not measured" : sprintf("%.2f ms", x / 1000) }
+        END {
+            mixed = median("now", "mixed", "median_visit_us"); persp = median("now", "perspective", "median_visit_us")
+            bmixed = median("before", "mixed", "median_visit_us"); bpersp = median("before", "perspective", "median_visit_us")
+            if (mixed < 0 || persp < 0) {
+                printf "| Cg quad | Cg quad view through the legacy-GL layer | not measured %s %s | | - | <= 1.1 | not met |\n", failed["now", "mixed"], failed["now", "perspective"]
+                exit
+            }
+            r = mixed / persp
+            printf "| Cg quad | Cg quad view through the legacy-GL layer, median visit (make current, clear, lights, one part, glFinish) after the first frame: one perspective and three orthographic viewers sharing objects next to all four perspective, one run | %s mixed, %s all perspective | %s mixed, %s all perspective | %.2f (before %s) | <= 1.1 | %s |\n",
+                ms(mixed), ms(persp), ms(bmixed), ms(bpersp), r,
+                (bmixed < 0 || bpersp < 0) ? "-" : sprintf("%.2f", bmixed / bpersp),
+                r <= 1.1 ? "met" : sprintf("missed by %.0f%%", (r / 1.1 - 1) * 100)
+            c = median("now", "mixed", "compiles_after_initialize"); s = median("now", "mixed", "service_calls_after_initialize")
+            bc = median("before", "mixed", "compiles_after_initialize"); bs = median("before", "mixed", "service_calls_after_initialize")
+            printf "| Cg quad | compiles (cgCreateProgram*) and texture-service calls after `initialize`, mixed projections, shared viewers | %d compiles, %d service calls | %s | - | 0 and 0 | %s |\n",
+                c, s, bc < 0 ? "not measured" : sprintf("%d compiles, %d service calls", bc, bs),
+                (c == 0 && s == 0) ? "met" : "not met"
+            ni = median("now", "mixed", "initialize_ms"); bi = median("before", "mixed", "initialize_ms")
+            printf "| Cg quad | the first `initialize` (a new object in a new process: four programs compiled now, two before, and the maps) | %.1f ms | %s | %s | none | - |\n",
+                ni, bi < 0 ? "not measured" : sprintf("%.1f ms", bi), bi <= 0 ? "-" : sprintf("%.2f", ni / bi)
+        }' "$out/cg-quad-view.txt"
+} | publish
+
+# The driver through the layer: NV vertex programs deleted across contexts.
+if [ -x "$bin/tqs_legacy_gl_nv_delete_table" ]; then
+    echo "== the driver through the legacy-GL layer: NV vertex programs deleted across contexts" >&2
+    LIBGL_ALWAYS_SOFTWARE=1 LD_LIBRARY_PATH=$layer_dir LD_PRELOAD=$layer_dir/libGL.so.1 \
+        "$bin/tqs_legacy_gl_nv_delete_table" >"$out/nv-delete-table.md" 2>&1 || true
+    {
+        echo
+        cat "$out/nv-delete-table.md"
+    } | publish
+fi
 
 # --- the current table at the top of BENCHMARKS.md -------------------------------
 # One line per published row: its figure (the ratio where the row has one,

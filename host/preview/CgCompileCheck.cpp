@@ -1,5 +1,6 @@
 #include "host/preview/CgCompileCheck.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -89,13 +90,28 @@ const char* const kCgRuntimeLibrary = "cg.dll";
 const char* const kCgRuntimeLibrary = "libCg.so";
 #endif
 
-CgCompileResult compileCgPrograms(const std::vector<CgCompileTarget>& programs,
-                                  const char* libraryName, std::vector<std::string>* compiled) {
+namespace {
+
+// One program's outcome: compiled, or the runtime's message and listing.
+struct CgCompileOutcome {
+    bool compiled = false;
+    const char* profile = "";
+    std::string message;
+    std::string listing;
+    // The compiler's output, when it compiled and the runtime can give it.
+    std::string compiledText;
+};
+
+// Compiles each program in one new context of the runtime loaded from
+// libraryName and hands each outcome to onProgram, which answers whether to
+// go on. NotRun, with the reason, when the runtime cannot be used.
+template <typename OnProgram>
+CgCompileResult runCompiles(const std::vector<CgCompileTarget>& programs, const char* libraryName,
+                            std::string& notRunReason, OnProgram onProgram) {
     // The library stays loaded: the runtime keeps process-wide state.
     void* library = openLibrary(libraryName);
     if (library == nullptr) {
-        std::printf("  no Cg compiler ran: %s could not be loaded (%s)\n", libraryName,
-                    openError().c_str());
+        notRunReason = std::string(libraryName) + " could not be loaded (" + openError() + ")";
         return CgCompileResult::NotRun;
     }
     CreateContext createContext = nullptr;
@@ -114,7 +130,7 @@ CgCompileResult compileCgPrograms(const std::vector<CgCompileTarget>& programs,
     resolve(library, "cgGetErrorString", getErrorString, missing);
     resolve(library, "cgGetLastListing", getLastListing, missing);
     if (!missing.empty()) {
-        std::printf("  no Cg compiler ran: %s has no %s\n", libraryName, missing.c_str());
+        notRunReason = std::string(libraryName) + " has no " + missing;
         return CgCompileResult::NotRun;
     }
     // Only for the compiled texts, which a caller may ask for.
@@ -125,31 +141,82 @@ CgCompileResult compileCgPrograms(const std::vector<CgCompileTarget>& programs,
     bool ok = true;
     for (const CgCompileTarget& p : programs) {
         const bool vertex = isVertexProgram(p.file);
-        const char* profile = vertex ? "vp20" : "fp20";
+        CgCompileOutcome outcome;
+        outcome.profile = vertex ? "vp20" : "fp20";
         Handle program = createProgram(context, kCgSource, p.path.c_str(),
                                        vertex ? kProfileVp20 : kProfileFp20, "main", nullptr);
         const int error = getError();
-        if (compiled != nullptr) {
-            const char* text = program != nullptr && error == 0 && getProgramString != nullptr
-                                   ? getProgramString(program, kCompiledProgram)
-                                   : nullptr;
-            compiled->push_back(text != nullptr ? text : "");
+        outcome.compiled = program != nullptr && error == 0;
+        if (outcome.compiled && getProgramString != nullptr) {
+            const char* text = getProgramString(program, kCompiledProgram);
+            outcome.compiledText = text != nullptr ? text : "";
         }
-        if (program != nullptr && error == 0) {
-            std::printf("  %s: compiles for %s (%s)\n", p.file.c_str(), profile, libraryName);
-            destroyProgram(program);
-            continue;
+        if (!outcome.compiled) {
+            const char* message = getErrorString(error);
+            const char* listing = getLastListing(context);
+            outcome.message = message != nullptr ? message : "";
+            outcome.listing = listing != nullptr ? listing : "";
+            ok = false;
         }
-        std::printf("  %s: PROBLEM: does not compile for %s: %s\n", p.file.c_str(), profile,
-                    getErrorString(error));
-        printListing(getLastListing(context));
         if (program != nullptr) {
             destroyProgram(program);
         }
-        ok = false;
+        if (!onProgram(p, outcome)) {
+            break;
+        }
     }
     destroyContext(context);
     return ok ? CgCompileResult::Compiled : CgCompileResult::Failed;
+}
+
+}  // namespace
+
+CgCompileResult compileCgPrograms(const std::vector<CgCompileTarget>& programs,
+                                  const char* libraryName, std::vector<std::string>* compiled) {
+    std::string notRun;
+    const CgCompileResult result = runCompiles(
+        programs, libraryName, notRun, [&](const CgCompileTarget& p, const CgCompileOutcome& o) {
+            if (compiled != nullptr) {
+                compiled->push_back(o.compiledText);
+            }
+            if (o.compiled) {
+                std::printf("  %s: compiles for %s (%s)\n", p.file.c_str(), o.profile, libraryName);
+            } else {
+                std::printf("  %s: PROBLEM: does not compile for %s: %s\n", p.file.c_str(),
+                            o.profile, o.message.c_str());
+                printListing(o.listing.c_str());
+            }
+            return true;
+        });
+    if (result == CgCompileResult::NotRun) {
+        std::printf("  no Cg compiler ran: %s\n", notRun.c_str());
+    }
+    return result;
+}
+
+CgCompileResult firstCgCompileFailure(const std::vector<CgCompileTarget>& programs,
+                                      const char* libraryName, size_t maxLines, std::string& text) {
+    text.clear();
+    std::string notRun;
+    const CgCompileResult result = runCompiles(
+        programs, libraryName, notRun, [&](const CgCompileTarget& p, const CgCompileOutcome& o) {
+            if (o.compiled) {
+                return true;
+            }
+            text = "the Cg program " + p.path + " does not compile for " + o.profile + ": " +
+                   o.message;
+            size_t start = 0;
+            for (size_t line = 0; line < maxLines && start < o.listing.size(); ++line) {
+                const size_t end = std::min(o.listing.find('\n', start), o.listing.size());
+                text += "\n  | " + o.listing.substr(start, end - start);
+                start = end + 1;
+            }
+            return false;
+        });
+    if (result == CgCompileResult::NotRun) {
+        text = "no Cg compiler ran: " + notRun;
+    }
+    return result;
 }
 
 }  // namespace preview

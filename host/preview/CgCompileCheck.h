@@ -3,6 +3,7 @@
 // it. No OpenGL is needed for compiling.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -31,5 +32,11 @@ enum class CgCompileResult {
 CgCompileResult compileCgPrograms(const std::vector<CgCompileTarget>& programs,
                                   const char* libraryName,
                                   std::vector<std::string>* compiled = nullptr);
+
+// The same compiles, stopping at the first program that fails: `text` says
+// it (the path, the profile, the runtime's message and at most maxLines of
+// its listing). Compiled leaves `text` empty; NotRun says why in `text`.
+CgCompileResult firstCgCompileFailure(const std::vector<CgCompileTarget>& programs,
+                                      const char* libraryName, size_t maxLines, std::string& text);
 
 }  // namespace preview

@@ -183,6 +183,15 @@ FrameResult drawFrame(Session& session, const Options& o, const View& view, cons
                      "tqs-preview: begin answered false: the last initialize failed (said "
                      "above), so the material has no programs to draw with.\n");
         result.status = kExitDrawFailed;
+    } else if (!began && o.backend == Backend::Cg) {
+        // The Cg begin answers false for the runtime's errors (printed by
+        // the plug-in on standard output), never for a pending OpenGL one.
+        const std::string failure = session.firstCgProgramFailure(Session::kLogLines);
+        std::fprintf(stderr,
+                     "tqs-preview: begin answered false: the Cg runtime reported an error while "
+                     "the material set up the draw (its message is on standard output)%s%s\n",
+                     failure.empty() ? "." : ";\n  ", failure.c_str());
+        result.status = kExitDrawFailed;
     } else if (!began || !ended) {
         std::fprintf(stderr,
                      "tqs-preview: %s answered false (an OpenGL error was pending or "

@@ -12,6 +12,7 @@
 #include "host/FileLookup.h"
 #include "host/GlFunctions.h"
 #include "host/OffscreenContext.h"
+#include "host/preview/CgCompileCheck.h"
 #include "host/preview/Check.h"
 #include "host/preview/Diagnose.h"
 #include "host/preview/ExitCodes.h"
@@ -211,6 +212,21 @@ std::string Session::firstBuildFailure(size_t maxLines) const {
     return "";
 }
 
+std::string Session::firstCgProgramFailure(size_t maxLines) const {
+    const std::string cg = common::joinPath(options_.dataDir, "cg");
+    std::vector<CgCompileTarget> compile;
+    for (const CgProgramFile& p : cgPrograms()) {
+        const std::string path = host::findFileIgnoringCase(common::joinPath(cg, p.file));
+        if (path.empty()) {
+            return "the Cg program " + common::joinPath(cg, p.file) + " is missing";
+        }
+        compile.push_back(CgCompileTarget{p.file, path});
+    }
+    std::string text;
+    firstCgCompileFailure(compile, kCgRuntimeLibrary, maxLines, text);
+    return text;
+}
+
 void Session::explainInitializeFailure() const {
     std::fprintf(stderr, "tqs-preview: initialize(\"%s\") answered false.\n",
                  options_.dataDir.c_str());
@@ -221,6 +237,10 @@ void Session::explainInitializeFailure() const {
         }
     }
     if (options_.backend == Backend::Cg) {
+        const std::string failure = firstCgProgramFailure(kLogLines);
+        if (!failure.empty()) {
+            std::fprintf(stderr, "  %s\n", failure.c_str());
+        }
         std::fprintf(stderr, "  The Cg runtime's own messages, if any, are on standard output.\n");
         return;
     }

@@ -108,6 +108,12 @@ class Session {
     // every pair builds.
     std::string firstBuildFailure(size_t maxLines) const;
 
+    // Cg: the first of the material's four program files that is missing or
+    // does not compile with the Cg runtime, said with its path and the
+    // runtime's message; empty when every one compiles. Says so when no
+    // runtime could be loaded to tell.
+    std::string firstCgProgramFailure(size_t maxLines) const;
+
   private:
     int makeObject();
     void explainInitializeFailure() const;

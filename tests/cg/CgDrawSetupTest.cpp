@@ -85,41 +85,66 @@ TEST_F(CgDrawSetupTest, OtherErrorAfterTheDisableIsDropped) {
     EXPECT_TRUE(object.programBound);
 }
 
-TEST_F(CgDrawSetupTest, CompilesOncePerChangeOfProjection) {
-    struct Step {
-        bool perspective;
-        std::vector<std::string> compiled;
+// initialize compiled both pairs: a change of projection binds the other
+// one, compiling, looking up and loading nothing.
+TEST_F(CgDrawSetupTest, ChangesOfProjectionBindTheOtherPairAndCompileNothing) {
+    const std::vector<std::pair<bool, const char*>> steps = {
+        {false, "ov.cg"}, {false, "ov.cg"}, {true, "v.cg"},
+        {true, "v.cg"},   {false, "ov.cg"}, {true, "v.cg"},
     };
-    const std::vector<Step> steps = {
-        {false, {}},
-        {false, {}},
-        {true, {cgPath("v.cg"), cgPath("p.cg")}},
-        {true, {}},
-        {false, {cgPath("ov.cg"), cgPath("op.cg")}},
-    };
-    int created = cgstandin::programsCreated();
+    const size_t requests = textures.requests.size();
     for (size_t i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE(i);
-        const size_t before = cgstandin::compiledFiles().size();
-        EXPECT_TRUE(beginDraw(object, 0, steps[i].perspective));
-        std::vector<std::string> files = cgstandin::compiledFiles();
-        EXPECT_EQ(std::vector<std::string>(files.begin() + static_cast<long>(before), files.end()),
-                  steps[i].compiled);
-        created += static_cast<int>(steps[i].compiled.size());
-        EXPECT_EQ(cgstandin::programsCreated(), created);
-        EXPECT_EQ(cgstandin::liveProgramCount(), 2);
+        cgstandin::clearCalls();
+        fakegl::clearCalls();
+        EXPECT_TRUE(beginDraw(object, 0, steps[i].first));
+        EXPECT_EQ(cgstandin::programFile(cgstandin::boundProgram(CG_PROFILE_VP20)),
+                  cgPath(steps[i].second));
+        EXPECT_EQ(cgstandin::programFile(cgstandin::boundProgram(CG_PROFILE_FP20)),
+                  cgPath(steps[i].first ? "p.cg" : "op.cg"));
+        EXPECT_EQ(object.perspectiveFlag, steps[i].first ? 1 : 0);
+        EXPECT_TRUE(mergedCallsAmong({"cgCreateProgramFromFile", "cgGLLoadProgram",
+                                      "cgGetNamedParameter", "cgDestroyProgram"})
+                        .empty());
+        EXPECT_EQ(cgstandin::parameterProgram(object.transparencyParam), object.fragmentProgram);
+        EXPECT_EQ(cgstandin::parameterProgram(object.doubleSidedParam), object.vertexProgram);
         EXPECT_TRUE(object.end());
     }
+    EXPECT_EQ(cgstandin::programsCreated(), 4);
+    EXPECT_EQ(cgstandin::liveProgramCount(), 4);
+    EXPECT_EQ(textures.requests.size(), requests);
     EXPECT_EQ(cgstandin::contextsCreated(), 1);
 }
 
+// After invalidate, begin with the stored projection has nothing to bind;
+// with the other one it compiles both pairs again from the stored paths.
+TEST_F(CgDrawSetupTest, AfterInvalidateTheOtherProjectionCompilesBothPairsAgain) {
+    object.invalidate();
+    const size_t before = cgstandin::compiledFiles().size();
+    captureStdout([&] { EXPECT_FALSE(beginDraw(object, 0, false)); });
+    EXPECT_EQ(cgstandin::compiledFiles().size(), before);
+    EXPECT_TRUE(beginDraw(object, 0, true));
+    const std::vector<std::string> files = cgstandin::compiledFiles();
+    EXPECT_EQ(std::vector<std::string>(files.begin() + static_cast<long>(before), files.end()),
+              (std::vector<std::string>{cgPath("v.cg"), cgPath("p.cg"), cgPath("ov.cg"),
+                                        cgPath("op.cg")}));
+    EXPECT_EQ(cgstandin::liveProgramCount(), 4);
+    EXPECT_TRUE(object.end());
+    EXPECT_TRUE(beginDraw(object, 0, false));
+    EXPECT_EQ(cgstandin::compiledFiles().size(), files.size());
+    EXPECT_TRUE(object.end());
+}
+
 TEST_F(CgDrawSetupTest, FailedRecompilationIsReportedAndFails) {
+    object.invalidate();
     std::remove(cgPath("v.cg").c_str());
     bool drawn = true;
     std::string out = captureStdout([&] { drawn = beginDraw(object, 0, true); });
     EXPECT_FALSE(drawn);
-    EXPECT_NE(out.find("ERROR: Cg: "), std::string::npos);
+    EXPECT_EQ(out.rfind("ERROR: Cg: ", 0), 0u) << out;
+    EXPECT_NE(out.find(cgPath("v.cg")), std::string::npos) << out;
     EXPECT_EQ(object.vertexProgram, nullptr);
+    EXPECT_EQ(cgstandin::liveProgramCount(), 0);
 }
 
 TEST_F(CgDrawSetupTest, ErrorsPendingBeforeBeginArePrintedButDoNotFailIt) {
@@ -358,23 +383,18 @@ class CgBoolWordTest : public CgDrawSetupTest, public testing::WithParamInterfac
 };
 
 TEST_P(CgBoolWordTest, BeginPerspectiveWordPicksThePairByItsLowByte) {
-    // The object starts with the orthographic pair (compiled by SetUp).
-    const size_t before = cgstandin::compiledFiles().size();
+    // The object starts with the orthographic pair selected.
+    const char* vertex = GetParam().expected ? "v.cg" : "ov.cg";
     ASSERT_TRUE(beginBySlot(GetParam().word));
+    EXPECT_EQ(cgstandin::programFile(cgstandin::boundProgram(CG_PROFILE_VP20)), cgPath(vertex));
     EXPECT_TRUE(object.end());
-    const std::vector<std::string> files = cgstandin::compiledFiles();
-    const std::vector<std::string> compiledByBegin(files.begin() + static_cast<long>(before),
-                                                   files.end());
-    const std::vector<std::string> expected =
-        GetParam().expected ? std::vector<std::string>{cgPath("v.cg"), cgPath("p.cg")}
-                            : std::vector<std::string>{};
-    EXPECT_EQ(compiledByBegin, expected);
 
-    // The same kind of projection again, given as 0x01 or 0x00.
-    const size_t compiled = cgstandin::compiledFiles().size();
+    // The same kind of projection again, given as 0x01 or 0x00: no exchange.
+    const uint8_t flag = object.perspectiveFlag;
     ASSERT_TRUE(beginBySlot(GetParam().expected ? 0x01u : 0x00u));
+    EXPECT_EQ(cgstandin::programFile(cgstandin::boundProgram(CG_PROFILE_VP20)), cgPath(vertex));
+    EXPECT_EQ(object.perspectiveFlag, flag);
     EXPECT_TRUE(object.end());
-    EXPECT_EQ(cgstandin::compiledFiles().size(), compiled);
 }
 
 TEST_P(CgBoolWordTest, DoubleSidedWordSendsByItsLowByte) {

@@ -21,8 +21,12 @@ class CgShaderObjectTest : public CgTest {
     void SetUp() override {
         CgTest::SetUp();
         object.textureService = &textures;
-        writeProgram("ov.cg", mainParams(kVertexNames));
-        writeProgram("op.cg", mainParams(kFragmentNames));
+        for (const char* name : {"ov.cg", "v.cg"}) {
+            writeProgram(name, mainParams(kVertexNames));
+        }
+        for (const char* name : {"op.cg", "p.cg"}) {
+            writeProgram(name, mainParams(kFragmentNames));
+        }
     }
     TestCgObject object;
 };
@@ -39,10 +43,12 @@ TEST_F(CgShaderObjectTest, ConstructionNamesTheBackEnd) {
     EXPECT_FALSE(object.isBlended());
 }
 
-TEST_F(CgShaderObjectTest, InitializeCompilesTheOrthographicPairAndLoadsMaps) {
+TEST_F(CgShaderObjectTest, InitializeCompilesBothPairsTheSelectedFirstAndLoadsMapsOnce) {
     ASSERT_TRUE(object.initialize(dataDir.c_str()));
     EXPECT_EQ(cgstandin::compiledFiles(),
-              (std::vector<std::string>{cgPath("ov.cg"), cgPath("op.cg")}));
+              (std::vector<std::string>{cgPath("ov.cg"), cgPath("op.cg"), cgPath("v.cg"),
+                                        cgPath("p.cg")}));
+    EXPECT_EQ(cgstandin::liveProgramCount(), 4);
     EXPECT_EQ(object.vertexPath, cgPath("ov.cg"));
     EXPECT_EQ(cgstandin::contextsCreated(), 1);
     EXPECT_NE(cgstandin::errorCallback(), nullptr);
@@ -70,11 +76,16 @@ TEST_F(CgShaderObjectTest, InitializeCompilesTheOrthographicPairAndLoadsMaps) {
     EXPECT_EQ(cgstandin::parameterName(object.environmentMapParam), "EnvironmentMap");
     EXPECT_EQ(cgstandin::parameterProgram(object.transparencyParam), object.fragmentProgram);
 
-    // Each program is loaded before its parameters are looked up; the maps
-    // are requested between the fragment program's creation and its load.
-    EXPECT_EQ(mergedCallsAmong({"cgCreateProgramFromFile", "cgGLLoadProgram"}),
-              (std::vector<std::string>{"cgCreateProgramFromFile", "cgGLLoadProgram",
-                                        "cgCreateProgramFromFile", "cgGLLoadProgram"}));
+    EXPECT_EQ(cgstandin::programFile(object.vertexProgram), cgPath("ov.cg"));
+    EXPECT_EQ(cgstandin::programFile(object.fragmentProgram), cgPath("op.cg"));
+
+    // Each program is loaded before its parameters are looked up; the
+    // fragment programs are loaded after all four compiled.
+    const std::string create = "cgCreateProgramFromFile";
+    const std::string load = "cgGLLoadProgram";
+    EXPECT_EQ(mergedCallsAmong({create, load}),
+              (std::vector<std::string>{create, load, create, create, load, create, load, load}));
+
     EXPECT_FALSE(object.programBound);
 }
 
@@ -125,33 +136,67 @@ INSTANTIATE_TEST_SUITE_P(
                         "DiffMapBeforeColorMap", {}, {"ColorMap", "DiffMap"}, "", "DiffMap", ""}),
     tqs::test::CaseName());
 
-TEST_F(CgShaderObjectTest, MissingVertexProgramFailsAndNextBeginPrintsTheCgError) {
-    std::remove(cgPath("ov.cg").c_str());
-    std::string out = captureStdout([&] { EXPECT_FALSE(object.initialize(dataDir.c_str())); });
-    EXPECT_EQ(out, "");  // the Cg error stays pending
-    EXPECT_EQ(cgstandin::compiledFiles(), std::vector<std::string>{cgPath("ov.cg")});
-    EXPECT_TRUE(textures.requests.empty());
+// Any of the four files missing or empty fails initialize, which prints the
+// runtime's error with the file's path, keeps none of the four programs and
+// asks for no map; the next begin has nothing left to print and draws
+// nothing, in either projection.
+struct BrokenFileCase {
+    const char* name;
+    const char* file;
+    bool empty;  // an empty file (no entry function) instead of none
+    int compiledBefore;
+};
+TQS_NAMED_CASE(BrokenFileCase)
 
-    bool drawn = true;
-    out = captureStdout([&] { drawn = beginDraw(object, 0, false); });
-    const std::string readError = cgGetErrorString(static_cast<CGerror>(cgstandin::kFileReadError));
-    EXPECT_EQ(out.rfind("ERROR: Cg: " + readError + "\n", 0), 0u) << out;
-    // Binding the absent programs is reported as well, and fails the begin.
-    EXPECT_FALSE(drawn);
-}
+class CgBrokenFileTest : public CgShaderObjectTest,
+                         public testing::WithParamInterface<BrokenFileCase> {};
 
-TEST_F(CgShaderObjectTest, MissingFragmentProgramFailsWithTheVertexProgramKept) {
-    std::remove(cgPath("op.cg").c_str());
-    EXPECT_FALSE(object.initialize(dataDir.c_str()));
-    EXPECT_TRUE(cgstandin::isLiveProgram(object.vertexProgram));
+TEST_P(CgBrokenFileTest, FailsInitializeNamingTheFileAndKeepsNoProgram) {
+    const BrokenFileCase& c = GetParam();
+    std::remove(cgPath(c.file).c_str());
+    if (c.empty) {
+        writeText(c.file, "");
+    }
+    bool initialized = true;
+    std::string out = captureStdout([&] { initialized = object.initialize(dataDir.c_str()); });
+    EXPECT_FALSE(initialized);
+    const std::string error = cgGetErrorString(
+        static_cast<CGerror>(c.empty ? cgstandin::kCompilerError : cgstandin::kFileReadError));
+    EXPECT_EQ(out.rfind("ERROR: Cg: " + error + "\n" + cgPath(c.file) + "\n", 0), 0u) << out;
+    const std::vector<std::string> compiled = cgstandin::compiledFiles();
+    ASSERT_EQ(compiled.size(), static_cast<size_t>(c.compiledBefore + 1));
+    EXPECT_EQ(compiled.back(), cgPath(c.file));
+    EXPECT_EQ(cgstandin::liveProgramCount(), 0);
+    EXPECT_EQ(cgstandin::programsDestroyed(), cgstandin::programsCreated());
+    EXPECT_EQ(object.vertexProgram, nullptr);
     EXPECT_EQ(object.fragmentProgram, nullptr);
     EXPECT_TRUE(textures.requests.empty());
+    EXPECT_EQ(cgstandin::pendingError(), 0);
+
+    for (bool perspective : {false, true}) {
+        bool drawn = true;
+        out = captureStdout([&] { drawn = beginDraw(object, 0, perspective); });
+        EXPECT_FALSE(drawn);
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(cgstandin::compiledFiles().size(), compiled.size());
+        EXPECT_EQ(cgstandin::boundProgram(CG_PROFILE_VP20), nullptr);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, CgBrokenFileTest,
+                         testing::Values(BrokenFileCase{"OrthoVertexMissing", "ov.cg", false, 0},
+                                         BrokenFileCase{"OrthoFragmentMissing", "op.cg", false, 1},
+                                         BrokenFileCase{"VertexMissing", "v.cg", false, 2},
+                                         BrokenFileCase{"FragmentMissing", "p.cg", false, 3},
+                                         BrokenFileCase{"OrthoVertexEmpty", "ov.cg", true, 0},
+                                         BrokenFileCase{"FragmentEmpty", "p.cg", true, 3}),
+                         tqs::test::CaseName());
 
 TEST_F(CgShaderObjectTest, InitializeWithoutDirectoryNeedsAContext) {
     std::string out = captureStdout([&] { EXPECT_FALSE(object.initialize(nullptr)); });
-    EXPECT_EQ(out, "");
-    EXPECT_EQ(cgstandin::pendingError(), cgstandin::kInvalidContext);
+    const std::string error = cgGetErrorString(static_cast<CGerror>(cgstandin::kInvalidContext));
+    EXPECT_EQ(out, "ERROR: Cg: " + error + "\n");  // no path was ever given
+    EXPECT_EQ(cgstandin::pendingError(), 0);
 }
 
 TEST_F(CgShaderObjectTest, InitializeWithoutDirectoryRecompilesInTheSameContext) {
@@ -159,8 +204,8 @@ TEST_F(CgShaderObjectTest, InitializeWithoutDirectoryRecompilesInTheSameContext)
     CGprogram oldVertex = object.vertexProgram;
     CGcontext context = object.cgContext;
     ASSERT_TRUE(object.initialize(nullptr));
-    EXPECT_EQ(cgstandin::programsDestroyed(), 2);
-    EXPECT_EQ(cgstandin::liveProgramCount(), 2);
+    EXPECT_EQ(cgstandin::programsDestroyed(), 4);
+    EXPECT_EQ(cgstandin::liveProgramCount(), 4);
     EXPECT_FALSE(cgstandin::isLiveProgram(oldVertex));
     EXPECT_EQ(object.cgContext, context);
     EXPECT_EQ(cgstandin::contextsCreated(), 1);
@@ -175,21 +220,21 @@ TEST_F(CgShaderObjectTest, InitializingAgainReusesTheContextAndReleasesTheOldPai
     EXPECT_EQ(object.cgContext, context);
     EXPECT_EQ(cgstandin::contextsCreated(), 1);
     // Each pass released the pair before (handles can be reused, so count).
-    EXPECT_EQ(cgstandin::programsDestroyed(), 6);
-    EXPECT_EQ(cgstandin::liveProgramCount(), 2);
+    EXPECT_EQ(cgstandin::programsDestroyed(), 12);
+    EXPECT_EQ(cgstandin::liveProgramCount(), 4);
     EXPECT_TRUE(cgstandin::isLiveProgram(object.vertexProgram));
     EXPECT_NE(object.worldViewProjParam, nullptr);
 }
 
 TEST_F(CgShaderObjectTest, InitializingAgainAfterAFailedFragmentLeavesNoProgramBehind) {
     writeText("op.cg", "");  // no entry function: the fragment program fails
-    ASSERT_FALSE(object.initialize(dataDir.c_str()));
-    EXPECT_EQ(cgstandin::liveProgramCount(), 1);  // the vertex program stays, as before
-    ASSERT_FALSE(object.initialize(dataDir.c_str()));
-    EXPECT_EQ(cgstandin::liveProgramCount(), 1);
+    captureStdout([&] { ASSERT_FALSE(object.initialize(dataDir.c_str())); });
+    EXPECT_EQ(cgstandin::liveProgramCount(), 0);
+    captureStdout([&] { ASSERT_FALSE(object.initialize(dataDir.c_str())); });
+    EXPECT_EQ(cgstandin::liveProgramCount(), 0);
     writeProgram("op.cg", mainParams(kFragmentNames));
     ASSERT_TRUE(object.initialize(dataDir.c_str()));
-    EXPECT_EQ(cgstandin::liveProgramCount(), 2);
+    EXPECT_EQ(cgstandin::liveProgramCount(), 4);
     EXPECT_EQ(cgstandin::contextsCreated(), 1);
 }
 
@@ -198,7 +243,7 @@ TEST_F(CgShaderObjectTest, InvalidateDropsProgramsAndHandlesOnly) {
     const uint32_t normal = object.normalTexture;
     object.invalidate();
     EXPECT_EQ(cgstandin::liveProgramCount(), 0);
-    EXPECT_EQ(mergedCallsAmong({"cgDestroyProgram"}).size(), 2u);
+    EXPECT_EQ(mergedCallsAmong({"cgDestroyProgram"}).size(), 4u);
     EXPECT_EQ(object.vertexProgram, nullptr);
     EXPECT_EQ(object.fragmentProgram, nullptr);
     for (CGparameter p : {object.worldViewProjParam, object.worldParam, object.worldITParam,
@@ -338,7 +383,7 @@ TEST_F(CgShaderObjectTest, SuspendSkipsAbsentMapsAndUnsetProfiles) {
 struct FifoProgramCase {
     const char* name;
     const char* fifo;
-    bool vertexCompiled;
+    size_t compiledBefore;
 };
 TQS_NAMED_CASE(FifoProgramCase)
 
@@ -357,7 +402,10 @@ TEST_P(CgFifoProgramTest, CountsAsAFailedCompileWithoutWaiting) {
         [&] { out = captureStdout([&] { initialized = object.initialize(dataDir.c_str()); }); }))
         << "initialize waited on the FIFO " << fifo;
     EXPECT_FALSE(initialized);
-    EXPECT_EQ(object.vertexProgram != nullptr, c.vertexCompiled);
+    EXPECT_EQ(out, "");  // the runtime was not asked, so it has nothing to say
+    EXPECT_EQ(cgstandin::compiledFiles().size(), c.compiledBefore);
+    EXPECT_EQ(cgstandin::liveProgramCount(), 0);
+    EXPECT_EQ(object.vertexProgram, nullptr);
     EXPECT_EQ(object.fragmentProgram, nullptr);
     for (const std::string& file : cgstandin::compiledFiles()) {
         EXPECT_NE(file, fifo);
@@ -365,8 +413,9 @@ TEST_P(CgFifoProgramTest, CountsAsAFailedCompileWithoutWaiting) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, CgFifoProgramTest,
-                         testing::Values(FifoProgramCase{"Vertex", "ov.cg", false},
-                                         FifoProgramCase{"Fragment", "op.cg", true}),
+                         testing::Values(FifoProgramCase{"Vertex", "ov.cg", 0},
+                                         FifoProgramCase{"Fragment", "op.cg", 1},
+                                         FifoProgramCase{"PerspectiveFragment", "p.cg", 3}),
                          tqs::test::CaseName());
 #endif
 

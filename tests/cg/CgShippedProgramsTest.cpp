@@ -58,7 +58,7 @@ struct DrawCase {
     bool perspective;
     bool materialSpecular;
     const char* specularSetter;
-    const char* lastCompiled;  // the pair of this projection compiles last
+    const char* boundFragment;  // the fragment program begin binds for this projection
 };
 TQS_NAMED_CASE(DrawCase)
 
@@ -96,6 +96,7 @@ TEST_P(ShippedCgProgramsOnTheStandIn, EveryParameterIsFoundAndEverySetterAccepte
     const float view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
     std::vector<std::string> enabledWhileDrawing;
+    std::string boundFragment;
     bool initialized = false;
     bool began = false;
     const std::string printed = [&] {
@@ -106,6 +107,7 @@ TEST_P(ShippedCgProgramsOnTheStandIn, EveryParameterIsFoundAndEverySetterAccepte
         object->setDiffuseFactor(0.8f);
         initialized = object->initialize(dataDir.c_str());
         began = object->begin(0x00336699u, nullptr, view, 0, c.perspective, nullptr, 0);
+        boundFragment = cgstandin::programFile(cgstandin::boundProgram(CG_PROFILE_FP20));
         object->setDoubleSided(true);
         object->suspend();
         object->resume();
@@ -118,8 +120,8 @@ TEST_P(ShippedCgProgramsOnTheStandIn, EveryParameterIsFoundAndEverySetterAccepte
     EXPECT_TRUE(began);
     EXPECT_EQ(printed, "");
     EXPECT_EQ(cgstandin::errorsRaised(), 0);
-    ASSERT_FALSE(cgstandin::compiledFiles().empty());
-    EXPECT_EQ(fs::path(cgstandin::compiledFiles().back()).filename(), c.lastCompiled);
+    EXPECT_EQ(cgstandin::compiledFiles().size(), 4u);  // both pairs, by initialize
+    EXPECT_EQ(fs::path(boundFragment).filename(), c.boundFragment);
     for (const Setting& s : kEveryBegin) {
         EXPECT_EQ(cgstandin::lastSetter(s.name), s.setter) << s.name;
     }

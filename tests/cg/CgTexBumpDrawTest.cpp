@@ -378,14 +378,15 @@ TEST_F(CgTexBumpTest, BeginWithoutAPairTouchesNothing) {
     EXPECT_EQ(out, "");
 }
 
-// A change of projection whose recompile fails leaves no pair: begin answers
-// false and, as without a pair, enables no profile, binds nothing, leaves the
-// colour sum off and sets no parameter.
+// A change of projection after invalidate whose recompile fails leaves no
+// pair: begin answers false and, as without a pair, enables no profile, binds
+// nothing, leaves the colour sum off and sets no parameter.
 TEST_F(CgTexBumpTest, AFailedRecompileInBeginLeavesTheHostsStateAlone) {
     configureAsFactory();
     ASSERT_TRUE(shader.initialize(dataDir.c_str()));
     ASSERT_TRUE(beginDraw(shader, 0, false));
     shader.end();
+    shader.invalidate();
     ASSERT_EQ(std::remove(cgPath("kv_Bumpv.cg").c_str()), 0);
     fakegl::clearCalls();
     cgstandin::clearCalls();
@@ -398,6 +399,33 @@ TEST_F(CgTexBumpTest, AFailedRecompileInBeginLeavesTheHostsStateAlone) {
           "cgGLSetParameter4fv", "cgGLSetTextureParameter", "glEnable", "glBlendFunc"}) {
         EXPECT_EQ(fakegl::countOf(fn), 0) << fn;
     }
+}
+
+// Each pair keeps the handles of its own programs: the orthographic pair
+// here declares no "LightType" and no "AmbientLight", the perspective pair
+// both, and every begin feeds only what the bound pair declares.
+TEST_F(CgTexBumpTest, EachProjectionFeedsTheHandlesOfItsOwnPair) {
+    configureAsFactory();
+    writeProgram("kv_ortho_Bumpv.cg", without(bumpVertexParams(), {"LightType"}));
+    writeProgram("kv_ortho_Bumpp.cg", without(bumpFragmentParams(), {"AmbientLight"}));
+    ASSERT_TRUE(shader.initialize(dataDir.c_str()));
+    for (bool perspective : {false, true, false, true}) {
+        SCOPED_TRACE(perspective);
+        cgstandin::clearCalls();
+        ASSERT_TRUE(beginDraw(shader, 0, perspective));
+        std::vector<std::string> subjects;
+        for (const auto& call : cgstandin::calls()) {
+            subjects.push_back(call.subject);
+        }
+        for (const char* name : {"LightType", "AmbientLight"}) {
+            EXPECT_EQ(std::count(subjects.begin(), subjects.end(), name), perspective ? 1 : 0)
+                << name;
+        }
+        EXPECT_EQ(std::count(subjects.begin(), subjects.end(), "LightDir1"), 1);
+        EXPECT_EQ(std::count(subjects.begin(), subjects.end(), "<unknown>"), 0);
+        EXPECT_TRUE(shader.end());
+    }
+    EXPECT_EQ(cgstandin::compiledFiles().size(), 4u);
 }
 
 TEST_F(CgTexBumpDrawTest, ColourSumAcrossTheBracket) {

@@ -18,26 +18,30 @@ TQS_NAMED_CASE(FileNameCase)
 class CgTexBumpFileNameTest : public CgTexBumpTest,
                               public testing::WithParamInterface<FileNameCase> {};
 
-TEST_P(CgTexBumpFileNameTest, OrthographicPairFirstThenPerspective) {
+TEST_P(CgTexBumpFileNameTest, OrthographicPairFirstThenPerspectiveBothInInitialize) {
     const FileNameCase& c = GetParam();
     if (c.programName != nullptr) {
         shader.setProgramName(c.programName);
     }
     const std::string stem = c.stem;
     ASSERT_TRUE(shader.initialize(dataDir.c_str()));
-    EXPECT_EQ(cgstandin::compiledFiles(),
-              (std::vector<std::string>{cgPath("kv_ortho_" + stem + "v.cg"),
-                                        cgPath("kv_ortho_" + stem + "p.cg")}));
-    ASSERT_TRUE(beginDraw(shader, 0, true));
-    EXPECT_EQ(cgstandin::compiledFiles().size(), 4u);
-    EXPECT_EQ(cgstandin::compiledFiles()[2], cgPath("kv_" + stem + "v.cg"));
-    EXPECT_EQ(cgstandin::compiledFiles()[3], cgPath("kv_" + stem + "p.cg"));
+    const std::vector<std::string> all = {
+        cgPath("kv_ortho_" + stem + "v.cg"), cgPath("kv_ortho_" + stem + "p.cg"),
+        cgPath("kv_" + stem + "v.cg"), cgPath("kv_" + stem + "p.cg")};
+    EXPECT_EQ(cgstandin::compiledFiles(), all);
     for (const auto& call : fakegl::callsTo("cgCreateProgramFromFile")) {
         EXPECT_EQ(call.args[0], CG_SOURCE);
     }
     auto creates = fakegl::callsTo("cgCreateProgramFromFile");
-    EXPECT_EQ(creates[0].args[1], CG_PROFILE_VP20);
-    EXPECT_EQ(creates[1].args[1], CG_PROFILE_FP20);
+    ASSERT_EQ(creates.size(), 4u);
+    for (size_t i = 0; i < creates.size(); ++i) {
+        EXPECT_EQ(creates[i].args[1], i % 2 == 0 ? CG_PROFILE_VP20 : CG_PROFILE_FP20) << i;
+    }
+    // The perspective begin binds the pair initialize compiled.
+    ASSERT_TRUE(beginDraw(shader, 0, true));
+    EXPECT_EQ(cgstandin::compiledFiles(), all);
+    EXPECT_EQ(cgstandin::programFile(cgstandin::boundProgram(CG_PROFILE_VP20)), all[2]);
+    EXPECT_EQ(cgstandin::programFile(cgstandin::boundProgram(CG_PROFILE_FP20)), all[3]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, CgTexBumpFileNameTest,
@@ -242,7 +246,7 @@ TEST_F(CgTexBumpTest, WithoutDiffuseMapTheBaseLookupStays) {
     for (const auto& call : lookups) {
         diffuseLookups += call.text == "DiffuseMap" ? 1 : 0;
     }
-    EXPECT_EQ(diffuseLookups, 1);  // the base's first name only
+    EXPECT_EQ(diffuseLookups, 2);  // the base's first name only, once per pair
 
     // begin and end leave it alone; suspend and resume still switch it.
     ASSERT_TRUE(beginDraw(shader, 0, false));
@@ -266,15 +270,21 @@ TEST_F(CgTexBumpTest, WithoutDiffuseMapTheBaseLookupStays) {
 }
 
 TEST_F(CgTexBumpTest, FailedCompilationLooksUpAndLoadsNothingOfItsOwn) {
-    std::remove(cgPath("kv_ortho_TexBumpv.cg").c_str());
+    std::remove(cgPath("kv_TexBumpp.cg").c_str());
     std::string out = captureStdout([&] { EXPECT_FALSE(shader.initialize(dataDir.c_str())); });
-    EXPECT_EQ(out, "");
-    EXPECT_TRUE(fakegl::callsTo("cgGetNamedParameter").empty());
+    const std::string readError = cgGetErrorString(static_cast<CGerror>(cgstandin::kFileReadError));
+    EXPECT_EQ(out, "ERROR: Cg: " + readError + "\n" + cgPath("kv_TexBumpp.cg") + "\n");
+    for (const auto& call : fakegl::callsTo("cgGetNamedParameter")) {
+        // Only the base's vertex lookups of the pairs compiled before.
+        EXPECT_TRUE(call.text == "WorldViewProj" || call.text == "ModelViewProj" ||
+                    call.text == "World" || call.text == "WorldIT" || call.text == "doubleSided")
+            << call.text;
+    }
     EXPECT_TRUE(textures.requests.empty());
 
+    // initialize printed the error: begin has nothing left to say.
     out = captureStdout([&] { EXPECT_FALSE(beginDraw(shader, 0, false)); });
-    const std::string readError = cgGetErrorString(static_cast<CGerror>(cgstandin::kFileReadError));
-    EXPECT_EQ(out.rfind("ERROR: Cg: " + readError + "\n", 0), 0u) << out;
+    EXPECT_EQ(out, "");
 }
 
 TEST_F(CgTexBumpTest, WithoutATextureServiceLoadsFail) {

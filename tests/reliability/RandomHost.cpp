@@ -473,7 +473,8 @@ std::string RandomHost::checkAfterStep(const HostObject* target, const std::stri
         }
     }
     const int cgObjects = objectCount(Backend::Cg);
-    if (cgstandin::liveProgramCount() > 2 * cgObjects) {
+    // Both projections' pairs per object.
+    if (cgstandin::liveProgramCount() > 4 * cgObjects) {
         return std::to_string(cgstandin::liveProgramCount()) + " Cg programs alive for " +
                std::to_string(cgObjects) + " objects" + where;
     }

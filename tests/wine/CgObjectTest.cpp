@@ -46,13 +46,15 @@ TEST_F(CgObjectTest, IsNotSupportedWithoutRegisterCombiners) {
 TEST_F(CgObjectTest, InitializesWithTheStandInRuntimeAndTheDemoData) {
     cgstandin::reset();
     ASSERT_TRUE(raw::callBool(object_, raw::kInitialize, settings::dataDirectory().c_str()));
-    // The stand-in runtime (the same cg.dll the library imports) compiled the
-    // orthographic pair, the one a new object starts with.
+    // The stand-in runtime (the same cg.dll the library imports) compiled
+    // both pairs: first the orthographic one, which a new object starts
+    // with, then the perspective one.
     const std::string shaders = settings::dataDirectory() + "\\cg\\";
     EXPECT_EQ(
         cgstandin::compiledFiles(),
-        (std::vector<std::string>{shaders + "kv_ortho_Bumpv.cg", shaders + "kv_ortho_Bumpp.cg"}));
-    EXPECT_EQ(cgstandin::liveProgramCount(), 2);
+        (std::vector<std::string>{shaders + "kv_ortho_Bumpv.cg", shaders + "kv_ortho_Bumpp.cg",
+                                  shaders + "kv_Bumpv.cg", shaders + "kv_Bumpp.cg"}));
+    EXPECT_EQ(cgstandin::liveProgramCount(), 4);
     const std::string textures = settings::dataDirectory() + "\\textures\\";
     const struct {
         const char* suffix;
