@@ -169,6 +169,12 @@ int Session::makeObject() {
         return kExitUnsupported;
     }
     material_->setUseMaterialLighting(options_.materialLighting);
+    // As a host's material editor passes them, to either back end.
+    material_->setUseMaterialSpecular(options_.materialSpecular);
+    material_->setSpecular(options_.specular);
+    material_->setShininess(options_.shininess);
+    material_->setAmbientFactor(options_.ambientFactor);
+    material_->setDiffuseFactor(options_.diffuseFactor);
     material_->setMaterialTransparency(options_.transparency);
     material_->setTransparency(options_.transparency);
     material_->setBlendFactor(options_.blendFactor);
