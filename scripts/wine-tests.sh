@@ -142,6 +142,11 @@ for run in $(seq 1 "$runs"); do
     step 300 "tqs_wine_tests.exe (run $run)" wine tqs_wine_tests.exe --picture-dir="$win_pictures"
 done
 
+# --- tqs-preview.exe without the Cg runtime: the missing imports named ---------------
+say "tqs-preview.exe where cg.dll and cgGL.dll cannot be found"
+step 600 "missing-imports-test.sh" "$root/tests/wine/missing-imports-test.sh" "$work" "$dll" \
+    "$cg_dll" "$cggl_dll" "$preview_exe" "$data_dir"
+
 # --- tqs-preview.exe against the Linux tqs-preview -----------------------------------
 # Each scene is rendered by both and compared. The normal map's fine grain
 # aliases a little differently on the two builds of Mesa, which the default
