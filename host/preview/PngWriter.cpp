@@ -57,15 +57,22 @@ bool writePng(const std::string& path, const image::Rgba8Image& img, std::string
 }
 
 std::string outputProblem(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        return "it is a folder";
+    }
+#ifndef _WIN32
+    // A file that is there already (a picture to replace, /dev/null) needs
+    // only to be writable itself.
+    if (std::filesystem::exists(path, ec)) {
+        return access(path.c_str(), W_OK) == 0 ? "" : host::systemReason(errno);
+    }
+#endif
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
     const std::string folder = parent.empty() ? "." : parent.string();
     const std::string problem = host::folderProblem(folder);
     if (!problem.empty()) {
         return "its folder " + folder + ": " + problem;
-    }
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        return "it is a folder";
     }
 #ifndef _WIN32
     if (access(folder.c_str(), W_OK) != 0) {
