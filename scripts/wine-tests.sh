@@ -30,6 +30,9 @@ while [ $# -gt 0 ]; do
     esac
 done
 
+# JOBS=N (default: every CPU) sets the build's parallel jobs.
+. "$root/scripts/lib/jobs.sh"
+
 # Wine never asks anything; make sure nothing it starts can wait for input.
 exec </dev/null
 
@@ -78,7 +81,7 @@ if [ ! -f "$build_dir/CMakeCache.txt" ]; then
         fail "$build_dir is not a configured build"
     fi
 fi
-step 1200 "build win32" cmake --build "$build_dir" -j "$(nproc)" --target \
+step 1200 "build win32" cmake --build "$build_dir" -j "$jobs" --target \
     tqs_PlasticMT11040u cgrt_cg cgrt_cggl tqs_wine_tests tqs_image_compare tqs-preview
 
 find_one() {  # first file of that name below the build dir, not a packaged copy
