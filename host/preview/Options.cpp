@@ -101,18 +101,25 @@ CLI::Option* addNumber(CLI::App& app, const std::string& name, float& target, fl
 }
 
 const char* kExitStatus =
+    "An option that takes a value may be given once. Files and folders that\n"
+    "cannot be used are named with the system's reason (no such file,\n"
+    "permission denied, not a folder, a FIFO).\n"
+    "\n"
     "Exit status:\n"
     "  0  success (picture written, or --check found nothing wrong)\n"
-    "  1  bad command line, the --mesh file cannot be read, or a request\n"
-    "     this driver cannot meet (--msaa beyond its samples)\n"
+    "  1  bad command line (an option that takes a value given twice\n"
+    "     included), the --mesh file cannot be read, or a request this\n"
+    "     driver cannot meet (--msaa beyond its samples)\n"
     "  2  no OpenGL context could be created, or the plug-in did not load\n"
-    "  3  the material's isSupported answered false on this driver\n"
+    "  3  the material's isSupported answered false on this driver (--check:\n"
+    "     no back end it checked passes its support check here)\n"
     "  4  the data folder is missing (or lacks gl2/ or cg/), or initialize answered false\n"
     "  5  begin or end answered false\n"
-    "  6  the picture could not be written\n"
+    "  6  the picture could not be written (its folder is checked before\n"
+    "     anything is loaded; the line gives the system's reason)\n"
     "  7  --check found a problem\n"
     "  8  the material covers no pixel of the picture (the part is out of view)\n"
-    "  9  --strict, and a fallback program or map was used\n"
+    "  9  --strict, and a fallback program or map was used (nothing written)\n"
     "  10 memory ran out\n";
 
 }  // namespace
@@ -348,8 +355,9 @@ bool parseOptions(int argc, char** argv, const std::string& defaultData,
                          (endsWithObj(v) && std::filesystem::is_regular_file(v));
               });
     addParsed(app, "--view", "X,Y,Z",
-              "direction from the part to the eye, any but 0,0,0 (0,1,0 is\n"
-              "the top view); default 0.35,0.45,1",
+              "direction from the part to the eye, any finite one but 0,0,0,\n"
+              "read and normalised in double precision (0,1,0 is the top\n"
+              "view); default 0.35,0.45,1",
               "X,Y,Z (finite, not all zero)",
               [&o](const std::string& v) { return parseDirection(v, o.view); });
     addNumber(app, "--fov", o.fov, 1.0f, 150.0f,
@@ -380,7 +388,8 @@ bool parseOptions(int argc, char** argv, const std::string& defaultData,
                   [&o](const std::string& v) { return parseInt(v, 2, 720, o.turntable); });
     app.add_flag("--strict", o.strict,
                  "treat a fallback (the plug-in's simpler programs, or a map\n"
-                 "file other than its first choice) as an error (status 9)");
+                 "file other than its first choice) as an error (status 9): the\n"
+                 "picture is then not written");
     app.add_flag("--verbose", o.verbose,
                  "also print every map file the plug-in asked for that the\n"
                  "texture service could not load");
