@@ -299,8 +299,9 @@ int runCheck(const Options& options) {
     const bool none = static_cast<int>(unsupported.size()) == checked;
     std::printf(
         "The data have no problems, but this driver fails the %s support check: "
-        "isSupported answers false there, so %s back end cannot draw here%s.\n",
-        joinList(unsupported).c_str(), unsupported.size() == 1 ? "that" : "neither",
+        "isSupported answers false there, so %s here%s.\n",
+        joinList(unsupported).c_str(),
+        unsupported.size() == 1 ? "that back end cannot draw" : "neither back end can draw",
         none ? " (status 3)" : "");
     return none ? kExitUnsupported : kExitOk;
 }
