@@ -99,8 +99,8 @@ TEST(PreviewReasons, AnUnreadableMainSourceIsNamedWithItsReason) {
     }
 }
 
-// --watch after the main fragment source is deleted: the line of the
-// render names the file and why.
+// --watch after the main fragment source is deleted, then replaced by a
+// FIFO: each render's lines name the file and why.
 TEST(PreviewReasons, WatchNamesADeletedSource) {
     const TempFolder tmp("tqs_watch_reason");
     const fs::path data = tmp.path() / "data";
@@ -113,6 +113,12 @@ TEST(PreviewReasons, WatchNamesADeletedSource) {
     fs::remove(source);
     ASSERT_TRUE(watch.waitFor("kv_Bump.frag changed: initialize, rendered in", 1)) << watch.log();
     EXPECT_TRUE(contains(watch.log(), "why: cannot read " + source.string() + ": no such file\n"))
+        << watch.log();
+    // A FIFO in its place is never opened (the reload would wait on it).
+    ASSERT_EQ(mkfifo(source.c_str(), 0644), 0);
+    ASSERT_TRUE(watch.waitFor("kv_Bump.frag changed: initialize, rendered in", 2)) << watch.log();
+    EXPECT_TRUE(contains(watch.log(), "why: cannot read " + source.string() +
+                                          ": it is not a regular file (a FIFO)\n"))
         << watch.log();
 }
 
