@@ -55,7 +55,8 @@ struct Decoded {
 bool decode(const std::string& file, bool cube, Decoded& out, std::string& error) {
     std::vector<uint8_t> bytes;
     if (!readFile(file, bytes)) {
-        error = "cannot read the file";
+        const std::string why = fileProblem(file);
+        error = "cannot read the file" + (why.empty() ? std::string() : ": " + why);
         return false;
     }
     if (endsWithIgnoringCase(file, ".dds")) {
@@ -108,10 +109,11 @@ uint32_t HostTextureService::load(const char* path, bool cube, uint32_t* target)
     Request request;
     request.path = path ? path : "";
     request.cube = cube;
-    request.resolved = findFileIgnoringCase(request.path);
+    const FoundFile found = lookUpFileIgnoringCase(request.path);
+    request.resolved = found.found() ? found.path : std::string();
     Decoded decoded;
     if (request.resolved.empty()) {
-        request.error = "no such file";
+        request.error = found.reason;
     } else if (decode(request.resolved, cube, decoded, request.error)) {
         const GLenum bindTarget = cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
         GLint previous = 0;

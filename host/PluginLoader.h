@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class ShaderObject;
 
@@ -14,9 +15,17 @@ namespace host {
 constexpr uint32_t kModeCg = 0;
 constexpr uint32_t kModeGlsl = 1;
 
+// The DLL names a Windows module (PE32 or PE32+ image) imports, in the order
+// of its import table; false with a reason for bytes that are no such image.
+// Portable: it reads bytes only.
+bool peImportNames(const std::vector<uint8_t>& image, std::vector<std::string>& names,
+                   std::string& error);
+
 class PluginLibrary {
   public:
-    // Null with a reason (the loader's own message) on failure.
+    // Null with a reason (the loader's own message) on failure. On Windows
+    // a module that does not load is read as a file: the DLLs it imports
+    // that cannot be found are named, with where they must be.
     static std::unique_ptr<PluginLibrary> open(const std::string& path, std::string& error);
 
     // The library stays loaded for the life of the process: the objects it

@@ -25,7 +25,8 @@ done
 
 say() { printf 'package: %s\n' "$*" >&2; }
 fail() { printf 'package: FAILED: %s\n' "$*" >&2; exit 1; }
-jobs=$(nproc)
+# JOBS=N (default: every CPU) sets the builds' parallel jobs.
+. "$root/scripts/lib/jobs.sh"
 
 # configure DIR PRESET [cmake options...]: configures DIR unless it already is
 # (re-running CMake on it when options are given).

@@ -17,7 +17,9 @@
 # script may exit with 77 to say it was skipped; it prints why.
 set -uo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc)
+# JOBS=N (default: every CPU) for every build here, the stage scripts' too.
+. scripts/lib/jobs.sh
+export JOBS=$jobs
 
 step() { printf '\n==== %s\n' "$*"; }
 failed=()

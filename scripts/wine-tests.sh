@@ -37,6 +37,9 @@ while [ $# -gt 0 ]; do
     esac
 done
 
+# JOBS=N (default: every CPU) sets the build's parallel jobs.
+. "$root/scripts/lib/jobs.sh"
+
 # Wine never asks anything; make sure nothing it starts can wait for input.
 exec </dev/null
 
@@ -85,7 +88,7 @@ if [ ! -f "$build_dir/CMakeCache.txt" ]; then
         fail "$build_dir is not a configured build"
     fi
 fi
-step 1200 "build win32" cmake --build "$build_dir" -j "$(nproc)" --target \
+step 1200 "build win32" cmake --build "$build_dir" -j "$jobs" --target \
     tqs_PlasticMT11040u cgrt_cg cgrt_cggl tqs_wine_tests tqs_wine_cg_tests tqs_image_compare \
     tqs-preview
 # The real runtime's Wine side comes from the Linux build; its configure
@@ -95,7 +98,7 @@ cg_wine_env=$linux_build_dir/tools/cg-wine/cg-wine.env
     "(scripts/install-deps.sh all, then configure the linux preset again; its configure" \
     "names what is missing)"
 step 1200 "build linux (cg-wine, legacy-GL layer, tqs-preview)" cmake --build "$linux_build_dir" \
-    -j "$(nproc)" --target cg_wine legacy_gl tqs-preview
+    -j "$jobs" --target cg_wine legacy_gl tqs-preview
 CG_WINE_DLL_DIR=$(sed -n 's/^CG_WINE_DLL_DIR=//p' "$cg_wine_env")
 CG_WINE_LAYER_DIR=$(sed -n 's/^CG_WINE_LAYER_DIR=//p' "$cg_wine_env")
 for f in "$CG_WINE_DLL_DIR/cg.dll" "$CG_WINE_DLL_DIR/cg.dll.so" "$CG_WINE_DLL_DIR/cggl.dll" \
@@ -166,6 +169,11 @@ for run in $(seq 1 "$runs"); do
     say "tqs_wine_tests.exe, run $run of $runs"
     step 300 "tqs_wine_tests.exe (run $run)" wine tqs_wine_tests.exe --picture-dir="$win_pictures"
 done
+
+# --- tqs-preview.exe without the Cg runtime: the missing imports named ---------------
+say "tqs-preview.exe where cg.dll and cgGL.dll cannot be found"
+step 600 "missing-imports-test.sh" "$root/tests/wine/missing-imports-test.sh" "$work" "$dll" \
+    "$cg_dll" "$cggl_dll" "$preview_exe" "$data_dir"
 
 # --- tqs-preview.exe against the Linux tqs-preview -----------------------------------
 # Each scene is rendered by both and compared. The normal map's fine grain

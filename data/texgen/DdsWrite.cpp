@@ -1,6 +1,8 @@
 #include "data/texgen/DdsWrite.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 namespace fs = std::filesystem;
@@ -9,9 +11,12 @@ namespace texgen {
 namespace {
 
 bool writeMap(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    fs::create_directories(path.parent_path());
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    errno = 0;
     if (!saveFile(path, bytes)) {
-        std::fprintf(stderr, "tqs-texgen: cannot write %s\n", path.string().c_str());
+        std::fprintf(stderr, "tqs-texgen: cannot write %s: %s\n", path.string().c_str(),
+                     errno != 0 ? std::strerror(errno) : "the write failed");
         return false;
     }
     return true;

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <new>
@@ -96,6 +99,19 @@ int nearestPowerOfTwo(int n) {
     return n - p < 2 * p - n ? p : 2 * p;
 }
 
+// "Permission denied" as it reads inside a sentence.
+std::string lowerFirst(std::string text) {
+    if (text.size() > 1 && std::isupper(static_cast<unsigned char>(text[0])) &&
+        std::islower(static_cast<unsigned char>(text[1]))) {
+        text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+    }
+    return text;
+}
+
+std::string reasonOf(int error) {
+    return error != 0 ? lowerFirst(std::strerror(error)) : "the write failed";
+}
+
 Failure unreadable(const std::string& file) {
     return Failure{1, "cannot read " + file + ": " + stbi_failure_reason()};
 }
@@ -135,11 +151,24 @@ struct Target {
 
 Target inspect(const std::string& file, bool resize) {
     std::error_code ec;
-    if (fs::is_directory(file, ec)) {
+    const fs::file_status status = fs::status(file, ec);
+    if (fs::is_directory(status)) {
         throw Failure{1, "cannot read " + file + ": it is a folder, not a picture"};
     }
-    if (!fs::is_regular_file(file, ec)) {
+    if (status.type() == fs::file_type::not_found) {
         throw Failure{1, "cannot read " + file + ": no such file"};
+    }
+    if (ec) {
+        throw Failure{1, "cannot read " + file + ": " + lowerFirst(ec.message())};
+    }
+    if (!fs::is_regular_file(status)) {
+        throw Failure{1, "cannot read " + file + ": it is not a regular file"};
+    }
+    errno = 0;
+    if (FILE* f = std::fopen(file.c_str(), "rb")) {
+        std::fclose(f);
+    } else {
+        throw Failure{1, "cannot read " + file + ": " + reasonOf(errno)};
     }
     Target t;
     int comp = 0;
@@ -282,8 +311,9 @@ Rgba8Image normalsFromHeights(const std::vector<float>& h, int width, int height
 
 void writeDds(const std::string& path, const std::vector<Rgba8Image>& faces,
               const std::string& kind) {
+    errno = 0;
     if (!saveFile(path, encodeMap(faces))) {
-        throw Failure{1, "cannot write " + path};
+        throw Failure{1, "cannot write " + path + ": " + reasonOf(errno)};
     }
     int levels = 1;
     for (int side = std::max(faces[0].width, faces[0].height); side > 1; side /= 2) {
@@ -305,6 +335,17 @@ bool parseFiniteFloat(const std::string& text, float& out) {
     }
     out = f;
     return true;
+}
+
+bool endsWithDds(const std::string& name) {
+    if (name.size() < 4) {
+        return false;
+    }
+    std::string tail = name.substr(name.size() - 4);
+    for (char& c : tail) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return tail == ".dds";
 }
 
 struct Request {
@@ -331,6 +372,12 @@ void run(const Request& r) {
     }
     if (r.output.empty()) {
         throw Failure{2, "no output file: give OUT.dds (see --help)"};
+    }
+    // Every file written is DDS: a name that promises another format (the
+    // host picks a decoder by the extension) is a slip, said before reading.
+    if (!endsWithDds(r.output)) {
+        throw Failure{2, "the output " + r.output +
+                             " does not end in .dds; tqs-texgen writes DDS files only"};
     }
     float strength = kDefaultStrength;
     if (!r.strengthText.empty()) {

@@ -195,9 +195,13 @@ bool checkCg(const std::string& dataDir, const std::string& mapsDir) {
     std::printf("Cg programs in %s\n", cg.c_str());
     std::vector<CgCompileTarget> compile;
     for (const CgProgramFile& p : cgPrograms()) {
-        const std::string path = host::findFileIgnoringCase(common::joinPath(cg, p.file));
-        if (path.empty()) {
-            std::printf("  %s: PROBLEM: missing\n", p.file);
+        const host::FoundFile found = host::lookUpFileIgnoringCase(common::joinPath(cg, p.file));
+        const std::string path = found.path;
+        if (!found.found()) {
+            std::printf("  %s: PROBLEM: %s: %s\n", p.file,
+                        found.reason == "no such file" ? "missing" : "cannot read",
+                        found.reason == "no such file" ? path.c_str()
+                                                       : (path + ": " + found.reason).c_str());
             ok = false;
             continue;
         }
@@ -276,11 +280,12 @@ int runCheck(const Options& options) {
     const std::string cgProblem = dataFolderProblem(options.dataDir, Backend::Cg);
     const std::string problem =
         options.backendGiven ? (options.backend == Backend::Cg ? cgProblem : glslProblem)
-        : !glslProblem.empty() && !cgProblem.empty()
-            ? (glslProblem == cgProblem
-                   ? glslProblem
-                   : "the data folder \"" + options.dataDir + "\" has neither gl2/ nor cg/")
-            : "";
+        : glslProblem.empty() || cgProblem.empty() ? ""
+        : glslProblem == cgProblem                 ? glslProblem
+        : dataFolderLacks(options.dataDir, Backend::Glsl) &&
+                dataFolderLacks(options.dataDir, Backend::Cg)
+            ? "the data folder \"" + options.dataDir + "\" has neither gl2/ nor cg/"
+            : glslProblem + "\ntqs-preview: " + cgProblem;
     if (!problem.empty()) {
         std::fprintf(stderr, "tqs-preview: %s\n", problem.c_str());
         return kExitCheckFailed;
@@ -298,13 +303,21 @@ int runCheck(const Options& options) {
     // GLSL-only data folder has no cg/).
     const bool glsl = !options.backendGiven || options.backend == Backend::Glsl;
     const bool cg = !options.backendGiven || options.backend == Backend::Cg;
+    // The data may be sound on a driver that cannot run a back end at all;
+    // the last line and the status must not hide that.
+    std::vector<std::string> unsupported;
+    int checked = 0;
     for (const Backend backend : {Backend::Glsl, Backend::Cg}) {
         if (backend == Backend::Glsl ? !glsl : !cg) {
             continue;
         }
+        ++checked;
         const std::vector<std::string> missing = missingExtensions(backend);
         std::printf("%s support check: %s\n", backendName(backend),
                     missing.empty() ? "passes" : ("fails, missing " + joinList(missing)).c_str());
+        if (!missing.empty()) {
+            unsupported.push_back(backendName(backend));
+        }
     }
     // The maps as rendering takes them: a folder without textures/ (the
     // source tree's data/) takes the built data directory's.
@@ -320,8 +333,22 @@ int runCheck(const Options& options) {
     if (cg) {
         ok = checkCg(options.dataDir, mapsDir) && ok;
     }
-    std::printf("%s\n", ok ? "No problems found." : "Problems found (see PROBLEM lines).");
-    return ok ? kExitOk : kExitCheckFailed;
+    if (!ok) {
+        std::printf("Problems found (see PROBLEM lines).\n");
+        return kExitCheckFailed;
+    }
+    if (unsupported.empty()) {
+        std::printf("No problems found.\n");
+        return kExitOk;
+    }
+    const bool none = static_cast<int>(unsupported.size()) == checked;
+    std::printf(
+        "The data have no problems, but this driver fails the %s support check: "
+        "isSupported answers false there, so %s here%s.\n",
+        joinList(unsupported).c_str(),
+        unsupported.size() == 1 ? "that back end cannot draw" : "neither back end can draw",
+        none ? " (status 3)" : "");
+    return none ? kExitUnsupported : kExitOk;
 }
 
 }  // namespace preview

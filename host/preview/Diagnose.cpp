@@ -72,7 +72,13 @@ std::string explainUnsupported(Backend backend) {
         text +=
             "The Cg programs target the vp20/fp20 profiles, which need NVIDIA's register "
             "combiners (GeForce 3 and 4 class hardware and NVIDIA's drivers). Other "
-            "drivers, Mesa included, do not offer them; use --backend glsl.\n";
+            "drivers, Mesa included, do not offer them. "
+#ifndef _WIN32
+            "On Mesa, --legacy-gl adds them through the legacy-GL layer (tools/legacy-gl), "
+            "so the real Cg runtime draws the material; or use --backend glsl.\n";
+#else
+            "Use --backend glsl.\n";
+#endif
     } else {
         text +=
             "The GLSL back end needs the ARB shader-object extensions of OpenGL 1.5 "

@@ -51,39 +51,6 @@ bool parseSize(const std::string& text, int& w, int& h) {
            parseInt(text.substr(x + 1), 8, 8192, h);
 }
 
-bool parseVector(const std::string& text, float out[3]) {
-    std::stringstream in(text);
-    std::string part;
-    float v[3];
-    for (float& c : v) {
-        if (!std::getline(in, part, ',') || !parseFloat(part, c)) {
-            return false;
-        }
-    }
-    if (in.peek() != EOF || (v[0] == 0 && v[1] == 0 && v[2] == 0)) {
-        return false;
-    }
-    std::copy(v, v + 3, out);
-    return true;
-}
-
-bool parseBlend(const std::string& text, uint32_t& out) {
-    // 0 leaves the host's blend function alone; the others are the
-    // destination factors the material's setBlendFactor takes.
-    if (text == "none") {
-        out = 0;
-    } else if (text == "one") {
-        out = GL_ONE;
-    } else if (text == "one_minus_src_alpha") {
-        out = GL_ONE_MINUS_SRC_ALPHA;
-    } else if (text == "src_alpha") {
-        out = GL_SRC_ALPHA;
-    } else {
-        return parseUnsigned(text, out);
-    }
-    return true;
-}
-
 bool endsWithObj(const std::string& s) {
     if (s.size() < 4) {
         return false;
@@ -134,21 +101,90 @@ CLI::Option* addNumber(CLI::App& app, const std::string& name, float& target, fl
 }
 
 const char* kExitStatus =
+    "An option that takes a value may be given once. Files and folders that\n"
+    "cannot be used are named with the system's reason (no such file,\n"
+    "permission denied, not a folder, a FIFO).\n"
+    "\n"
     "Exit status:\n"
     "  0  success (picture written, or --check found nothing wrong)\n"
-    "  1  bad command line, the --mesh file cannot be read, or a request\n"
-    "     this driver cannot meet (--msaa beyond its samples)\n"
+    "  1  bad command line (an option that takes a value given twice\n"
+    "     included), the --mesh file cannot be read, or a request this\n"
+    "     driver cannot meet (--msaa beyond its samples)\n"
     "  2  no OpenGL context could be created, or the plug-in did not load\n"
-    "  3  the material's isSupported answered false on this driver\n"
+    "  3  the material's isSupported answered false on this driver (--check:\n"
+    "     no back end it checked passes its support check here)\n"
     "  4  the data folder is missing (or lacks gl2/ or cg/), or initialize answered false\n"
     "  5  begin or end answered false\n"
-    "  6  the picture could not be written\n"
+    "  6  the picture could not be written (its folder is checked before\n"
+    "     anything is loaded; the line gives the system's reason)\n"
     "  7  --check found a problem\n"
     "  8  the material covers no pixel of the picture (the part is out of view)\n"
-    "  9  --strict, and a fallback program or map was used\n"
+    "  9  --strict, and a fallback program or map was used (nothing written)\n"
     "  10 memory ran out\n";
 
 }  // namespace
+
+bool parseDirection(const std::string& text, float out[3]) {
+    std::stringstream in(text);
+    std::string part;
+    double v[3];
+    for (double& c : v) {
+        if (!std::getline(in, part, ',') || part.empty()) {
+            return false;
+        }
+        char* end = nullptr;
+        c = std::strtod(part.c_str(), &end);
+        if (end == nullptr || *end != '\0' || !std::isfinite(c)) {
+            return false;
+        }
+    }
+    if (in.peek() != EOF) {
+        return false;
+    }
+    // Scaled by the largest component first, so neither the squares of
+    // 1e300 overflow nor those of 1e-300 vanish.
+    const double largest = std::max({std::fabs(v[0]), std::fabs(v[1]), std::fabs(v[2])});
+    if (largest == 0.0) {
+        return false;
+    }
+    double length = 0.0;
+    for (double& c : v) {
+        c /= largest;
+        length += c * c;
+    }
+    length = std::sqrt(length);
+    for (int i = 0; i < 3; ++i) {
+        out[i] = static_cast<float>(v[i] / length);
+    }
+    return true;
+}
+
+bool parseBlendFactor(const std::string& text, uint32_t& out) {
+    // The destination factors of OpenGL 1.1's glBlendFunc but GL_ZERO:
+    // setBlendFactor's 0 leaves the host's blend function alone.
+    static const struct {
+        const char* name;
+        uint32_t value;
+    } kFactors[] = {
+        {"none", 0},
+        {"one", GL_ONE},
+        {"src_color", GL_SRC_COLOR},
+        {"one_minus_src_color", GL_ONE_MINUS_SRC_COLOR},
+        {"src_alpha", GL_SRC_ALPHA},
+        {"one_minus_src_alpha", GL_ONE_MINUS_SRC_ALPHA},
+        {"dst_alpha", GL_DST_ALPHA},
+        {"one_minus_dst_alpha", GL_ONE_MINUS_DST_ALPHA},
+    };
+    uint32_t number = 0;
+    const bool isNumber = parseUnsigned(text, number);
+    for (const auto& f : kFactors) {
+        if (text == f.name || (isNumber && number == f.value)) {
+            out = f.value;
+            return true;
+        }
+    }
+    return false;
+}
 
 bool parseColor(const std::string& text, uint32_t& out) {
     if (!text.empty() && text[0] == '#') {
@@ -180,8 +216,8 @@ bool parseOptions(int argc, char** argv, const std::string& defaultData,
         "writes the picture as PNG; or checks a data directory on this driver.",
         "tqs-preview");
     app.get_formatter()->column_width(34);
-    // A later option overrides an earlier one, so scripts can append to a
-    // command line.
+    // An option given twice is refused after parsing (see below), with a
+    // line of our own rather than CLI11's.
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.set_help_flag("-h,--help", "this text");
     bool version = false;
@@ -267,11 +303,45 @@ bool parseOptions(int argc, char** argv, const std::string& defaultData,
               "or a blend factor is given")
         ->type_name("T");
     addParsed(app, "--blend", "FACTOR",
-              "destination blend factor used with GL_SRC_ALPHA: none, one,\n"
-              "src_alpha, one_minus_src_alpha or an OpenGL enum value;\n"
-              "default none (left alone)",
-              "none, one, src_alpha, one_minus_src_alpha or a number",
-              [&o](const std::string& v) { return parseBlend(v, o.blendFactor); });
+              "destination blend factor the material sets with GL_SRC_ALPHA,\n"
+              "one OpenGL 1.1 glBlendFunc takes: one, src_color,\n"
+              "one_minus_src_color, src_alpha, one_minus_src_alpha,\n"
+              "dst_alpha, one_minus_dst_alpha, or its enum value (0x0302\n"
+              "...); none or 0 leaves the host's blend function alone (so\n"
+              "zero cannot be given); default none",
+              "none (0) or a destination factor of OpenGL 1.1: one, src_color, "
+              "one_minus_src_color, src_alpha, one_minus_src_alpha, dst_alpha, "
+              "one_minus_dst_alpha, or its enum value (zero cannot be given: 0 means none)",
+              [&o](const std::string& v) { return parseBlendFactor(v, o.blendFactor); });
+    CLI::Option* specular =
+        addParsed(app, "--material-specular", "LEVEL",
+                  "switch material specular on with this specular level, as a\n"
+                  "host's material editor does (setUseMaterialSpecular, then\n"
+                  "setSpecular); default off, level 0.8 (the GLSL object's own\n"
+                  "values). GLSL: the highlight takes LEVEL and --shininess in\n"
+                  "place of its defaults; Cg: the highlight is scaled by LEVEL\n"
+                  "(off: no highlight) and the diffuse value by --diffuse-factor",
+                  "a finite number from 0 to 10", [&o](const std::string& v) {
+                      float f = 0;
+                      if (!parseFloat(v, f) || f < 0.0f || f > 10.0f) {
+                          return false;
+                      }
+                      o.specular = f;
+                      return true;
+                  });
+    addNumber(app, "--shininess", o.shininess, 0.0f, 1.0f,
+              "shininess with material specular on, 0 to 1 (the GLSL\n"
+              "highlight's exponent is 128 times it); default 0.7. The\n"
+              "Cg back end stores it and never reads it")
+        ->type_name("S");
+    addNumber(app, "--ambient-factor", o.ambientFactor, 0.0f, 10.0f,
+              "factor of the ambient light under material lighting\n"
+              "(setAmbientFactor), both back ends; default 1")
+        ->type_name("F");
+    addNumber(app, "--diffuse-factor", o.diffuseFactor, 0.0f, 10.0f,
+              "factor of the diffuse material value (setDiffuseFactor):\n"
+              "GLSL always, Cg with material specular on; default 1")
+        ->type_name("F");
     app.add_flag("--two-sided", o.twoSided, "two-sided lighting (GL_LIGHT_MODEL_TWO_SIDE)");
     addParsed(app, "--mesh", "sphere|bushing|FILE.obj",
               "geometry; default sphere. An OBJ file is centred and scaled to\n"
@@ -285,10 +355,11 @@ bool parseOptions(int argc, char** argv, const std::string& defaultData,
                          (endsWithObj(v) && std::filesystem::is_regular_file(v));
               });
     addParsed(app, "--view", "X,Y,Z",
-              "direction from the part to the eye, any but 0,0,0 (0,1,0 is\n"
-              "the top view); default 0.35,0.45,1",
+              "direction from the part to the eye, any finite one but 0,0,0,\n"
+              "read and normalised in double precision (0,1,0 is the top\n"
+              "view); default 0.35,0.45,1",
               "X,Y,Z (finite, not all zero)",
-              [&o](const std::string& v) { return parseVector(v, o.view); });
+              [&o](const std::string& v) { return parseDirection(v, o.view); });
     addNumber(app, "--fov", o.fov, 1.0f, 150.0f,
               "vertical field of view in degrees (perspective), 1 to 150;\n"
               "default 36")
@@ -302,7 +373,7 @@ bool parseOptions(int argc, char** argv, const std::string& defaultData,
               "draw into a multisampled framebuffer of N samples (2, 4, 8 or\n"
               "16) for smooth silhouettes; default none",
               "2, 4, 8 or 16", [&o](const std::string& v) {
-                  return parseInt(v, 0, 16, o.msaa) && (o.msaa & (o.msaa - 1)) == 0;
+                  return parseInt(v, 2, 16, o.msaa) && (o.msaa & (o.msaa - 1)) == 0;
               });
     app.add_flag("--checker", o.checker, "draw a checkerboard backdrop (shows transparency)");
     CLI::Option* sheet =
@@ -317,7 +388,8 @@ bool parseOptions(int argc, char** argv, const std::string& defaultData,
                   [&o](const std::string& v) { return parseInt(v, 2, 720, o.turntable); });
     app.add_flag("--strict", o.strict,
                  "treat a fallback (the plug-in's simpler programs, or a map\n"
-                 "file other than its first choice) as an error (status 9)");
+                 "file other than its first choice) as an error (status 9): the\n"
+                 "picture is then not written");
     app.add_flag("--verbose", o.verbose,
                  "also print every map file the plug-in asked for that the\n"
                  "texture service could not load");
@@ -356,6 +428,16 @@ bool parseOptions(int argc, char** argv, const std::string& defaultData,
         error += " (see --help)";
         return false;
     }
+    // A second --output or --mesh would silently win over the first: a
+    // typing slip in a script, so a command-line error.
+    for (const CLI::Option* given : app.get_options()) {
+        if (given->get_expected_max() > 0 && given->count() > 1) {
+            error = given->get_name() + " is given " + std::to_string(given->count()) +
+                    " times; it takes one value (see --help)";
+            return false;
+        }
+    }
+    o.materialSpecular = specular->count() > 0;
     o.backendGiven = backend->count() > 0;
     o.sizeGiven = size->count() > 0;
     if (o.sheet && !o.sizeGiven) {

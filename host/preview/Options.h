@@ -35,12 +35,20 @@ struct Options {
     bool materialLighting = true;
     float transparency = 0.0f;
     uint32_t blendFactor = 0;
+    // What a host's material editor sets; the defaults are the GLSL leaf
+    // object's construction values, so the GLSL pictures are those of an
+    // object nobody edited.
+    bool materialSpecular = false;
+    float specular = 0.8f;
+    float shininess = 0.7f;
+    float ambientFactor = 1.0f;
+    float diffuseFactor = 1.0f;
     bool twoSided = false;
-    std::string mesh = "sphere";  // "sphere", "bushing" or an OBJ file
-    float view[3] = {0.35f, 0.45f, 1.0f};
+    std::string mesh = "sphere";           // "sphere", "bushing" or an OBJ file
+    float view[3] = {0.35f, 0.45f, 1.0f};  // normalised once given
     float fov = 36.0f;
     float distance = 3.6f;
-    int msaa = 0;  // samples; 0 or 1: none
+    int msaa = 0;  // samples; 0: none
     bool checker = false;
     bool sheet = false;
     int turntable = 0;
@@ -60,5 +68,13 @@ bool parseOptions(int argc, char** argv, const std::string& defaultData,
 
 // "#RRGGBB" or a number in the host's 0xBBGGRR packing, as 0x00BBGGRR.
 bool parseColor(const std::string& text, uint32_t& out);
+
+// "X,Y,Z" of finite numbers, not all zero, read and normalised in double
+// precision (so 1e-300,0,0 and 1e300,1e300,0 are directions too).
+bool parseDirection(const std::string& text, float out[3]);
+
+// none (0), or a destination factor OpenGL 1.1's glBlendFunc accepts, by
+// name or enum value; GL_ZERO cannot be given, since 0 means none.
+bool parseBlendFactor(const std::string& text, uint32_t& out);
 
 }  // namespace preview

@@ -1,20 +1,11 @@
 #include "host/preview/ProgramCheck.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+
+#include "host/FileLookup.h"
 
 namespace preview {
 namespace {
-
-bool readText(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
 
 std::string infoLog(const host::GlFunctions& gl, GLhandleARB object) {
     GLint length = 0;
@@ -33,9 +24,9 @@ std::string infoLog(const host::GlFunctions& gl, GLhandleARB object) {
 // report.problem set on failure.
 GLhandleARB compile(const host::GlFunctions& gl, GLenum type, const std::string& path,
                     ProgramReport& report) {
-    std::string source;
-    if (!readText(path, source)) {
-        report.problem = "cannot read " + path;
+    std::string source, why;
+    if (!host::readRegularFile(path, source, why)) {
+        report.problem = "cannot read " + path + ": " + why;
         return 0;
     }
     GLhandleARB shader = gl.createShaderObject(type);

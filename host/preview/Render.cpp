@@ -38,6 +38,26 @@ void explainNothingCovered(const Options& o) {
                  o.view[0], o.view[1], o.view[2], o.distance);
 }
 
+// Under --strict a fallback is a failure, so the picture drawn with it is
+// not written: said with the fallback paragraph, before any file is made.
+bool refusedUnderStrict(const Session& session, const Options& o,
+                        const std::vector<BoundProgram>& drawn, const std::string& name) {
+    if (!o.strict || reportFallbacks(session, o, drawn) == kExitOk) {
+        return false;
+    }
+    std::fprintf(stderr, "tqs-preview: --strict: nothing written (%s)\n", name.c_str());
+    return true;
+}
+
+bool write(const std::string& name, const image::Rgba8Image& picture) {
+    std::string why;
+    if (writePng(name, picture, why)) {
+        return true;
+    }
+    std::fprintf(stderr, "tqs-preview: cannot write %s: %s\n", name.c_str(), why.c_str());
+    return false;
+}
+
 // One picture, a sheet or a turntable, written; exit code.
 int renderOnce(Session& session, const Options& o, const host::Mesh& mesh,
                const RenderTarget& target, std::vector<BoundProgram>& drawn) {
@@ -47,8 +67,10 @@ int renderOnce(Session& session, const Options& o, const host::Mesh& mesh,
         if (status == kExitDrawFailed) {
             return status;
         }
-        if (!writePng(o.output, sheet)) {
-            std::fprintf(stderr, "tqs-preview: cannot write %s\n", o.output.c_str());
+        if (refusedUnderStrict(session, o, drawn, o.output)) {
+            return kExitFallbackUsed;
+        }
+        if (!write(o.output, sheet)) {
             return kExitWriteFailed;
         }
         std::printf("wrote %s (%dx%d: views front, top, side, iso by every light preset)\n",
@@ -74,8 +96,10 @@ int renderOnce(Session& session, const Options& o, const host::Mesh& mesh,
             return f.status;
         }
         const std::string name = o.turntable > 0 ? frameName(o.output, i) : o.output;
-        if (!writePng(name, target.resolveAndRead())) {
-            std::fprintf(stderr, "tqs-preview: cannot write %s\n", name.c_str());
+        if (i == 0 && refusedUnderStrict(session, o, drawn, name)) {
+            return kExitFallbackUsed;
+        }
+        if (!write(name, target.resolveAndRead())) {
             return kExitWriteFailed;
         }
         if (o.turntable == 0) {
@@ -183,6 +207,16 @@ int startSession(Session& session, RenderTarget& target, const Options& o, int w
 }
 
 int runRender(const Options& o) {
+    // The picture's folder first: a slip in --output should not cost the
+    // load of a large part.
+    for (const std::string& picture : {o.output, o.screenshot}) {
+        const std::string unwritable = picture.empty() ? "" : outputProblem(picture);
+        if (!unwritable.empty()) {
+            std::fprintf(stderr, "tqs-preview: cannot write %s: %s\n", picture.c_str(),
+                         unwritable.c_str());
+            return kExitWriteFailed;
+        }
+    }
     const std::string problem = dataFolderProblem(o.dataDir, o.backend);
     if (!problem.empty()) {
         std::fprintf(stderr, "tqs-preview: %s\n", problem.c_str());

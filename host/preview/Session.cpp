@@ -116,18 +116,30 @@ std::string mapsFolderFor(const std::string& dataDir, const std::string& fallbac
 }
 
 std::string dataFolderProblem(const std::string& dataDir, Backend backend) {
-    std::error_code ec;
-    if (!fs::exists(dataDir, ec)) {
+    const std::string whole = host::folderProblem(dataDir);
+    if (whole == "no such folder") {
         return "the data folder \"" + dataDir + "\" does not exist";
     }
-    if (!isFolder(dataDir)) {
-        return "\"" + dataDir + "\" is not a folder";
+    if (!whole.empty()) {
+        return "the data folder \"" + dataDir + "\" cannot be used: " + whole;
     }
     const char* sources = backend == Backend::Cg ? "cg" : "gl2";
-    if (!isFolder(common::joinPath(dataDir, sources))) {
+    const std::string folder = common::joinPath(dataDir, sources);
+    const std::string part = host::folderProblem(folder);
+    if (part == "no such folder") {
         return "the data folder \"" + dataDir + "\" has no " + sources + "/ folder";
     }
+    if (!part.empty()) {
+        return "the data folder's " + std::string(sources) + "/ (" + folder +
+               ") cannot be used: " + part;
+    }
     return "";
+}
+
+bool dataFolderLacks(const std::string& dataDir, Backend backend) {
+    return host::folderProblem(dataDir).empty() &&
+           host::folderProblem(common::joinPath(dataDir, backend == Backend::Cg ? "cg" : "gl2")) ==
+               "no such folder";
 }
 
 int Session::open(const Options& options, const std::string& mapsDir) {
@@ -158,6 +170,12 @@ int Session::makeObject() {
         return kExitUnsupported;
     }
     material_->setUseMaterialLighting(options_.materialLighting);
+    // As a host's material editor passes them, to either back end.
+    material_->setUseMaterialSpecular(options_.materialSpecular);
+    material_->setSpecular(options_.specular);
+    material_->setShininess(options_.shininess);
+    material_->setAmbientFactor(options_.ambientFactor);
+    material_->setDiffuseFactor(options_.diffuseFactor);
     material_->setMaterialTransparency(options_.transparency);
     material_->setTransparency(options_.transparency);
     material_->setBlendFactor(options_.blendFactor);
@@ -195,8 +213,8 @@ std::string Session::firstBuildFailure(size_t maxLines) const {
     const std::string gl2 = common::joinPath(options_.dataDir, "gl2");
     for (const GlslProgramFiles& p : glslPrograms()) {
         const ProgramReport r =
-            checkProgram(gl, host::findFileIgnoringCase(common::joinPath(gl2, p.vertex)),
-                         host::findFileIgnoringCase(common::joinPath(gl2, p.fragment)), {});
+            checkProgram(gl, host::lookUpFileIgnoringCase(common::joinPath(gl2, p.vertex)).path,
+                         host::lookUpFileIgnoringCase(common::joinPath(gl2, p.fragment)).path, {});
         if (r.problem.empty()) {
             continue;
         }

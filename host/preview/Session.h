@@ -44,8 +44,13 @@ class PreviewTextureService final : public TextureService {
 std::string mapsFolderFor(const std::string& dataDir, const std::string& fallbackDataDir);
 
 // A one-line reason why the data folder cannot be used by the back end
-// (missing, not a folder, no gl2/ or cg/); empty when it looks usable.
+// (missing, not a folder, no gl2/ or cg/, or the system's reason such as
+// permission denied); empty when it looks usable.
 std::string dataFolderProblem(const std::string& dataDir, Backend backend);
+
+// Whether the data folder is usable but simply has no folder of the back
+// end's sources (gl2/ or cg/).
+bool dataFolderLacks(const std::string& dataDir, Backend backend);
 
 // The program pair the material bound: one of MaterialNames.h's pairs, or
 // none (then a description of what was bound).

@@ -173,15 +173,21 @@ int runWindow(const Options& o, const host::Mesh& mesh, const std::string& mapsD
                 first = false;
                 const int fallback = reportFallbacks(session, o, {f.program});
                 trouble = session.fallbackReport({f.program}).summary();
+                if (!o.screenshot.empty() && fallback != kExitOk) {
+                    std::fprintf(stderr, "tqs-preview: --strict: nothing written (%s)\n",
+                                 o.screenshot.c_str());
+                    return fallback;
+                }
                 if (!o.screenshot.empty()) {
+                    std::string why;
                     const bool written =
-                        writePng(o.screenshot, host::readFramebuffer(fbWidth, fbHeight));
+                        writePng(o.screenshot, host::readFramebuffer(fbWidth, fbHeight), why);
                     if (written) {
                         std::printf("wrote %s (%dx%d, the window's first frame)\n",
                                     o.screenshot.c_str(), fbWidth, fbHeight);
                     } else {
-                        std::fprintf(stderr, "tqs-preview: cannot write %s\n",
-                                     o.screenshot.c_str());
+                        std::fprintf(stderr, "tqs-preview: cannot write %s: %s\n",
+                                     o.screenshot.c_str(), why.c_str());
                     }
                     if (!written) {
                         return kExitWriteFailed;

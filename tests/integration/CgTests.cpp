@@ -24,6 +24,10 @@ TEST(CgOnMesa, PreviewExplainsTheRefusal) {
     EXPECT_EQ(run.status, 3) << run.output;
     EXPECT_NE(run.output.find("isSupported answered false"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("GL_NV_register_combiners"), std::string::npos) << run.output;
+    // The README's own way to see the Cg material on Mesa.
+    EXPECT_NE(run.output.find("--legacy-gl adds them through the legacy-GL layer"),
+              std::string::npos)
+        << run.output;
 }
 
 }  // namespace

@@ -59,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     {"kv_Bumpv.cg: compiles for vp20", "kv_Bumpp.cg: compiles for fp20",
                      "kv_ortho_Bumpv.cg: compiles for vp20", "kv_ortho_Bumpp.cg: compiles for fp20",
-                     "No problems found."}},
+                     "The data have no problems, but this driver fails the cg support "
+                     "check"}},
         CgCheckCase{"ProgramsBeyondFp20",
                     TQS_TEST_CG_BEYOND_FP20_DIR,
                     7,

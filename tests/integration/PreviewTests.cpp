@@ -63,6 +63,14 @@ TEST(Preview, HelpDocumentsEveryOptionAndExitStatus) {
                              "--turntable",
                              "--strict",
                              "--verbose",
+                             "--material-specular",
+                             "--shininess",
+                             "--ambient-factor",
+                             "--diffuse-factor",
+                             "Cg back end stores it and never reads it",
+                             "dst_alpha",
+                             "zero cannot be given",
+                             "--legacy-gl",
                              "--window",
                              "--screenshot",
                              "--watch",
@@ -94,7 +102,19 @@ TEST(Preview, BadCommandLinesExitWithStatusOne) {
           "--fov inf --output x.png", "--distance -1 --output x.png",
           "--color '#12345' --output x.png", "--color '#GG0000' --output x.png",
           "--msaa 3 --output x.png", "--mesh /nonexistent/part.obj --output x.png",
-          "--sheet --turntable 4 --output x.png", "--screenshot x.png"}) {
+          "--sheet --turntable 4 --output x.png", "--screenshot x.png",
+          // Only the destination factors of OpenGL 1.1's glBlendFunc: not
+          // DST_COLOR (0x0306, a source factor there), not GL_ZERO by name.
+          "--blend 99999 --transparency 0.5 --output x.png", "--blend 0x0306 --output x.png",
+          "--blend zero --output x.png", "--blend src_alpha_saturate --output x.png",
+          "--blend -1 --output x.png",
+          // Only what --help lists.
+          "--msaa 0 --output x.png", "--msaa 1 --output x.png", "--msaa 32 --output x.png",
+          // A second value would silently win over the first.
+          "--output a.png --output b.png", "--mesh sphere --mesh bushing --output x.png",
+          "--size 8x8 --size=16x16 --output x.png", "--view 1e400,0,0 --output x.png",
+          "--view 0,0,-0 --output x.png", "--material-specular -1 --output x.png",
+          "--shininess 2 --output x.png", "--ambient-factor nan --output x.png"}) {
         const ToolRun run = runPreview(args);
         EXPECT_EQ(run.status, 1) << args << ": " << run.output;
         EXPECT_NE(run.output.find("tqs-preview: "), std::string::npos) << args;
@@ -445,7 +465,7 @@ TEST(Preview, WatchSaysWhyAfterATypo) {
 }
 
 TEST(Preview, CheckPassesOnTheDemoData) {
-    const ToolRun run = runPreview("--check " + quoted(dataDir()) + " --verbose");
+    const ToolRun run = runPreview("--check " + quoted(dataDir()) + " --backend glsl --verbose");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("No problems found."), std::string::npos);
     EXPECT_NE(run.output.find("lacks:    eyeDir, lightType, dispOffset"), std::string::npos)

@@ -27,7 +27,8 @@ namespace {
 TEST(PreviewWindow, FirstFrameIsTheOffscreenPicture) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through preview-window-test.sh";
     const TempFolder tmp("tqs_window");
-    const std::string view = " --size 160x120 --mesh bushing --view 0.6,0.5,1 --lights point";
+    const std::string place = " --size 160x120 --mesh bushing --view 0.6,0.5,1";
+    const std::string view = place + " --lights point";
     const ToolRun window =
         runPreview("--window --screenshot '" + (tmp / "window.png") + "'" + view);
     ASSERT_EQ(window.status, 0) << window.output;
@@ -56,7 +57,7 @@ TEST(PreviewWindow, FirstFrameIsTheOffscreenPicture) {
     EXPECT_LT(sum / (3.0 * pixels), 0.25);
     // The comparison can fail: another view is not the same picture.
     const ToolRun other =
-        runPreview("--output '" + (tmp / "other.png") + "'" + view + " --lights studio");
+        runPreview("--output '" + (tmp / "other.png") + "'" + place + " --lights studio");
     ASSERT_EQ(other.status, 0) << other.output;
     Picture c;
     ASSERT_TRUE(readPng(tmp / "other.png", c));

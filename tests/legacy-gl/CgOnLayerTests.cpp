@@ -4,12 +4,14 @@
 // untouched by the layer.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "host/HostTextureService.h"
 #include "tests/integration/MesaHost.h"
+#include "tests/integration/PreviewPicture.h"
 #include "tests/integration/RunTool.h"
 #include "tests/legacy-gl/LayerSupport.h"
 #include "tests/support/NamedCase.h"
@@ -76,6 +78,53 @@ TEST(PreviewThroughLayer, RendersTheCgBackEnd) {
     const ToolRun run = runPreview("--legacy-gl --backend cg --size 64x64 --output " + out);
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find(", cg,"), std::string::npos) << run.output;
+}
+
+// The mean of R + G + B over the pixels that differ from the corner's.
+double meanPartBrightness(const Picture& p) {
+    double sum = 0;
+    int n = 0;
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            const uint8_t* q = p.at(x, y);
+            if (q[0] != p.rgba[0] || q[1] != p.rgba[1] || q[2] != p.rgba[2]) {
+                sum += q[0] + q[1] + q[2];
+                ++n;
+            }
+        }
+    }
+    return n > 0 ? sum / n : 0.0;
+}
+
+// What a host's material editor sets reaches the Cg object too: under the
+// ambient light alone the sphere shows that light (ambient factor 1, as the
+// GLSL object starts), and is black at factor 0; material specular on
+// lights the highlight terms, and the diffuse factor then scales the
+// diffuse value.
+TEST(PreviewThroughLayer, TheMaterialEditorsValuesReachTheCgMaterial) {
+    const std::string stem = testing::TempDir() + "/legacy-gl-editor";
+    auto render = [&](const std::string& flags, Picture& p) {
+        const ToolRun run = runPreview(
+            "--legacy-gl --backend cg --size 64x64 --background "
+            "'#000000' " +
+            flags + " --output " + stem + ".png");
+        EXPECT_EQ(run.status, 0) << flags << ": " << run.output;
+        return readPng(stem + ".png", p);
+    };
+    Picture ambient, noAmbient, plain, specular, halfDiffuse;
+    ASSERT_TRUE(render("--lights ambient", ambient));
+    ASSERT_TRUE(render("--lights ambient --ambient-factor 0", noAmbient));
+    const double lit = meanPartBrightness(ambient);
+    const double dark = meanPartBrightness(noAmbient);
+    std::printf("Cg, ambient light alone: factor 1 %.1f, factor 0 %.1f\n", lit, dark);
+    EXPECT_GT(lit, 30.0);
+    EXPECT_LT(dark, lit / 4);
+
+    ASSERT_TRUE(render("--lights key", plain));
+    ASSERT_TRUE(render("--lights key --material-specular 0.8", specular));
+    ASSERT_TRUE(render("--lights key --material-specular 0.8 --diffuse-factor 0.5", halfDiffuse));
+    EXPECT_GT(differingPixels(plain, specular), 100);
+    EXPECT_LT(meanPartBrightness(halfDiffuse), meanPartBrightness(specular));
 }
 
 // Without the one change the layer makes to libCgGL 3.1.0013, the runtime's

@@ -541,6 +541,26 @@ TEST(TexgenFromImage, BadInputIsRefusedInOneLine) {
                     quoted((d.path() / "no-such-folder" / "out.dds").string());
          },
          1, "cannot write"},
+        {"output folder missing, with the system's reason",
+         [&](const TempFolder& d) {
+             return "--kind diffuse --from " + quoted(d / "square8.png") + " " +
+                    quoted((d.path() / "no-such-folder" / "out.dds").string());
+         },
+         1, "out.dds: no such file or directory"},
+        // Every file written is DDS: another extension is refused, not
+        // written with DDS bytes under a PNG name.
+        {"output named .png",
+         [&](const TempFolder& d) {
+             return "--kind diffuse --from " + quoted(d / "square8.png") + " " +
+                    quoted(d / "out.png");
+         },
+         2, "out.png does not end in .dds"},
+        {"output without an extension, through --output",
+         [&](const TempFolder& d) {
+             return "--kind normal --from " + quoted(d / "square8.png") + " --output " +
+                    quoted(d / "out");
+         },
+         2, "tqs-texgen writes DDS files only"},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -550,6 +570,8 @@ TEST(TexgenFromImage, BadInputIsRefusedInOneLine) {
         EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
         EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
         EXPECT_FALSE(fs::exists(dir / "out.dds"));
+        EXPECT_FALSE(fs::exists(dir / "out.png"));
+        EXPECT_FALSE(fs::exists(dir / "out"));
     }
 }
 
