@@ -156,7 +156,8 @@ kit_checks() {
         { problem "$doc/LICENSE is not the repository's LICENSE"; return 1; }
     [ -f "$doc/README.txt" ] || { problem "no $doc/README.txt"; return 1; }
     for phrase in "tqs_PlasticMT11040u $version" "initialize(directory)" "holds gl2, cg and textures" \
-                  "One thread." "Shared contexts." "does not outlive the share" "The Cg runtime"; do
+                  "One thread." "Shared contexts." "Not detected: one viewer whose only context is destroyed" \
+                  "The Cg runtime"; do
         tr -d '\r' <"$doc/README.txt" | tr '\n' ' ' | tr -s ' ' | grep -qF "$phrase" ||
             { problem "README.txt does not say \"$phrase\""; return 1; }
     done
