@@ -382,7 +382,7 @@ kit_self_check() {
 }
 kit_self_check "LICENSE missing" "rm share/doc/tqs_PlasticMT11040u/LICENSE"
 kit_self_check "a README.txt without the share-group rule" \
-    "sed -i 's/does not outlive/may outlive/' share/doc/tqs_PlasticMT11040u/README.txt"
+    "sed -i 's/Not detected: one viewer/Detected: one viewer/' share/doc/tqs_PlasticMT11040u/README.txt"
 kit_self_check "a header that is not the library's" \
     "echo '// edited' >>include/tqs_PlasticMT11040u/TextureService.h"
 kit_self_check "a second copy of a header" \

@@ -472,24 +472,28 @@ const MissingProgramCase kMissingPrograms[] = {
 class CgMissingProgram : public CgRuntimeTest,
                          public testing::WithParamInterface<MissingProgramCase> {};
 
-// initialize fails without printing; the runtime's error stays pending and
-// the next begin prints it with the runtime's own text.
-TEST_P(CgMissingProgram, InitializeFailsAndTheNextBeginPrintsTheRuntimesFileReadError) {
+// initialize fails and prints the runtime's own file-read message with the
+// file's Windows path; the next begin has nothing left to print and answers
+// false.
+TEST_P(CgMissingProgram, InitializeFailsPrintingTheRuntimesFileReadErrorWithThePath) {
     BrokenDataFolder data(GetParam().folderInPlace);
     ASSERT_TRUE(data.ok()) << data.path();
     ASSERT_TRUE(raw::callBool(object_, raw::kIsSupported));
     StdoutCapture out;
     EXPECT_FALSE(initialize(data.path().c_str()));
     const std::string atInitialize = out.finish();
-    EXPECT_EQ(atInitialize.find("ERROR: Cg:"), std::string::npos) << atInitialize;
+    EXPECT_EQ(atInitialize.compare(0, std::strlen(kFileReadMessage), kFileReadMessage), 0)
+        << atInitialize;
+    // The orthographic pair is compiled first: its vertex program is the
+    // file that failed.
+    EXPECT_NE(atInitialize.find(data.vertexPath() + "\n"), std::string::npos) << atInitialize;
 
     setUpScene(kSize, kSize);
     StdoutCapture atBegin;
-    // The orthographic pair is what the failed initialize tried.
-    begin(false);
-    end();
+    EXPECT_FALSE(begin(false));
     const std::string printed = atBegin.finish();
-    EXPECT_EQ(printed.compare(0, std::strlen(kFileReadMessage), kFileReadMessage), 0) << printed;
+    EXPECT_EQ(printed, "");
+    end();
     // Whatever the draw did, GL errors of this case are not the next one's.
     while (glGetError() != GL_NO_ERROR) {
     }
