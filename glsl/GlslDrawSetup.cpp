@@ -139,11 +139,10 @@ void GlslShaderObject::uploadLightsAndMaterial(uint32_t color, const float* view
             diffuse[3] = 1.0f;
             glGetLightfv(light, GL_SPECULAR, specular);
             // The fourth component becomes red when red exceeds green, then
-            // blue when blue exceeds that: a rough peak of the colour for a
-            // program that wants the light's specular strength as one
-            // number (green never counts, so it is no maximum). The shipped
-            // programs read only the colour; the rule is this material's
-            // fixed choice.
+            // blue when blue exceeds that, else it keeps the light's alpha.
+            // It is not the largest component (green never counts); no rule
+            // gives it, it is this material's fixed choice, and the shipped
+            // programs read only the colour.
             if (specular[0] > specular[1]) {
                 specular[3] = specular[0];
             }
