@@ -98,12 +98,13 @@ bool CgShaderObject::begin(uint32_t color, const float* /*auxMatrix*/, const flo
     }
 
     if (transparencyParam != nullptr) {
-        const float t = 1.0f - (useMaterialLighting ? materialTransparency : transparency);
+        const float t = 1.0f - (parameters.useMaterialLighting ? parameters.materialTransparency
+                                                               : parameters.transparency);
         cgGLSetParameter4f(transparencyParam, t, t, t, t);
     }
 
-    if (common::changesBlendFunction(blendDstFactor)) {
-        glBlendFunc(GL_SRC_ALPHA, blendDstFactor);
+    if (common::changesBlendFunction(parameters.blendDstFactor)) {
+        glBlendFunc(GL_SRC_ALPHA, parameters.blendDstFactor);
     }
 
     programBound = true;
@@ -159,8 +160,8 @@ void CgShaderObject::switchPrograms(bool on) {
             }
         }
     }
-    if (common::changesBlendFunction(blendDstFactor)) {
-        glBlendFunc(GL_SRC_ALPHA, on ? blendDstFactor : GL_ONE_MINUS_SRC_ALPHA);
+    if (common::changesBlendFunction(parameters.blendDstFactor)) {
+        glBlendFunc(GL_SRC_ALPHA, on ? parameters.blendDstFactor : GL_ONE_MINUS_SRC_ALPHA);
     }
     reportGlError();
     reportCgError();

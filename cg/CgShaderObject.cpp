@@ -30,20 +30,9 @@ CgShaderObject::CgShaderObject(uint32_t hostArgument, const char* name)
       lightVectors{},
       lightDiffuse{},
       materialColor{0.0f, 0.0f, 0.0f, 1.0f},
-      ambientSum{},
-      useMaterialLighting(false),
-      reservedFlag(false),
-      useMaterialSpecular(false),
-      specular(0.0f),
-      shininess(0.0f),
-      ambientOffset(0.0f),
-      ambientFactor(0.0f),
-      diffuseFactor(1.0f),
-      materialTransparency(0.0f),
-      transparency(0.0f),
-      blendDstFactor(0),
-      defaultSpecular(0.0f),
-      defaultShininess(1.0f) {
+      ambientSum{} {
+    parameters.diffuseFactor = 1.0f;
+    parameters.defaultShininess = 1.0f;
     // Read by the host in place, never by the library: the vendor and the
     // renderer list this back end declares itself for.
     copyName(vendor, "NVIDIA");
@@ -61,50 +50,50 @@ bool CgShaderObject::hostFlagB() {
     return false;
 }
 bool CgShaderObject::isBlended() {
-    return blendDstFactor != 0;
+    return parameters.isBlended();
 }
 uint32_t CgShaderObject::blendFactor() {
-    return blendDstFactor;
+    return parameters.blendFactor();
 }
 
 void CgShaderObject::setUseMaterialLighting(BoolByte on) {
-    useMaterialLighting = on != 0;
+    parameters.setUseMaterialLighting(on);
 }
 void CgShaderObject::setReservedFlag(BoolByte on) {
-    reservedFlag = on != 0;
+    parameters.setReservedFlag(on);
 }
 void CgShaderObject::setUseMaterialSpecular(BoolByte on) {
-    useMaterialSpecular = on != 0;
+    parameters.setUseMaterialSpecular(on);
 }
 void CgShaderObject::setSpecular(float value) {
-    specular = value;
+    parameters.setSpecular(value);
 }
 void CgShaderObject::setShininess(float value) {
-    shininess = value;
+    parameters.setShininess(value);
 }
 void CgShaderObject::setAmbientOffset(float value) {
-    ambientOffset = value;
+    parameters.setAmbientOffset(value);
 }
 void CgShaderObject::setAmbientFactor(float value) {
-    ambientFactor = value;
+    parameters.setAmbientFactor(value);
 }
 void CgShaderObject::setDiffuseFactor(float value) {
-    diffuseFactor = value;
+    parameters.setDiffuseFactor(value);
 }
 void CgShaderObject::setMaterialTransparency(float value) {
-    materialTransparency = value;
+    parameters.setMaterialTransparency(value);
 }
 void CgShaderObject::setTransparency(float value) {
-    transparency = value;
+    parameters.setTransparency(value);
 }
 void CgShaderObject::setBlendFactor(uint32_t factor) {
-    blendDstFactor = factor;
+    parameters.setBlendFactor(factor);
 }
 void CgShaderObject::setDefaultSpecular(float value) {
-    defaultSpecular = value;
+    parameters.setDefaultSpecular(value);
 }
 void CgShaderObject::setDefaultShininess(float value) {
-    defaultShininess = value;
+    parameters.setDefaultShininess(value);
 }
 
 void CgShaderObject::invalidate() {

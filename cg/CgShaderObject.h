@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cg/CgApi.h"
+#include "common/MaterialParameters.h"
 #include "plugin/ShaderObject.h"
 
 // The programs and base parameter handles of one projection's pair.
@@ -157,18 +158,7 @@ class CgShaderObject : public ShaderObject {
     float materialColor[4];
     float ambientSum[4];
 
-    // Values set through the interface.
-    bool useMaterialLighting;
-    bool reservedFlag;
-    bool useMaterialSpecular;
-    float specular;
-    float shininess;
-    float ambientOffset;
-    float ambientFactor;
-    float diffuseFactor;
-    float materialTransparency;
-    float transparency;
-    uint32_t blendDstFactor;
-    float defaultSpecular;
-    float defaultShininess;
+    // Values set through the interface. This object starts from a diffuse
+    // factor and a default shininess of 1, the rest 0.
+    common::MaterialParameters parameters;
 };

@@ -98,10 +98,12 @@ void CgTexBumpShader::uploadLights() {
 
 void CgTexBumpShader::uploadMaterial() {
     const PairParameters& p = params();
+    const common::MaterialParameters& m = parameters;
+    const bool useMaterialLighting = m.useMaterialLighting;
     float k = 1.0f;
-    if (useMaterialSpecular) {
-        cgGLSetParameter4f(p.specularScaleParam, specular, specular, specular, specular);
-        k = diffuseFactor;
+    if (m.useMaterialSpecular) {
+        cgGLSetParameter4f(p.specularScaleParam, m.specular, m.specular, m.specular, m.specular);
+        k = m.diffuseFactor;
     } else {
         cgGLSetParameter1f(p.specularScaleParam, 0.0f);
     }
@@ -115,7 +117,7 @@ void CgTexBumpShader::uploadMaterial() {
         float ambient[4] = {ambientSum[0], ambientSum[1], ambientSum[2], 1.0f};
         if (useMaterialLighting) {
             for (int ch = 0; ch < 3; ++ch) {
-                ambient[ch] = (ambientSum[ch] * ambientFactor + ambientOffset) * c[ch];
+                ambient[ch] = (ambientSum[ch] * m.ambientFactor + m.ambientOffset) * c[ch];
             }
         }
         cgGLSetParameter4fv(p.ambientLightParam, ambient);

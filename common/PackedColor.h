@@ -22,11 +22,24 @@ inline uint32_t blueByte(uint32_t word) {
     return (word >> 16) & 0xFFu;
 }
 
-// Bits 24-31 are ignored; alpha is 1.0.
+// Each byte times its factor and then times kColorScale, in that order (a
+// product the draw setup's formulas fix); bits 24-31 are ignored, alpha is
+// 1.0. A factor of 1 changes nothing, so the plain colour below is the same
+// rule.
+inline Rgba unpackColor(uint32_t word, float redFactor, float greenFactor, float blueFactor) {
+    return Rgba{static_cast<float>(redByte(word)) * redFactor * kColorScale,
+                static_cast<float>(greenByte(word)) * greenFactor * kColorScale,
+                static_cast<float>(blueByte(word)) * blueFactor * kColorScale, 1.0f};
+}
+
+// Every channel times the same factor.
+inline Rgba unpackColor(uint32_t word, float factor) {
+    return unpackColor(word, factor, factor, factor);
+}
+
+// The colour itself: each byte times kColorScale.
 inline Rgba unpackColor(uint32_t word) {
-    return Rgba{static_cast<float>(redByte(word)) * kColorScale,
-                static_cast<float>(greenByte(word)) * kColorScale,
-                static_cast<float>(blueByte(word)) * kColorScale, 1.0f};
+    return unpackColor(word, 1.0f, 1.0f, 1.0f);
 }
 
 }  // namespace common

@@ -138,6 +138,11 @@ void GlslShaderObject::uploadLightsAndMaterial(uint32_t color, const float* view
             glGetLightfv(light, GL_DIFFUSE, diffuse);
             diffuse[3] = 1.0f;
             glGetLightfv(light, GL_SPECULAR, specular);
+            // The fourth component becomes red when red exceeds green, then
+            // blue when blue exceeds that, else it keeps the light's alpha.
+            // It is not the largest component (green never counts); no rule
+            // gives it, it is this material's fixed choice, and the shipped
+            // programs read only the colour.
             if (specular[0] > specular[1]) {
                 specular[3] = specular[0];
             }
@@ -154,29 +159,27 @@ void GlslShaderObject::uploadLightsAndMaterial(uint32_t color, const float* view
     }
 
     // With the factory's flags (no material lighting, colour ignored) the
-    // colour plays no part, and the bytes are not even split.
-    const bool colored = useMaterialLighting || !ignoreColor;
-    if (colored) {
-        const float bytes[3] = {static_cast<float>(common::redByte(color)),
-                                static_cast<float>(common::greenByte(color)),
-                                static_cast<float>(common::blueByte(color))};
-        for (int k = 0; k < 3; ++k) {
-            ambient[k] = useMaterialLighting ? (ambient[k] * ambientFactor + ambientOffset) *
-                                                   bytes[k] * common::kColorScale
-                                             : bytes[k] * ambient[k] * common::kColorScale;
-        }
-    }
+    // colour plays no part, and the word is not even unpacked.
+    const common::MaterialParameters& p = parameters;
+    const bool colored = p.useMaterialLighting || !ignoreColor;
     GLfloat material[4] = {1, 1, 1, 1};
     if (colored) {
-        material[0] =
-            static_cast<float>(common::redByte(color)) * diffuseFactor * common::kColorScale;
-        material[1] =
-            static_cast<float>(common::greenByte(color)) * diffuseFactor * common::kColorScale;
-        material[2] =
-            static_cast<float>(common::blueByte(color)) * diffuseFactor * common::kColorScale;
+        float factors[3];
+        for (int k = 0; k < 3; ++k) {
+            factors[k] =
+                p.useMaterialLighting ? ambient[k] * p.ambientFactor + p.ambientOffset : ambient[k];
+        }
+        const common::Rgba lit = common::unpackColor(color, factors[0], factors[1], factors[2]);
+        ambient[0] = lit.r;
+        ambient[1] = lit.g;
+        ambient[2] = lit.b;
+        const common::Rgba diffuse = common::unpackColor(color, p.diffuseFactor);
+        material[0] = diffuse.r;
+        material[1] = diffuse.g;
+        material[2] = diffuse.b;
     }
     const GLfloat transparency =
-        1.0f - (useMaterialLighting ? materialTransparency : transparencyLevel);
+        1.0f - (p.useMaterialLighting ? p.materialTransparency : p.transparency);
     const GLfloat offset = dispOffset();
     // The five seldom change: tested at once first, each sent (when it
     // changed) at its own place in the sequence.
@@ -208,8 +211,8 @@ void GlslShaderObject::uploadLightsAndMaterial(uint32_t color, const float* view
 }
 
 void GlslShaderObject::setBlendForDrawing() const {
-    if (common::changesBlendFunction(blendDstFactor)) {
-        glBlendFunc(GL_SRC_ALPHA, blendDstFactor);
+    if (common::changesBlendFunction(parameters.blendDstFactor)) {
+        glBlendFunc(GL_SRC_ALPHA, parameters.blendDstFactor);
     }
 }
 
@@ -251,7 +254,7 @@ void GlslShaderObject::setColor(uint32_t color) {
 }
 
 void GlslShaderObject::suspend() {
-    if (common::changesBlendFunction(blendDstFactor)) {
+    if (common::changesBlendFunction(parameters.blendDstFactor)) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
     end();

@@ -29,6 +29,8 @@ GlslShaderObject::GlslShaderObject(uint32_t hostArgument, const char* name)
     // renderer list this back end declares itself for.
     copyName(vendor, "3Dlabs");
     copyName(renderers, "P10");
+    parameters.defaultSpecular = 1.0f;
+    parameters.defaultShininess = 0.31f;
 }
 
 bool GlslShaderObject::isSupported() {
@@ -45,50 +47,51 @@ bool GlslShaderObject::ignoresColor() {
     return ignoreColor;
 }
 bool GlslShaderObject::isBlended() {
-    return blendDstFactor != 0;
+    return parameters.isBlended();
 }
 
+// The parameter setters store their value for the next begin.
 void GlslShaderObject::setUseMaterialLighting(BoolByte on) {
-    useMaterialLighting = on != 0;
+    parameters.setUseMaterialLighting(on);
 }
 void GlslShaderObject::setReservedFlag(BoolByte on) {
-    reservedFlag = on != 0;
+    parameters.setReservedFlag(on);
 }
 void GlslShaderObject::setUseMaterialSpecular(BoolByte on) {
-    useMaterialSpecular = on != 0;
+    parameters.setUseMaterialSpecular(on);
 }
 void GlslShaderObject::setSpecular(float value) {
-    specularLevel = value;
+    parameters.setSpecular(value);
 }
 void GlslShaderObject::setShininess(float value) {
-    shininessLevel = value;
+    parameters.setShininess(value);
 }
 void GlslShaderObject::setAmbientOffset(float value) {
-    ambientOffset = value;
+    parameters.setAmbientOffset(value);
 }
 void GlslShaderObject::setAmbientFactor(float value) {
-    ambientFactor = value;
+    parameters.setAmbientFactor(value);
 }
 void GlslShaderObject::setDiffuseFactor(float value) {
-    diffuseFactor = value;
+    parameters.setDiffuseFactor(value);
 }
 void GlslShaderObject::setMaterialTransparency(float value) {
-    materialTransparency = value;
+    parameters.setMaterialTransparency(value);
 }
 void GlslShaderObject::setTransparency(float value) {
-    transparencyLevel = value;
+    parameters.setTransparency(value);
 }
 void GlslShaderObject::setBlendFactor(uint32_t factor) {
-    blendDstFactor = factor;
+    parameters.setBlendFactor(factor);
 }
 uint32_t GlslShaderObject::blendFactor() {
-    return blendDstFactor;
+    return parameters.blendFactor();
 }
 void GlslShaderObject::setDefaultSpecular(float value) {
-    defaultSpecularLevel = value;
+    parameters.setDefaultSpecular(value);
 }
 void GlslShaderObject::setDefaultShininess(float value) {
-    defaultShininessLevel = value;
+    parameters.setDefaultShininess(value);
 }
 
 // The next begin chooses the variant again; programs and the base class's

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/MaterialParameters.h"
 #include "glcaps/GlHeaders.h"
 #include "glsl/GlslUniforms.h"
 #include "glsl/ProgramSet.h"
@@ -97,24 +98,14 @@ class GlslShaderObject : public ShaderObject {
     SetProgram noProgram;
     bool programBound = false;
     int32_t projectionVariant = 1;
-    bool reservedFlag = false;
-    bool useMaterialSpecular = false;
-    bool useMaterialLighting = false;
-    // The leaf class gives these their working values.
-    float specularLevel = 0.0f;
-    float shininessLevel = 0.0f;
-    float ambientOffset = 0.0f;
-    float ambientFactor = 0.0f;
-    float diffuseFactor = 0.0f;
-    float defaultSpecularLevel = 1.0f;
-    float defaultShininessLevel = 0.31f;
+    // What the parameter setters store. This object starts from a default
+    // specular level of 1 and a default shininess level of 0.31, the rest 0;
+    // the leaf class gives the others their working values.
+    common::MaterialParameters parameters;
     std::string altVertexFile;
     std::string altFragmentFile;
     std::string orthoAltVertexFile;
     std::string orthoAltFragmentFile;
-    float materialTransparency = 0.0f;
-    float transparencyLevel = 0.0f;
-    GLenum blendDstFactor = 0;
     bool ignoreColor = true;
     float displacementOffset = 0.02f;
 

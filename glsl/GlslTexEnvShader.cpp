@@ -34,14 +34,14 @@ void sendExtra(SetProgram& program, ExtraUniform u, const GLfloat* value) {
 // "DITexEnvShader" is the shader name the host reads in place (shaderName).
 GlslTexEnvShader::GlslTexEnvShader(uint32_t hostArgument)
     : GlslMaterialShader(hostArgument, "DITexEnvShader") {
-    reservedFlag = false;
-    useMaterialSpecular = false;
-    useMaterialLighting = false;
-    ambientOffset = 0.0f;
-    specularLevel = 0.8f;
-    ambientFactor = 1.0f;
-    diffuseFactor = 1.0f;
-    shininessLevel = 0.7f;
+    parameters.reservedFlag = false;
+    parameters.useMaterialSpecular = false;
+    parameters.useMaterialLighting = false;
+    parameters.ambientOffset = 0.0f;
+    parameters.specular = 0.8f;
+    parameters.ambientFactor = 1.0f;
+    parameters.diffuseFactor = 1.0f;
+    parameters.shininess = 0.7f;
 }
 
 void GlslTexEnvShader::chooseSourceFiles() {
@@ -123,12 +123,23 @@ void GlslTexEnvShader::lookUpExtraUniforms() {
 
 void GlslTexEnvShader::uploadExtraUniforms() {
     SetProgram& inUse = programInUse();
-    const float level = useMaterialSpecular ? specularLevel : defaultSpecularLevel;
-    const float shine = useMaterialSpecular ? shininessLevel : defaultShininessLevel;
+    const common::MaterialParameters& p = parameters;
+    const float level = p.useMaterialSpecular ? p.specular : p.defaultSpecular;
+    const float shine = p.useMaterialSpecular ? p.shininess : p.defaultShininess;
+    // The fourth component is the shininess level taken onto the range of
+    // OpenGL's GL_SHININESS exponent, 0 to 128: the programs divide it by 128
+    // again to find the row of the illumination map's table (0 to 1) that
+    // holds the highlight for that gloss.
     const GLfloat material[4] = {level, level, level, shine * 128.0f};
     const GLfloat zUnit[3] = {0.0f, 0.0f, 1.0f};
-    const GLfloat scale = specularLevel * 1.75f;
-    const GLfloat shininess = shininessLevel;
+    // The highlights' strength: the programs multiply it with the rgb of
+    // specularMaterial and the light's specular colour, so a highlight peaks
+    // at 1.75 times the level with material specular off (the default level
+    // being 1) and at 1.75 times its square with it on. No rule gives 1.75:
+    // it is this material's fixed choice of how bright its highlight is, and
+    // it follows the level whatever useMaterialSpecular says.
+    const GLfloat scale = p.specular * 1.75f;
+    const GLfloat shininess = p.shininess;
     // They seldom change: tested at once first.
     const GLfloat* const values[kExtraUniformCount] = {material, zUnit, &scale, &shininess};
     if (inUse.sent.extraHold<4, 3, 1, 1>(values)) {

@@ -52,7 +52,7 @@ const char* makeGlslIdealPlan(GlslTexEnvShader& object, uint32_t color, const fl
             return "a uniform of the demo program has no location";
         }
     }
-    if (object.useMaterialLighting || !object.ignoreColor) {
+    if (object.parameters.useMaterialLighting || !object.ignoreColor) {
         return "the ideal covers the factory's colour flags only";
     }
 
@@ -68,20 +68,21 @@ const char* makeGlslIdealPlan(GlslTexEnvShader& object, uint32_t color, const fl
     plan.eye[2] = z / length;
     plan.eye[3] = 0.0f;
     (void)color;  // with the factory's flags the material colour is white
-    plan.transparencyValue = 1.0f - object.transparencyLevel;
+    plan.transparencyValue = 1.0f - object.parameters.transparency;
     plan.dispOffsetValue = object.dispOffset();
-    plan.setsBlend = object.blendDstFactor != 0 && object.blendDstFactor != GL_ONE_MINUS_SRC_ALPHA;
-    plan.blendDst = object.blendDstFactor;
-    const float level =
-        object.useMaterialSpecular ? object.specularLevel : object.defaultSpecularLevel;
-    const float shine =
-        object.useMaterialSpecular ? object.shininessLevel : object.defaultShininessLevel;
+    plan.setsBlend = object.parameters.blendDstFactor != 0 &&
+                     object.parameters.blendDstFactor != GL_ONE_MINUS_SRC_ALPHA;
+    plan.blendDst = object.parameters.blendDstFactor;
+    const float level = object.parameters.useMaterialSpecular ? object.parameters.specular
+                                                              : object.parameters.defaultSpecular;
+    const float shine = object.parameters.useMaterialSpecular ? object.parameters.shininess
+                                                              : object.parameters.defaultShininess;
     plan.specularMaterialValue[0] = level;
     plan.specularMaterialValue[1] = level;
     plan.specularMaterialValue[2] = level;
     plan.specularMaterialValue[3] = shine * 128.0f;
-    plan.specularScaleValue = object.specularLevel * 1.75f;
-    plan.shininessValue = object.shininessLevel;
+    plan.specularScaleValue = object.parameters.specular * 1.75f;
+    plan.shininessValue = object.parameters.shininess;
     return nullptr;
 }
 

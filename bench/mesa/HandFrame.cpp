@@ -70,8 +70,9 @@ std::string makeHandPlan(GlslTexEnvShader& object, HandPlan& plan) {
         plan.textureTarget[i] = slot.loaded ? slot.textureTarget : 0;
         plan.texture[i] = slot.loaded ? slot.textureName : 0;
     }
-    plan.setsBlend = object.blendDstFactor != 0 && object.blendDstFactor != GL_ONE_MINUS_SRC_ALPHA;
-    plan.blendDst = object.blendDstFactor;
+    plan.setsBlend = object.parameters.blendDstFactor != 0 &&
+                     object.parameters.blendDstFactor != GL_ONE_MINUS_SRC_ALPHA;
+    plan.blendDst = object.parameters.blendDstFactor;
     return "";
 }
 

@@ -36,6 +36,7 @@ class TestCgObject final : public CgShaderObject {
     using CgShaderObject::materialColor;
     using CgShaderObject::normalMapParam;
     using CgShaderObject::normalTexture;
+    using CgShaderObject::parameters;
     using CgShaderObject::perspectiveFlag;
     using CgShaderObject::programBound;
     using CgShaderObject::transparencyParam;

@@ -156,8 +156,8 @@ TEST_F(FactoryTest, TwoCallsGiveDistinctIndependentObjects) {
     ASSERT_NE(d, nullptr);
     c->setTransparency(0.5f);
     c->setBlendFactor(GL_ONE);
-    EXPECT_EQ(c->transparencyLevel, 0.5f);
-    EXPECT_EQ(d->transparencyLevel, 0.0f);
+    EXPECT_EQ(c->parameters.transparency, 0.5f);
+    EXPECT_EQ(d->parameters.transparency, 0.0f);
     EXPECT_EQ(d->blendFactor(), 0u);
 }
 
