@@ -364,28 +364,65 @@ bool isFakeDisplay(Display* d) {
 
 namespace {
 
-std::map<void*, ContextState> states;
+std::map<void*, ContextState>& contextStates() {
+    static std::map<void*, ContextState> states;
+    return states;
+}
 void* lastKey = nullptr;
-ContextState* last = nullptr;
+ContextState* lastState = nullptr;
+
+// Share groups by number (a destroyed context's handle may come back for an
+// unshared one), and each group's NV programs.
+std::map<void*, unsigned>& groupOfContext() {
+    static std::map<void*, unsigned> groups;
+    return groups;
+}
+std::map<unsigned, NvProgramTable>& groupPrograms() {
+    static std::map<unsigned, NvProgramTable> programs;
+    return programs;
+}
+unsigned newGroup() {
+    static unsigned next = 0;
+    return ++next;
+}
+unsigned groupOf(void* context) {
+    auto found = groupOfContext().emplace(context, 0).first;
+    if (found->second == 0) {
+        found->second = newGroup();
+    }
+    return found->second;
+}
+
+// A context just made: in its share context's group, or in a new one; state
+// left from an earlier context of the same handle goes.
+void joinShareGroup(void* made, void* shareWith) {
+    groupOfContext()[made] = shareWith != nullptr ? groupOf(shareWith) : newGroup();
+    contextStates().erase(made);
+    lastState = nullptr;
+}
 
 }  // namespace
 
+NvProgramTable& currentGroupPrograms() {
+    return groupPrograms()[groupOf(contextKey())];
+}
+
 ContextState& current() {
     void* key = contextKey();
-    if (last == nullptr || key != lastKey) {
-        last = &states[key];
+    if (lastState == nullptr || key != lastKey) {
+        lastState = &contextStates()[key];
         lastKey = key;
     }
-    return *last;
+    return *lastState;
 }
 
 // A destroyed context's state goes with it: a context made later may be given
 // the same address (Wine's WGL makes and destroys GLX contexts freely), and
 // must not find the program names of a share group that is gone.
 void forgetContext(void* key) {
-    states.erase(key);
+    contextStates().erase(key);
     if (lastKey == key) {
-        last = nullptr;
+        lastState = nullptr;
         lastKey = nullptr;
     }
 }
@@ -751,4 +788,37 @@ const char* glXQueryExtensionsString(Display* dpy, int screen) {
         return "";
     }
     return REAL(glXQueryExtensionsString, dpy, screen);
+}
+
+// --- context creation: which share group each new context joins ---
+
+EGLContext EGLAPIENTRY eglCreateContext(EGLDisplay dpy, EGLConfig config, EGLContext share,
+                                        const EGLint* attribs) {
+    static auto real =
+        reinterpret_cast<decltype(&eglCreateContext)>(dlsym(RTLD_NEXT, "eglCreateContext"));
+    if (real == nullptr) {
+        return EGL_NO_CONTEXT;
+    }
+    EGLContext made = real(dpy, config, share, attribs);
+    if (made != EGL_NO_CONTEXT) {
+        joinShareGroup(made, share != EGL_NO_CONTEXT ? share : nullptr);
+    }
+    return made;
+}
+
+GLXContext glXCreateContext(Display* dpy, XVisualInfo* vis, GLXContext share, Bool direct) {
+    GLXContext made = REAL(glXCreateContext, dpy, vis, share, direct);
+    if (made != nullptr) {
+        joinShareGroup(made, share);
+    }
+    return made;
+}
+
+GLXContext glXCreateNewContext(Display* dpy, GLXFBConfig config, int renderType, GLXContext share,
+                               Bool direct) {
+    GLXContext made = REAL(glXCreateNewContext, dpy, config, renderType, share, direct);
+    if (made != nullptr) {
+        joinShareGroup(made, share);
+    }
+    return made;
 }

@@ -1,6 +1,6 @@
-// What the layer keeps per rendering context: the NV fragment state, the NV
-// vertex programs' records and matrix tracking, and the one error the layer
-// raised itself until glGetError takes it.
+// What the layer keeps per rendering context: the NV fragment state, matrix
+// tracking and the one error the layer raised itself until glGetError takes
+// it; and per share group the NV vertex programs' records.
 #pragma once
 
 #include <array>
@@ -21,14 +21,24 @@ struct NvProgram {
     std::string text;  // as loaded, for glGetProgramStringNV
 };
 
+// NV program names live in the share group's name space, as ARB's do: a
+// context made to share objects sees the programs another one loaded.
+using NvProgramTable = std::map<GLuint, NvProgram>;
+
+// The records of the current context's share group. A context the layer did
+// not see created (by a call it does not wrap) is a group of its own.
+NvProgramTable& currentGroupPrograms();
+
 struct TrackedMatrix {
     GLenum matrix = GL_NONE;
     GLenum transform = GL_IDENTITY_NV;
 };
 
 struct ContextState {
+    // Made by current() for the context current at that moment.
+    ContextState() : nvPrograms(currentGroupPrograms()) {}
     FragmentState fragment;
-    std::map<GLuint, NvProgram> nvPrograms;
+    NvProgramTable& nvPrograms;
     std::array<TrackedMatrix, kTrackSlots> tracked{};
     bool anyTracked = false;
     // GL_PROGRAM_ERROR_POSITION_NV after an NV load; unset (false) after an
