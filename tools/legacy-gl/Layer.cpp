@@ -874,3 +874,31 @@ GLXContext glXCreateNewContext(Display* dpy, GLXFBConfig config, int renderType,
     }
     return made;
 }
+
+// Wine's WGL makes its contexts with this call when the driver offers it.
+GLXContext glXCreateContextAttribsARB(Display* dpy, GLXFBConfig config, GLXContext share,
+                                      Bool direct, const int* attribs) {
+    GLXContext made = REAL(glXCreateContextAttribsARB, dpy, config, share, direct, attribs);
+    if (made != nullptr) {
+        joinShareGroup(made, share);
+    }
+    return made;
+}
+
+EGLBoolean EGLAPIENTRY eglDestroyContext(EGLDisplay dpy, EGLContext ctx) {
+    static auto real =
+        reinterpret_cast<decltype(&eglDestroyContext)>(dlsym(RTLD_NEXT, "eglDestroyContext"));
+    if (real == nullptr) {
+        return EGL_FALSE;
+    }
+    const EGLBoolean destroyed = real(dpy, ctx);
+    if (logging()) {
+        logCall("eglDestroyContext(%p) = %d", ctx, destroyed);
+    }
+    // Only a context the driver accepted to destroy: a bad handle leaves
+    // every context as it was.
+    if (destroyed == EGL_TRUE) {
+        forgetContext(ctx);
+    }
+    return destroyed;
+}
