@@ -50,6 +50,15 @@ GLuint load(LayerPrograms& ours, const std::string& text) {
     // load's own error is taken away.
     const GLenum earlier = REAL(glGetError);
     GLuint program = freshName(ours);
+    if (program == 0) {
+        // Never a load into the default program, which is the application's.
+        while (REAL(glGetError) != GL_NO_ERROR) {
+        }
+        if (earlier != GL_NO_ERROR) {
+            raise(earlier);
+        }
+        return 0;
+    }
     REAL(glBindProgramARB, GL_FRAGMENT_PROGRAM_ARB, program);
     REAL(glProgramStringARB, GL_FRAGMENT_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB,
          static_cast<GLsizei>(text.size()), text.data());
