@@ -122,9 +122,9 @@ if command -v valgrind >/dev/null && [ -x "$bin/tqs_bench_cg_pairs" ]; then
             >>"$out/cg-layer-pairs.callgrind"
     done
 fi
-# One-quad draws with register combiners through the layer, which loads its
-# fragment program for each draw (it holds no program name between draws),
-# next to the same draws with the combiners off.
+# One-quad draws with register combiners through the layer, which keeps the
+# fragment program it made at the first draw of the shape, next to the same
+# draws with the combiners off.
 : >"$out/combiner-draws.callgrind"
 draws=${COMBINER_DRAWS:-200}
 if command -v valgrind >/dev/null && [ -x "$bin/tqs_bench_combiner_draws" ]; then
@@ -147,7 +147,7 @@ combiner_draw_rows() {
                 print "| - | one-quad draws with register combiners through the legacy-GL layer | not measured | | | | |"
                 exit
             }
-            printf "| - | Mesa through the legacy-GL layer, instructions per one-quad draw (64 x 64) with a four-stage combiner set-up, its fragment program loaded for the draw, next to the same draw with the combiners off | %d (layer %d, driver %d) | %d (layer %d, driver %d) | %.1f | none | - |\n",
+            printf "| - | Mesa through the legacy-GL layer, instructions per one-quad draw (64 x 64) with a four-stage combiner set-up, its fragment program kept from the first draw, next to the same draw with the combiners off | %d (layer %d, driver %d) | %d (layer %d, driver %d) | %.1f | none | - |\n",
                 total["combiners"], layer["combiners"], drv["combiners"],
                 total["plain"], layer["plain"], drv["plain"], total["combiners"] / total["plain"]
         }' "$out/combiner-draws.callgrind"

@@ -3,8 +3,8 @@
 // tqs_measured_draws.
 //   tqs_bench_combiner_draws combiners|plain <draws>
 // combiners: a four-stage combiner set-up made with the NV calls, so each
-// draw loads the layer's fragment program for that draw and deletes it
-// after; plain: the same quads with the combiners disabled (fixed-function
+// draw binds the fragment program the layer made for that shape at the
+// first draw; plain: the same quads with the combiners disabled (fixed-function
 // fragments), the draw's cost without the layer's program. Run with the layer
 // found as libGL.so.1 and preloaded (scripts/bench.sh does).
 #include <cstdio>

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/OffscreenContext.h"
 #include "tests/legacy-gl/LayerSupport.h"
 #include "tests/support/NamedCase.h"
 
@@ -412,7 +413,11 @@ INSTANTIATE_TEST_SUITE_P(TextureShaders, OffsetStage, testing::ValuesIn(kOffsets
 TEST(ProgramNames, CombinerDrawsLeaveTheApplicationsNamesFree) {
     std::string why;
     ASSERT_TRUE(layerActive(why)) << why;
-    resetState();
+    // A context of its own: no program of an earlier test holds a name.
+    std::string error;
+    auto own = host::OffscreenContext::create(kSize, kSize, nullptr, error);
+    ASSERT_TRUE(own) << error;
+    glViewport(0, 0, kSize, kSize);
     glEnable(GL_REGISTER_COMBINERS_NV);
     gl().finalInput(GL_VARIABLE_A_NV, GL_ZERO, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
     gl().finalInput(GL_VARIABLE_B_NV, GL_ZERO, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
@@ -449,7 +454,8 @@ TEST(ProgramNames, CombinerDrawsLeaveTheApplicationsNamesFree) {
     for (GLuint name = 1; name <= 32; ++name) {
         (name <= 16 ? gl().deleteProgramsNv : gl().deletePrograms)(1, &name);
     }
-    resetState();
+    own.reset();
+    context();
 }
 
 }  // namespace

@@ -48,7 +48,10 @@ struct QuadAttributes {
 };
 void drawQuad(const QuadAttributes& attributes = QuadAttributes());
 
-// Identity matrices, no lighting, texturing, blending or programs.
+// The state the suites draw with, as GL starts it whatever ran before in
+// the process: identity matrices on every unit, the current attributes'
+// initial values, no lighting, texturing, blending, fog or programs, NV
+// program parameters zero and untracked.
 void resetState();
 
 }  // namespace lgt

@@ -1,15 +1,15 @@
 // ARB vertex and fragment programs share one name space with the
 // application's own, and NV programs live in it too, where the application
-// may load or bind any positive name at any moment. So the layer holds no
-// name between draws: each draw with combiners loads its program under a
-// name taken for that draw and deletes it after. What is kept is the
-// translated text, by the state's shape; the driver's load of a text it has
-// seen is cheap (Mesa keeps compiled shaders by their hash).
+// may load or bind any positive name at any moment. The layer keeps each
+// shape's program under a name from the driver's generator (which never
+// gives a name in use) and gives the name up when the application names it
+// (ProgramNames.cpp). The translated texts are kept for every share group.
 #include "tools/legacy-gl/DrawProgram.h"
 
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tools/legacy-gl/Real.h"
 #include "tools/legacy-gl/State.h"
@@ -25,25 +25,40 @@ std::map<std::string, std::string>& texts() {
     return cache;
 }
 
-}  // namespace
+// A generated name the application has not named. The generator may give a
+// name the application bound only into a display list (compiled, so not yet
+// made): those are given back once a free one is found.
+GLuint freshName(const LayerPrograms& ours) {
+    std::vector<GLuint> refused;
+    GLuint program = 0;
+    for (;;) {
+        REAL(glGenProgramsARB, 1, &program);
+        if (program == 0 || ours.claimed.count(program) == 0) {
+            break;
+        }
+        refused.push_back(program);
+    }
+    if (!refused.empty()) {
+        REAL(glDeleteProgramsARB, static_cast<GLsizei>(refused.size()), refused.data());
+    }
+    return program;
+}
 
-GLuint makeDrawProgram(const FragmentState& state) {
-    const std::string key = fragmentShapeKey(state);
-    auto found = texts().find(key);
-    const bool known = found != texts().end();
-    const std::string text = known ? found->second : translateFragmentProgram(state);
-    if (text.empty()) {
-        texts().emplace(key, text);
-        return 0;
-    }
-    if (!known && logging()) {
-        logCall("fragment program:\n%s", text.c_str());
-    }
+// Loads text under a new name of the layer's, 0 when the driver refuses it.
+GLuint load(LayerPrograms& ours, const std::string& text) {
     // An error the application left pending is kept for it, after the
     // load's own error is taken away.
     const GLenum earlier = REAL(glGetError);
-    GLuint program = 0;
-    REAL(glGenProgramsARB, 1, &program);
+    GLuint program = freshName(ours);
+    if (program == 0) {
+        // Never a load into the default program, which is the application's.
+        while (REAL(glGetError) != GL_NO_ERROR) {
+        }
+        if (earlier != GL_NO_ERROR) {
+            raise(earlier);
+        }
+        return 0;
+    }
     REAL(glBindProgramARB, GL_FRAGMENT_PROGRAM_ARB, program);
     REAL(glProgramStringARB, GL_FRAGMENT_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB,
          static_cast<GLsizei>(text.size()), text.data());
@@ -62,14 +77,33 @@ GLuint makeDrawProgram(const FragmentState& state) {
     if (earlier != GL_NO_ERROR) {
         raise(earlier);
     }
-    texts().emplace(key, program != 0 ? text : std::string());
     return program;
 }
 
-void releaseDrawProgram(GLuint program) {
-    if (program != 0) {
-        REAL(glDeleteProgramsARB, 1, &program);
+}  // namespace
+
+GLuint makeDrawProgram(const FragmentState& state) {
+    const std::string key = fragmentShapeKey(state);
+    LayerPrograms& ours = current().group.layerPrograms;
+    auto kept = ours.byShape.find(key);
+    if (kept != ours.byShape.end()) {
+        return kept->second;
     }
+    auto found = texts().find(key);
+    const bool known = found != texts().end();
+    const std::string text = known ? found->second : translateFragmentProgram(state);
+    if (!known && logging() && !text.empty()) {
+        logCall("fragment program:\n%s", text.c_str());
+    }
+    const GLuint program = text.empty() ? 0 : load(ours, text);
+    if (!known) {
+        texts().emplace(key, program != 0 ? text : std::string());
+    }
+    if (program != 0) {
+        ours.byShape.emplace(key, program);
+        ours.names.insert(program);
+    }
+    return program;
 }
 
 }  // namespace legacygl

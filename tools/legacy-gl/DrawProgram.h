@@ -6,12 +6,10 @@
 
 namespace legacygl {
 
-// The state's program, loaded under a name the layer takes for this draw
-// and left bound to GL_FRAGMENT_PROGRAM_ARB; 0 (binding unspecified) when
-// the combiners make no program or the driver refused it.
+// The state's program in the current share group, made and loaded at the
+// first draw of its shape and kept for the draws after; 0 when the
+// combiners make no program or the driver refused it. The binding of
+// GL_FRAGMENT_PROGRAM_ARB is unspecified afterwards.
 GLuint makeDrawProgram(const FragmentState& state);
-
-// Deletes a program makeDrawProgram made, once the draw is over.
-void releaseDrawProgram(GLuint program);
 
 }  // namespace legacygl

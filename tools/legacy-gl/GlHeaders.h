@@ -6,6 +6,9 @@
 #ifndef GL_GLEXT_PROTOTYPES
 #define GL_GLEXT_PROTOTYPES 1
 #endif
+#ifndef GLX_GLXEXT_PROTOTYPES
+#define GLX_GLXEXT_PROTOTYPES 1
+#endif
 
 #pragma GCC visibility push(default)
 #include <EGL/egl.h>

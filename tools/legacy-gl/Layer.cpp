@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tools/legacy-gl/CgGlPatch.h"
 #include "tools/legacy-gl/DrawInputs.h"
@@ -364,22 +365,24 @@ bool isFakeDisplay(Display* d) {
 
 namespace {
 
+// The layer's records are never destroyed: contexts are destroyed at exit
+// too, after static objects may be gone (a host's own static context).
 std::map<void*, ContextState>& contextStates() {
-    static std::map<void*, ContextState> states;
-    return states;
+    static auto* states = new std::map<void*, ContextState>;
+    return *states;
 }
 void* lastKey = nullptr;
 ContextState* lastState = nullptr;
 
 // Share groups by number (a destroyed context's handle may come back for an
-// unshared one), and each group's NV programs.
+// unshared one), and each group's records.
 std::map<void*, unsigned>& groupOfContext() {
-    static std::map<void*, unsigned> groups;
-    return groups;
+    static auto* groups = new std::map<void*, unsigned>;
+    return *groups;
 }
-std::map<unsigned, NvProgramTable>& groupPrograms() {
-    static std::map<unsigned, NvProgramTable> programs;
-    return programs;
+std::map<unsigned, ShareGroup>& shareGroups() {
+    static auto* groups = new std::map<unsigned, ShareGroup>;
+    return *groups;
 }
 unsigned newGroup() {
     static unsigned next = 0;
@@ -393,23 +396,69 @@ unsigned groupOf(void* context) {
     return found->second;
 }
 
+// Contexts destroyed while current on this thread: the driver keeps them
+// until they are released.
+std::vector<void*>& destroyedWhileCurrent() {
+    static auto* contexts = new std::vector<void*>;
+    return *contexts;
+}
+
+// The state and the group membership of a context that is gone; the group's
+// records go with its last context (the driver's objects went with it).
+void dropContext(void* key) {
+    contextStates().erase(key);
+    if (lastKey == key) {
+        lastState = nullptr;
+        lastKey = nullptr;
+    }
+    auto member = groupOfContext().find(key);
+    if (member == groupOfContext().end()) {
+        return;
+    }
+    const unsigned group = member->second;
+    groupOfContext().erase(member);
+    for (const auto& other : groupOfContext()) {
+        if (other.second == group) {
+            return;
+        }
+    }
+    shareGroups().erase(group);
+}
+
 // A context just made: in its share context's group, or in a new one; state
 // left from an earlier context of the same handle goes.
 void joinShareGroup(void* made, void* shareWith) {
-    groupOfContext()[made] = shareWith != nullptr ? groupOf(shareWith) : newGroup();
-    contextStates().erase(made);
-    lastState = nullptr;
+    auto pending = std::find(destroyedWhileCurrent().begin(), destroyedWhileCurrent().end(), made);
+    if (pending != destroyedWhileCurrent().end()) {
+        destroyedWhileCurrent().erase(pending);
+    }
+    const unsigned group = shareWith != nullptr ? groupOf(shareWith) : newGroup();
+    dropContext(made);
+    groupOfContext()[made] = group;
 }
 
 }  // namespace
 
-NvProgramTable& currentGroupPrograms() {
-    return groupPrograms()[groupOf(contextKey())];
+ShareGroup& currentGroup() {
+    return shareGroups()[groupOf(contextKey())];
 }
 
 ContextState& current() {
     void* key = contextKey();
     if (lastState == nullptr || key != lastKey) {
+        if (!destroyedWhileCurrent().empty()) {
+            std::vector<void*> released;
+            for (void* gone : destroyedWhileCurrent()) {
+                if (gone != key) {
+                    released.push_back(gone);
+                }
+            }
+            for (void* gone : released) {
+                destroyedWhileCurrent().erase(std::find(destroyedWhileCurrent().begin(),
+                                                        destroyedWhileCurrent().end(), gone));
+                dropContext(gone);
+            }
+        }
         lastState = &contextStates()[key];
         lastKey = key;
     }
@@ -420,11 +469,17 @@ ContextState& current() {
 // the same address (Wine's WGL makes and destroys GLX contexts freely), and
 // must not find the program names of a share group that is gone.
 void forgetContext(void* key) {
-    contextStates().erase(key);
-    if (lastKey == key) {
-        lastState = nullptr;
-        lastKey = nullptr;
+    if (key == nullptr) {
+        return;
     }
+    if (key == contextKey()) {
+        if (std::find(destroyedWhileCurrent().begin(), destroyedWhileCurrent().end(), key) ==
+            destroyedWhileCurrent().end()) {
+            destroyedWhileCurrent().push_back(key);
+        }
+        return;
+    }
+    dropContext(key);
 }
 
 void raise(GLenum err) {
@@ -495,7 +550,6 @@ void beforeDraw() {
          locals[0].data());
     REAL(glEnable, GL_FRAGMENT_PROGRAM_ARB);
     s.overriding = true;
-    s.drawProgram = ours;
 }
 
 void afterDraw() {
@@ -506,8 +560,6 @@ void afterDraw() {
     }
     REAL(glDisable, GL_FRAGMENT_PROGRAM_ARB);
     REAL(glBindProgramARB, GL_FRAGMENT_PROGRAM_ARB, s.savedFragmentBinding);
-    releaseDrawProgram(s.drawProgram);
-    s.drawProgram = 0;
     s.overriding = false;
 }
 
@@ -821,4 +873,32 @@ GLXContext glXCreateNewContext(Display* dpy, GLXFBConfig config, int renderType,
         joinShareGroup(made, share);
     }
     return made;
+}
+
+// Wine's WGL makes its contexts with this call when the driver offers it.
+GLXContext glXCreateContextAttribsARB(Display* dpy, GLXFBConfig config, GLXContext share,
+                                      Bool direct, const int* attribs) {
+    GLXContext made = REAL(glXCreateContextAttribsARB, dpy, config, share, direct, attribs);
+    if (made != nullptr) {
+        joinShareGroup(made, share);
+    }
+    return made;
+}
+
+EGLBoolean EGLAPIENTRY eglDestroyContext(EGLDisplay dpy, EGLContext ctx) {
+    static auto real =
+        reinterpret_cast<decltype(&eglDestroyContext)>(dlsym(RTLD_NEXT, "eglDestroyContext"));
+    if (real == nullptr) {
+        return EGL_FALSE;
+    }
+    const EGLBoolean destroyed = real(dpy, ctx);
+    if (logging()) {
+        logCall("eglDestroyContext(%p) = %d", ctx, destroyed);
+    }
+    // Only a context the driver accepted to destroy: a bad handle leaves
+    // every context as it was.
+    if (destroyed == EGL_TRUE) {
+        forgetContext(ctx);
+    }
+    return destroyed;
 }

@@ -107,7 +107,8 @@ void GLAPIENTRY glDeleteProgramsNV(GLsizei n, const GLuint* programs) {
     for (GLsizei i = 0; i < n; ++i) {
         s.nvPrograms.erase(programs[i]);
     }
-    REAL(glDeleteProgramsARB, n, programs);
+    // The layer's own names are left alone, as ARB's delete leaves them.
+    glDeleteProgramsARB(n, programs);
 }
 
 GLboolean GLAPIENTRY glIsProgramNV(GLuint id) {
@@ -122,6 +123,7 @@ void GLAPIENTRY glBindProgramNV(GLenum target, GLuint id) {
         raise(target == GL_VERTEX_STATE_PROGRAM_NV ? GL_INVALID_OPERATION : GL_INVALID_ENUM);
         return;
     }
+    claimProgramName(id);
     REAL(glBindProgramARB, GL_VERTEX_PROGRAM_ARB, id);
 }
 
@@ -139,6 +141,7 @@ void GLAPIENTRY glLoadProgramNV(GLenum target, GLuint id, GLsizei len, const GLu
         raise(GL_INVALID_VALUE);
         return;
     }
+    claimProgramName(id);
     auto known = s.nvPrograms.find(id);
     if (known != s.nvPrograms.end() && known->second.target != target) {
         raise(GL_INVALID_OPERATION);
