@@ -110,6 +110,11 @@ void CGAPI_CALL cgGLLoadProgram(CGprogram program) {
     }
 }
 
+GLuint CGAPI_CALL cgGLGetProgramID(CGprogram program) {
+    CgProgramObject* live = programFor("cgGLGetProgramID", program);
+    return live != nullptr ? live->id : 0;
+}
+
 void CGAPI_CALL cgGLBindProgram(CGprogram program) {
     CgProgramObject* live = programFor("cgGLBindProgram", program);
     if (live == nullptr) {
