@@ -165,11 +165,15 @@ bool CgShaderObject::initializeSteps(const char* directory) {
             return failInitialize(pairs, *paths[i][1]);
         }
     }
-    // What a set of another share group is created from.
+    // What a set of another share group is created from: the vertex
+    // program's compiled text, and the fragment program's source as the
+    // runtime read it. Runtime defect (Cg 3.1.0013): an fp20 program created
+    // from its compiled text has no sampler parameters (the "//var
+    // sampler2D" lines are dropped), so its maps could not be set.
     for (int i = 0; i < 2; ++i) {
         const int variant = (i == 0) == perspective ? 1 : 0;
         const char* vertexText = cgGetProgramString(pairs[i].vertex, CG_COMPILED_PROGRAM);
-        const char* fragmentText = cgGetProgramString(pairs[i].fragment, CG_COMPILED_PROGRAM);
+        const char* fragmentText = cgGetProgramString(pairs[i].fragment, CG_PROGRAM_SOURCE);
         compiledText[variant][0] = vertexText != nullptr ? vertexText : "";
         compiledText[variant][1] = fragmentText != nullptr ? fragmentText : "";
     }
@@ -271,8 +275,8 @@ bool CgShaderObject::owns(CgPairPrograms pair, uint32_t /*serial*/) {
     if (pair.vertex == nullptr) {
         return false;
     }
-    const auto getProgramiv = reinterpret_cast<PFNGLGETPROGRAMIVNVPROC>(
-        platform::getProcAddress("glGetProgramivNV"));
+    const auto getProgramiv =
+        reinterpret_cast<PFNGLGETPROGRAMIVNVPROC>(platform::getProcAddress("glGetProgramivNV"));
     const auto getProgramString = reinterpret_cast<PFNGLGETPROGRAMSTRINGNVPROC>(
         platform::getProcAddress("glGetProgramStringNV"));
     // A driver without the NV queries cannot tell: the program is taken to be
@@ -307,8 +311,8 @@ void CgShaderObject::settle() {
     glcaps::drainGlErrors();
 }
 
-// initialize's programs, or both pairs created from its compiled text and
-// loaded in the current context, with their handles.
+// initialize's programs, or both pairs created from its texts and loaded in
+// the current context, with their handles.
 bool CgShaderObject::link(CgProgramSet& set) {
     if (adoptingMembers) {
         storeMembers(set);
@@ -340,10 +344,10 @@ bool CgShaderObject::createPair(CgProgramSet& set, int variant) {
     }
     CgProgramPair& pair = set.pairs[variant];
     pair = CgProgramPair();
-    pair.vertex = cgCreateProgram(cgContext, CG_OBJECT, text[0].c_str(), vertexProfile, "main",
-                                  nullptr);
+    pair.vertex =
+        cgCreateProgram(cgContext, CG_OBJECT, text[0].c_str(), vertexProfile, "main", nullptr);
     if (pair.vertex != nullptr) {
-        pair.fragment = cgCreateProgram(cgContext, CG_OBJECT, text[1].c_str(), fragmentProfile,
+        pair.fragment = cgCreateProgram(cgContext, CG_SOURCE, text[1].c_str(), fragmentProfile,
                                         "main", nullptr);
     }
     if (pair.vertex == nullptr || pair.fragment == nullptr) {

@@ -111,9 +111,10 @@ class CgShaderObject : public ShaderObject {
     void storeMembers(CgSetState& state) const;
     void loadMembers(const CgSetState& state);
     void clearMembers();
-    // The compiled text of the latest initialize's programs ([1] the
-    // perspective pair, [0] the orthographic; vertex, fragment): a set of
-    // another share group is created from it.
+    // What a set of another share group is created from, of the latest
+    // initialize's programs ([1] the perspective pair, [0] the
+    // orthographic): the vertex program's compiled text, the fragment
+    // program's source as the runtime read it.
     std::string compiledText[2][2];
     // A build of initialize's: the set takes the programs initialize has
     // just compiled, and initialize loads the maps itself.

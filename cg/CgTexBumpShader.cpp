@@ -8,7 +8,9 @@ CgTexBumpShader::CgTexBumpShader(uint32_t hostArgument)
     leafLookUp = [](CgShaderObject& self) {
         static_cast<CgTexBumpShader&>(self).lookUpSetParameters();
     };
-    leafMaps = [](CgShaderObject& self) { return static_cast<CgTexBumpShader&>(self).loadTextures(); };
+    leafMaps = [](CgShaderObject& self) {
+        return static_cast<CgTexBumpShader&>(self).loadTextures();
+    };
 }
 
 void CgTexBumpShader::invalidate() {
