@@ -64,6 +64,9 @@ struct CgSetTraits {
     using SetData = CgSetState;
     static constexpr int kSetCount = kCgSetCount;
     static constexpr int kVariantCount = 2;
+    // NV programs went with any context of their group current, no crash
+    // and no wrong pixel (bench/legacy-gl/NvDeleteTable.cpp).
+    static constexpr bool kDeleteInItsGroup = true;
 };
 using CgShareGroupOwner = common::ShareGroupOwner<CgSetTraits>;
 using CgProgramSet = CgShareGroupOwner::Set;
