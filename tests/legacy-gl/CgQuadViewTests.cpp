@@ -722,5 +722,59 @@ TEST_F(CgUnsharedViewers, ViewersClosedAndOpenedAgainDrawRight) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// Runtime defect (Cg 3.1.0013), pure runtime: an fp20 program created from
+// its own compiled text (CG_OBJECT) has lost its sampler parameters, while
+// one created from the source the runtime kept (CG_PROGRAM_SOURCE) has
+// them; a vp20 program keeps its parameters through the compiled text. A
+// set of another share group is made the second way for its fragment
+// programs.
+TEST(CgRuntimeDefect, Fp20FromItsCompiledTextLosesItsSamplers) {
+    (void)plugin();  // loads libCg and libCgGL
+    // <Cg/cg.h>: CG_SOURCE, CG_OBJECT, CG_PROGRAM_SOURCE, CG_COMPILED_PROGRAM,
+    // CG_PROFILE_VP20, CG_PROFILE_FP20.
+    constexpr int kSource = 4112, kObject = 4113, kProgramSource = 4104, kCompiled = 4106;
+    constexpr int kVp20 = 6146, kFp20 = 6147;
+    using GetString = const char* (*)(void*, int);
+    using GetNamed = void* (*)(void*, const char*);
+    using DestroyContext = void (*)(void*);
+    const auto getString =
+        reinterpret_cast<GetString>(runtimeSymbol("libCg.so", "cgGetProgramString"));
+    const auto getNamed =
+        reinterpret_cast<GetNamed>(runtimeSymbol("libCg.so", "cgGetNamedParameter"));
+    const auto destroyContext =
+        reinterpret_cast<DestroyContext>(runtimeSymbol("libCg.so", "cgDestroyContext"));
+    void* context = cgCreateContext();
+    ASSERT_NE(context, nullptr);
+    const std::string fragmentFile = dataDir() + "/cg/kv_Bumpp.cg";
+    void* fragment =
+        cgCreateProgramFromFile(context, kSource, fragmentFile.c_str(), kFp20, "main", nullptr);
+    ASSERT_NE(fragment, nullptr);
+    void* fromObject =
+        cgCreateProgram(context, kObject, getString(fragment, kCompiled), kFp20, "main", nullptr);
+    void* fromSource = cgCreateProgram(context, kSource, getString(fragment, kProgramSource), kFp20,
+                                       "main", nullptr);
+    ASSERT_NE(fromObject, nullptr);
+    ASSERT_NE(fromSource, nullptr);
+    for (const char* sampler : {"NormalMap", "IlluminationMap"}) {
+        EXPECT_NE(getNamed(fragment, sampler), nullptr) << sampler;
+        EXPECT_EQ(getNamed(fromObject, sampler), nullptr) << sampler;
+        EXPECT_NE(getNamed(fromSource, sampler), nullptr) << sampler;
+    }
+    EXPECT_NE(getNamed(fromObject, "Transparency"), nullptr);  // numeric ones stay
+
+    const std::string vertexFile = dataDir() + "/cg/kv_Bumpv.cg";
+    void* vertex =
+        cgCreateProgramFromFile(context, kSource, vertexFile.c_str(), kVp20, "main", nullptr);
+    ASSERT_NE(vertex, nullptr);
+    void* vertexFromObject =
+        cgCreateProgram(context, kObject, getString(vertex, kCompiled), kVp20, "main", nullptr);
+    ASSERT_NE(vertexFromObject, nullptr);
+    for (const char* name : {"WorldViewProj", "WorldIT", "EyeDir", "LightDir1"}) {
+        EXPECT_EQ(getNamed(vertex, name) != nullptr, getNamed(vertexFromObject, name) != nullptr)
+            << name;
+    }
+    EXPECT_NE(getNamed(vertexFromObject, "EyeDir"), nullptr);
+    destroyContext(context);
+}
 }  // namespace
 }  // namespace itest
