@@ -50,7 +50,7 @@ bool CgShaderObject::begin(uint32_t color, const float* /*auxMatrix*/, const flo
     if (!owner.isInUse(current)) {
         storeMembers(owner.inUse());
         const bool resolved = owner.resolve(*this, current);
-        loadMembers(owner.inUse());
+        loadSet(owner.inUse());
         if (!resolved) {
             reportCgError();
             return false;

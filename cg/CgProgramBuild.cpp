@@ -259,6 +259,16 @@ void CgShaderObject::loadMembers(const CgSetState& state) {
     environmentTexture = state.environmentTexture;
 }
 
+void CgShaderObject::loadSet(const CgProgramSet& set) {
+    CgSetState state = set;
+    for (int v = 0; v < 2; ++v) {
+        if (set.programs[v] == nullptr) {
+            state.pairs[v] = CgProgramPair();
+        }
+    }
+    loadMembers(state);
+}
+
 // Programs and handles only: the maps stay until the next build asks again.
 void CgShaderObject::clearMembers() {
     CgSetState none;
@@ -329,7 +339,7 @@ bool CgShaderObject::link(CgProgramSet& set) {
             return false;
         }
     }
-    loadMembers(set);
+    loadSet(set);
     if (leafLookUp != nullptr) {
         leafLookUp(*this);
     }
@@ -371,7 +381,7 @@ bool CgShaderObject::finish(CgProgramSet& set) {
     if (adoptingMembers) {
         return true;
     }
-    loadMembers(set);
+    loadSet(set);
     diffuseTexture =
         loadServiceTexture(textureService, common::joinPath(textureDir, "DiffuseMap.dds"), false);
     normalTexture =

@@ -110,6 +110,9 @@ class CgShaderObject : public ShaderObject {
     CgShareGroupOwner owner;
     void storeMembers(CgSetState& state) const;
     void loadMembers(const CgSetState& state);
+    // The same for a set: a pair whose programs it gave back (invalidate,
+    // a failed build) loads as none, whatever handles its state still holds.
+    void loadSet(const CgProgramSet& set);
     void clearMembers();
     // What a set of another share group is created from, of the latest
     // initialize's programs ([1] the perspective pair, [0] the

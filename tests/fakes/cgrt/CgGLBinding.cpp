@@ -107,6 +107,9 @@ void CGAPI_CALL cgGLLoadProgram(CGprogram program) {
     CgProgramObject* live = programFor("cgGLLoadProgram", program);
     if (live != nullptr) {
         live->loaded = true;
+        if (runtime().programLoaded != nullptr) {
+            runtime().programLoaded(live->id, live->text.c_str());
+        }
     }
 }
 

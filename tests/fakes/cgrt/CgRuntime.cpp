@@ -238,6 +238,9 @@ void CGAPI_CALL cgDestroyProgram(CGprogram program) {
     for (const auto& param : live->parameters) {
         runtime().liveParameters.erase(param.get());
     }
+    if (live->loaded && runtime().programDestroyed != nullptr) {
+        runtime().programDestroyed(live->id);
+    }
     auto it = runtime().programs.find(program);
     runtime().destroyed.push_back(std::move(it->second));
     runtime().programs.erase(it);

@@ -78,6 +78,8 @@ struct Runtime {
     int errorsRaised = 0;
     int programsCreated = 0;
     unsigned int programIds = 0;
+    void (*programLoaded)(unsigned int id, const char* text) = nullptr;
+    void (*programDestroyed)(unsigned int id) = nullptr;
     int programsDestroyed = 0;
     // See cgstandin::setBare: no call log and no records by name.
     bool bare = false;
