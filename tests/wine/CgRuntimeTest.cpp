@@ -472,24 +472,24 @@ const MissingProgramCase kMissingPrograms[] = {
 class CgMissingProgram : public CgRuntimeTest,
                          public testing::WithParamInterface<MissingProgramCase> {};
 
-// initialize fails without printing; the runtime's error stays pending and
-// the next begin prints it with the runtime's own text.
-TEST_P(CgMissingProgram, InitializeFailsAndTheNextBeginPrintsTheRuntimesFileReadError) {
+// initialize fails and prints the runtime's own text with the file's path;
+// the next begin answers false with nothing left to print.
+TEST_P(CgMissingProgram, InitializeFailsPrintingTheRuntimesFileReadErrorWithThePath) {
     BrokenDataFolder data(GetParam().folderInPlace);
     ASSERT_TRUE(data.ok()) << data.path();
     ASSERT_TRUE(raw::callBool(object_, raw::kIsSupported));
     StdoutCapture out;
     EXPECT_FALSE(initialize(data.path().c_str()));
     const std::string atInitialize = out.finish();
-    EXPECT_EQ(atInitialize.find("ERROR: Cg:"), std::string::npos) << atInitialize;
+    EXPECT_EQ(atInitialize.compare(0, std::strlen(kFileReadMessage), kFileReadMessage), 0)
+        << atInitialize;
+    EXPECT_NE(atInitialize.find(data.vertexPath() + "\n"), std::string::npos) << atInitialize;
 
     setUpScene(kSize, kSize);
     StdoutCapture atBegin;
-    // The orthographic pair is what the failed initialize tried.
-    begin(false);
-    end();
-    const std::string printed = atBegin.finish();
-    EXPECT_EQ(printed.compare(0, std::strlen(kFileReadMessage), kFileReadMessage), 0) << printed;
+    // A host calls no end after a failed begin.
+    EXPECT_FALSE(begin(false));
+    EXPECT_EQ(atBegin.finish(), "");
     // Whatever the draw did, GL errors of this case are not the next one's.
     while (glGetError() != GL_NO_ERROR) {
     }
