@@ -1,5 +1,5 @@
-// The Cg shader object's draw setup: begin binds the program pair (compiling
-// the other pair when the projection kind changed) and derives the per-draw
+// The Cg shader object's draw setup: begin finds the program set of the
+// current context's share group and binds its pair and derives the per-draw
 // values from its arguments and the fixed-function lighting state; end,
 // suspend and resume switch the programs off and on; setColor and
 // setDoubleSided.
@@ -9,6 +9,7 @@
 #include "common/BlendFactor.h"
 #include "common/PackedColor.h"
 #include "glcaps/GlHeaders.h"
+#include "platform/WindowSystem.h"
 
 namespace {
 
@@ -41,6 +42,19 @@ bool CgShaderObject::begin(uint32_t color, const float* /*auxMatrix*/, const flo
     glDisable(GL_REGISTER_COMBINERS_NV);
     if (glGetError() == GL_INVALID_ENUM) {
         return false;
+    }
+
+    // A context other than the previous success's: the set of its share
+    // group (the object's own programs seen there), or one of its own.
+    const platform::ContextHandle current = platform::currentContext();
+    if (!owner.isInUse(current)) {
+        storeMembers(owner.inUse());
+        const bool resolved = owner.resolve(*this, current);
+        loadSet(owner.inUse());
+        if (!resolved) {
+            reportCgError();
+            return false;
+        }
     }
 
     if (setPerspective(&perspective)) {

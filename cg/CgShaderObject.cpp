@@ -96,24 +96,18 @@ void CgShaderObject::setDefaultShininess(float value) {
     parameters.setDefaultShininess(value);
 }
 
+// Every set gives its programs back (destroyed now in their own group, else
+// when a context of it is current again); a begin finds nothing to draw
+// with until an initialize, its own recompile included.
 void CgShaderObject::invalidate() {
-    for (CGprogram program :
-         {vertexProgram, fragmentProgram, otherPair.vertex, otherPair.fragment}) {
-        if (program != nullptr) {
-            cgDestroyProgram(program);
-        }
+    for (int s = 0; s < owner.setCount(); ++s) {
+        owner.giveBack(*this, s);
     }
-    otherPair = CgProgramPair();
-    vertexProgram = nullptr;
-    fragmentProgram = nullptr;
-    worldViewProjParam = nullptr;
-    worldParam = nullptr;
-    worldITParam = nullptr;
-    doubleSidedParam = nullptr;
-    diffuseMapParam = nullptr;
-    normalMapParam = nullptr;
-    environmentMapParam = nullptr;
-    transparencyParam = nullptr;
+    clearMembers();
+    for (std::string(&pair)[2] : compiledText) {
+        pair[0].clear();
+        pair[1].clear();
+    }
 }
 
 bool CgShaderObject::setPerspective(const bool* perspective) {

@@ -8,22 +8,9 @@
 #include <string>
 
 #include "cg/CgApi.h"
+#include "cg/CgShareGroups.h"
 #include "common/MaterialParameters.h"
 #include "plugin/ShaderObject.h"
-
-// The programs and base parameter handles of one projection's pair.
-struct CgProgramPair {
-    CGprogram vertex = nullptr;
-    CGprogram fragment = nullptr;
-    CGparameter worldViewProj = nullptr;
-    CGparameter world = nullptr;
-    CGparameter worldIT = nullptr;
-    CGparameter doubleSided = nullptr;
-    CGparameter diffuseMap = nullptr;
-    CGparameter normalMap = nullptr;
-    CGparameter environmentMap = nullptr;
-    CGparameter transparency = nullptr;
-};
 
 class CgShaderObject : public ShaderObject {
   public:
@@ -117,6 +104,30 @@ class CgShaderObject : public ShaderObject {
     // suspend (off) and resume (on) of a pair.
     void switchPrograms(bool on);
 
+    // The object's sets, one per share group met (CgShareGroups.h). The
+    // members below (programs, handles, maps) are the working copy of the
+    // set in use: stored into it before the owner may change the set in
+    // use, loaded from it after.
+    CgShareGroupOwner owner;
+    void storeMembers(CgSetState& state) const;
+    void loadMembers(const CgSetState& state);
+    // The same for a set: a pair whose programs it gave back (invalidate,
+    // a failed build) loads as none, whatever handles its state still holds.
+    void loadSet(const CgProgramSet& set);
+    void clearMembers();
+    // What a set of another share group is created from, of the latest
+    // initialize's programs ([1] the perspective pair, [0] the
+    // orthographic): the vertex program's compiled text, the fragment
+    // program's source as the runtime read it.
+    std::string compiledText[2][2];
+    // A build of initialize's: the set takes the programs initialize has
+    // just compiled, and initialize loads the maps itself.
+    bool adoptingMembers = false;
+    // The leaf's part of a set's build (no virtual function: the table's
+    // layout is the host's): its handles of the set in use, and its maps.
+    void (*leafLookUp)(CgShaderObject&) = nullptr;
+    bool (*leafMaps)(CgShaderObject&) = nullptr;
+
     // Program files and paths.
     std::string textureDir;
     std::string shaderDir;
@@ -161,4 +172,18 @@ class CgShaderObject : public ShaderObject {
     // Values set through the interface. This object starts from a diffuse
     // factor and a default shininess of 1, the rest 0.
     common::MaterialParameters parameters;
+
+  private:
+    friend CgShareGroupOwner;
+    friend CgShareGroupOwner::Registry;
+    // What the share-group owner asks of this back end (see
+    // common/ShareGroupOwner.h).
+    static bool owns(CgPairPrograms pair, uint32_t serial);
+    static void destroy(CgPairPrograms pair);
+    static void settle();
+    static bool contextUsable() { return true; }
+    bool link(CgProgramSet& set);
+    bool finish(CgProgramSet& set);
+    static bool drawable(const CgProgramSet&) { return true; }
+    bool createPair(CgProgramSet& set, int variant);
 };

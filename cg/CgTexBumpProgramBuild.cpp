@@ -46,19 +46,24 @@ bool CgTexBumpShader::initializeSteps(const char* directory) {
     if (!CgShaderObject::initializeSteps(directory)) {
         return false;
     }
-    // Each pair's handles, the other pair's with it exchanged into the
-    // members for the moment.
-    const int selected = perspectiveFlag != 0 ? 1 : 0;
-    lookUpParameters(pairParams[selected]);
-    exchangePairs();
-    lookUpParameters(pairParams[1 - selected]);
-    exchangePairs();
+    lookUpSetParameters();
     if (!loadTextures()) {
         return false;
     }
     reportGlError();
     reportCgError();
     return true;
+}
+
+// Each pair's handles, the other pair's with it exchanged into the members
+// for the moment.
+void CgTexBumpShader::lookUpSetParameters() {
+    PairParameters(&set)[2] = pairParams[owner.setInUse()];
+    const int selected = perspectiveFlag != 0 ? 1 : 0;
+    lookUpParameters(set[selected]);
+    exchangePairs();
+    lookUpParameters(set[1 - selected]);
+    exchangePairs();
 }
 
 void CgTexBumpShader::lookUpParameters(PairParameters& p) {

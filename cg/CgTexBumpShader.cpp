@@ -5,12 +5,19 @@
 CgTexBumpShader::CgTexBumpShader(uint32_t hostArgument)
     : CgMaterialShader(hostArgument, "DIWoodBeech"), hostFlagCValue(true) {
     hostScalarValue = 0.2f;
+    leafLookUp = [](CgShaderObject& self) {
+        static_cast<CgTexBumpShader&>(self).lookUpSetParameters();
+    };
+    leafMaps = [](CgShaderObject& self) {
+        return static_cast<CgTexBumpShader&>(self).loadTextures();
+    };
 }
 
 void CgTexBumpShader::invalidate() {
     CgShaderObject::invalidate();
-    for (PairParameters& pair : pairParams) {
-        pair = PairParameters();
+    for (PairParameters(&set)[2] : pairParams) {
+        set[0] = PairParameters();
+        set[1] = PairParameters();
     }
 }
 

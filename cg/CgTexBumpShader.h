@@ -38,9 +38,7 @@ class CgTexBumpShader final : public CgMaterialShader {
     void uploadLights();
     void uploadMaterial();
 
-    // This class's handles of one projection's pair; pairParams[1] holds
-    // the perspective pair's, pairParams[0] the orthographic pair's, both
-    // looked up by initialize.
+    // This class's handles of one projection's pair.
     struct PairParameters {
         CGparameter eyeDirParam = nullptr;
         CGparameter lightDirParams[kLights] = {};
@@ -51,9 +49,16 @@ class CgTexBumpShader final : public CgMaterialShader {
         CGparameter specularScaleParam = nullptr;
         CGparameter ambientLightParam = nullptr;
     };
-    PairParameters pairParams[2];
-    // The handles of the pair perspectiveFlag selects.
-    const PairParameters& params() const { return pairParams[perspectiveFlag != 0 ? 1 : 0]; }
+    // This class's handles of each set's pairs: pairParams[s][1] holds set
+    // s's perspective pair's, pairParams[s][0] its orthographic pair's, both
+    // looked up by the set's build.
+    PairParameters pairParams[kCgSetCount][2];
+    // The handles of the pair perspectiveFlag selects in the set in use.
+    const PairParameters& params() const {
+        return pairParams[owner.setInUse()][perspectiveFlag != 0 ? 1 : 0];
+    }
+    // Both pairs' handles of the set in use (the members hold it).
+    void lookUpSetParameters();
     // The handles of the pair in the base's members: this class's into p,
     // the base's texture handles into the members.
     void lookUpParameters(PairParameters& p);

@@ -16,11 +16,21 @@
 
 #include <cstdint>
 #include <list>
+#include <type_traits>
 
 #include "common/PendingDeletions.h"
 #include "platform/WindowSystem.h"
 
 namespace common {
+
+// Traits::kDeleteInItsGroup, when a back end declares it true: a program
+// may be deleted with any context of its share group current, not only the
+// one it was linked in (no driver table forbids it there).
+template <typename T, typename = void>
+struct DeletesInItsGroup : std::false_type {};
+template <typename T>
+struct DeletesInItsGroup<T, std::void_t<decltype(T::kDeleteInItsGroup)>>
+    : std::bool_constant<T::kDeleteInItsGroup> {};
 
 template <typename Traits>
 class ProgramRegistry {
@@ -105,6 +115,19 @@ class ProgramRegistry {
             return;
         }
         if (e->linkedIn != current) {
+            // A back end whose programs may go in any context of their
+            // group deletes one the current context shows to be its own.
+            if constexpr (DeletesInItsGroup<Traits>::value) {
+                const bool ours = hooks.owns(e->program, e->serial);
+                if (ours) {
+                    hooks.destroy(e->program);
+                }
+                hooks.settle();
+                if (ours) {
+                    erase(e);
+                    return;
+                }
+            }
             leaveFor(e);
             return;
         }

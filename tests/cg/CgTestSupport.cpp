@@ -1,5 +1,7 @@
 #include "tests/cg/CgTestSupport.h"
 
+#include "cg/CgShareGroups.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -89,6 +91,8 @@ void CgTest::SetUp() {
     fakegl::reset();
     fakegl::state().extensions += " GL_NV_register_combiners";
     cgstandin::reset();
+    // The programs of the objects of earlier tests went with the runtime.
+    CgShareGroupOwner::registry().forgetAll();
     cgstandin::setCallObserver(mergeIntoGlLog);
 
     ASSERT_FALSE(folder_.path().empty());

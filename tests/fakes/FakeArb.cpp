@@ -622,6 +622,35 @@ const NamedEntry* implementedEntries(size_t& count) {
     return kEntries;
 }
 
+const std::string* nvProgram(GLuint id) {
+    const auto it = state().nvPrograms.find({currentGroup(), id});
+    return it == state().nvPrograms.end() ? nullptr : &it->second;
+}
+
+void APIENTRY getProgramivNV(GLuint id, GLenum pname, GLint* params) {
+    detail::noteCall("glGetProgramivNV", {static_cast<double>(id), static_cast<double>(pname)});
+    const std::string* text = nvProgram(id);
+    if (text == nullptr) {
+        raise(GL_INVALID_OPERATION);
+        return;
+    }
+    if (pname != GL_PROGRAM_LENGTH_NV) {
+        raise(GL_INVALID_ENUM);
+        return;
+    }
+    *params = static_cast<GLint>(text->size());
+}
+
+void APIENTRY getProgramStringNV(GLuint id, GLenum pname, GLubyte* program) {
+    detail::noteCall("glGetProgramStringNV", {static_cast<double>(id), static_cast<double>(pname)});
+    const std::string* text = nvProgram(id);
+    if (text == nullptr) {
+        raise(GL_INVALID_OPERATION);
+        return;
+    }
+    std::memcpy(program, text->data(), text->size());
+}
+
 }  // namespace
 
 namespace detail {
@@ -629,6 +658,14 @@ namespace detail {
 platform::GenericProc entryPoint(const char* name) {
     if (name == nullptr) {
         return nullptr;
+    }
+    if (state().nvProgramQueries) {
+        if (std::strcmp(name, "glGetProgramivNV") == 0) {
+            return generic(&getProgramivNV);
+        }
+        if (std::strcmp(name, "glGetProgramStringNV") == 0) {
+            return generic(&getProgramStringNV);
+        }
     }
     size_t count = 0;
     const NamedEntry* entries = implementedEntries(count);

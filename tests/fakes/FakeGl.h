@@ -116,6 +116,12 @@ struct State {
     // the current one (GL_INVALID_VALUE for a program or shader, GL_FALSE
     // from glIsTexture).
     std::map<const void*, int> shareGroups;
+    // NV vertex program objects by (share group, name): their program
+    // strings. glGetProgramivNV and glGetProgramStringNV resolve only while
+    // nvProgramQueries is on; a name unknown in the current group raises
+    // GL_INVALID_OPERATION, as NV_vertex_program says.
+    bool nvProgramQueries = false;
+    std::map<std::pair<int, GLuint>, std::string> nvPrograms;
     const void* currentDrawable = reinterpret_cast<const void*>(0x2000);
     // Sources containing one of these substrings fail to compile / to link.
     std::vector<std::string> compileFailMarkers;

@@ -541,5 +541,240 @@ TEST_P(CgPreviewSays, WatchNamesTheProgramAfterASave) {
 INSTANTIATE_TEST_SUITE_P(Files, CgPreviewSays, testing::ValuesIn(kPreviewBreaks),
                          tqs::test::CaseName());
 
+// Viewers that share objects with none: each gets programs of its own (an
+// NV vertex program lives in the share group it was loaded in) and maps of
+// its own, and draws what a single context draws.
+class CgUnsharedViewers : public CgViewers {
+  protected:
+    // Viewers 1..count-1, each sharing with nothing; viewer 0 is the main
+    // context.
+    void makeUnsharedViewers(int count) {
+        for (int i = 1; i < count; ++i) {
+            std::string error;
+            auto made = host::OffscreenContext::create(kSize, kSize, nullptr, error);
+            ASSERT_TRUE(made) << error;
+            unshared_.push_back(std::move(made));
+        }
+        mainContext();
+    }
+    host::OffscreenContext& unshared(int i) { return i == 0 ? mainContext() : *unshared_[i - 1]; }
+
+    // The object initialized in the main context, drawn there once (see
+    // singleContextReference); the service calls initialize made.
+    ShaderObject* initializedObject(size_t& initializeRequests) {
+        ShaderObject* cg = newCg(service);
+        EXPECT_NE(cg, nullptr);
+        if (cg == nullptr || !cg->initialize(dataDir().c_str())) {
+            ADD_FAILURE() << "initialize failed";
+            return nullptr;
+        }
+        initializeRequests = service.requests().size();
+        bool drawn = false;
+        drawPart(*cg, kQuad[0], drawn);
+        EXPECT_TRUE(drawn);
+        return cg;
+    }
+
+    std::vector<std::unique_ptr<host::OffscreenContext>> unshared_;
+};
+
+// Four viewers, none sharing: every begin answers true, nothing is printed,
+// every picture is the single-context one; each viewer other than the first
+// creates and loads one set (two pairs) once and asks the service once for
+// what initialize asked, and nothing more in later frames.
+TEST_F(CgUnsharedViewers, FourUnsharedViewersEachDrawRight) {
+    ASSERT_NO_FATAL_FAILURE(makeUnsharedViewers(4));
+    size_t perSet = 0;
+    ShaderObject* cg = initializedObject(perSet);
+    ASSERT_NE(cg, nullptr);
+    ASSERT_GT(perSet, 0u);
+    const int compiles = createCalls;
+    const int loaded = programsLoaded;
+    const int destroyed = programsDestroyed;
+
+    constexpr int kFrames = 3;
+    std::array<std::array<image::Rgba8Image, 4>, kFrames> pictures;
+    int failedDraws = 0;
+    const std::string out = captureStdout([&] {
+        for (int frame = 0; frame < kFrames; ++frame) {
+            for (int i = 0; i < 4; ++i) {
+                ASSERT_TRUE(unshared(i).makeCurrent());
+                bool drawn = false;
+                pictures[frame][i] = drawPart(*cg, kQuad[i], drawn);
+                failedDraws += drawn ? 0 : 1;
+            }
+        }
+    });
+    mainContext();
+    EXPECT_EQ(failedDraws, 0);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(createCalls - compiles, 3 * 4);
+    EXPECT_EQ(programsLoaded - loaded, 3 * 4);
+    EXPECT_EQ(programsDestroyed - destroyed, 0);
+    EXPECT_EQ(service.requests().size(), 4 * perSet);
+    for (int i = 0; i < 4; ++i) {
+        const image::Rgba8Image reference = singleContextReference(kQuad[i]);
+        ASSERT_GT(coverage(reference, kBlack), 0.2) << kQuad[i].name;
+        for (int frame = 0; frame < kFrames; ++frame) {
+            EXPECT_TRUE(pictures[frame][i].pixels == reference.pixels)
+                << kQuad[i].name << " differs from its single-context picture in frame " << frame;
+        }
+    }
+}
+
+// Nine viewers, none sharing, one object: eight sets at most. The ninth
+// viewer takes the set whose latest begin is oldest (the first viewer's);
+// its programs wait for their own context, and are destroyed when the first
+// viewer draws again, which in turn takes the next oldest set.
+TEST_F(CgUnsharedViewers, NineUnsharedViewersGiveBackTheOldestSet) {
+    ASSERT_NO_FATAL_FAILURE(makeUnsharedViewers(9));
+    size_t perSet = 0;
+    ShaderObject* cg = initializedObject(perSet);
+    ASSERT_NE(cg, nullptr);
+    // Its own object and context: taken before counting.
+    const image::Rgba8Image reference = singleContextReference(kQuad[1]);
+    ASSERT_GT(coverage(reference, kBlack), 0.2);
+    const int compiles = createCalls;
+    const int live = livePrograms();
+    const int destroyed = programsDestroyed;
+
+    auto drawIn = [&](int i) {
+        EXPECT_TRUE(unshared(i).makeCurrent());
+        bool drawn = false;
+        const image::Rgba8Image picture = drawPart(*cg, kQuad[1], drawn);
+        EXPECT_TRUE(drawn) << "viewer " << i;
+        EXPECT_TRUE(picture.pixels == reference.pixels) << "viewer " << i;
+    };
+    const std::string out = captureStdout([&] {
+        for (int i = 0; i < 8; ++i) {
+            drawIn(i);
+        }
+    });
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(createCalls - compiles, 7 * 4);
+    EXPECT_EQ(livePrograms() - live, 7 * 4);
+    EXPECT_EQ(service.requests().size(), 8 * perSet);
+
+    // The ninth: four more created, none destroyed (the first viewer's wait).
+    drawIn(8);
+    EXPECT_EQ(createCalls - compiles, 8 * 4);
+    EXPECT_EQ(programsDestroyed - destroyed, 0);
+    EXPECT_EQ(service.requests().size(), 9 * perSet);
+
+    // The first again: its four destroyed with it current, four created in
+    // the set of the second viewer, whose four now wait in turn.
+    drawIn(0);
+    EXPECT_EQ(createCalls - compiles, 9 * 4);
+    EXPECT_EQ(programsDestroyed - destroyed, 4);
+    EXPECT_EQ(livePrograms() - live, 8 * 4);
+    EXPECT_EQ(service.requests().size(), 10 * perSet);
+
+    // Viewers still holding their sets draw with them, creating nothing.
+    const int before = createCalls;
+    for (int i : {3, 8, 0, 7}) {
+        drawIn(i);
+    }
+    EXPECT_EQ(createCalls, before);
+    mainContext();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Viewers closed and others opened in their place (the driver may give the
+// new contexts the handles of the closed ones): each new viewer draws right;
+// an unshared one gets programs of its own, a shared one uses the first's.
+TEST_F(CgUnsharedViewers, ViewersClosedAndOpenedAgainDrawRight) {
+    ASSERT_NO_FATAL_FAILURE(makeUnsharedViewers(3));
+    size_t perSet = 0;
+    ShaderObject* cg = initializedObject(perSet);
+    ASSERT_NE(cg, nullptr);
+    const image::Rgba8Image reference = singleContextReference(kQuad[2]);
+    ASSERT_GT(coverage(reference, kBlack), 0.2);
+    auto drawIn = [&](host::OffscreenContext& viewer, const char* name) {
+        EXPECT_TRUE(viewer.makeCurrent());
+        bool drawn = false;
+        const image::Rgba8Image picture = drawPart(*cg, kQuad[2], drawn);
+        EXPECT_TRUE(drawn) << name;
+        EXPECT_TRUE(picture.pixels == reference.pixels) << name;
+    };
+    for (int round = 0; round < 3; ++round) {
+        const int compiles = createCalls;
+        const std::string out = captureStdout([&] {
+            drawIn(unshared(0), "first");
+            drawIn(unshared(1), "unshared 1");
+            drawIn(unshared(2), "unshared 2");
+        });
+        EXPECT_EQ(out, "") << "round " << round;
+        EXPECT_EQ(createCalls - compiles, round == 0 ? 2 * 4 : 4) << "round " << round;
+        // Close both; open one unshared viewer and one sharing with the
+        // first in their place.
+        unshared_.clear();
+        mainContext();
+        std::string error;
+        auto lone = host::OffscreenContext::create(kSize, kSize, nullptr, error);
+        ASSERT_TRUE(lone) << error;
+        auto sharing = host::OffscreenContext::create(kSize, kSize, &mainContext(), error);
+        ASSERT_TRUE(sharing) << error;
+        unshared_.push_back(std::move(lone));
+        unshared_.push_back(std::move(sharing));
+        mainContext();
+    }
+    mainContext();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Runtime defect (Cg 3.1.0013), pure runtime: an fp20 program created from
+// its own compiled text (CG_OBJECT) has lost its sampler parameters, while
+// one created from the source the runtime kept (CG_PROGRAM_SOURCE) has
+// them; a vp20 program keeps its parameters through the compiled text. A
+// set of another share group is made the second way for its fragment
+// programs.
+TEST(CgRuntimeDefect, Fp20FromItsCompiledTextLosesItsSamplers) {
+    (void)plugin();  // loads libCg and libCgGL
+    // <Cg/cg.h>: CG_SOURCE, CG_OBJECT, CG_PROGRAM_SOURCE, CG_COMPILED_PROGRAM,
+    // CG_PROFILE_VP20, CG_PROFILE_FP20.
+    constexpr int kSource = 4112, kObject = 4113, kProgramSource = 4104, kCompiled = 4106;
+    constexpr int kVp20 = 6146, kFp20 = 6147;
+    using GetString = const char* (*)(void*, int);
+    using GetNamed = void* (*)(void*, const char*);
+    using DestroyContext = void (*)(void*);
+    const auto getString =
+        reinterpret_cast<GetString>(runtimeSymbol("libCg.so", "cgGetProgramString"));
+    const auto getNamed =
+        reinterpret_cast<GetNamed>(runtimeSymbol("libCg.so", "cgGetNamedParameter"));
+    const auto destroyContext =
+        reinterpret_cast<DestroyContext>(runtimeSymbol("libCg.so", "cgDestroyContext"));
+    void* context = cgCreateContext();
+    ASSERT_NE(context, nullptr);
+    const std::string fragmentFile = dataDir() + "/cg/kv_Bumpp.cg";
+    void* fragment =
+        cgCreateProgramFromFile(context, kSource, fragmentFile.c_str(), kFp20, "main", nullptr);
+    ASSERT_NE(fragment, nullptr);
+    void* fromObject =
+        cgCreateProgram(context, kObject, getString(fragment, kCompiled), kFp20, "main", nullptr);
+    void* fromSource = cgCreateProgram(context, kSource, getString(fragment, kProgramSource), kFp20,
+                                       "main", nullptr);
+    ASSERT_NE(fromObject, nullptr);
+    ASSERT_NE(fromSource, nullptr);
+    for (const char* sampler : {"NormalMap", "IlluminationMap"}) {
+        EXPECT_NE(getNamed(fragment, sampler), nullptr) << sampler;
+        EXPECT_EQ(getNamed(fromObject, sampler), nullptr) << sampler;
+        EXPECT_NE(getNamed(fromSource, sampler), nullptr) << sampler;
+    }
+    EXPECT_NE(getNamed(fromObject, "Transparency"), nullptr);  // numeric ones stay
+
+    const std::string vertexFile = dataDir() + "/cg/kv_Bumpv.cg";
+    void* vertex =
+        cgCreateProgramFromFile(context, kSource, vertexFile.c_str(), kVp20, "main", nullptr);
+    ASSERT_NE(vertex, nullptr);
+    void* vertexFromObject =
+        cgCreateProgram(context, kObject, getString(vertex, kCompiled), kVp20, "main", nullptr);
+    ASSERT_NE(vertexFromObject, nullptr);
+    for (const char* name : {"WorldViewProj", "WorldIT", "EyeDir", "LightDir1"}) {
+        EXPECT_EQ(getNamed(vertex, name) != nullptr, getNamed(vertexFromObject, name) != nullptr)
+            << name;
+    }
+    EXPECT_NE(getNamed(vertexFromObject, "EyeDir"), nullptr);
+    destroyContext(context);
+}
 }  // namespace
 }  // namespace itest

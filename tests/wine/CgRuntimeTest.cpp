@@ -472,9 +472,8 @@ const MissingProgramCase kMissingPrograms[] = {
 class CgMissingProgram : public CgRuntimeTest,
                          public testing::WithParamInterface<MissingProgramCase> {};
 
-// initialize fails and prints the runtime's own file-read message with the
-// file's Windows path; the next begin has nothing left to print and answers
-// false.
+// initialize fails and prints the runtime's own text with the file's path;
+// the next begin answers false with nothing left to print.
 TEST_P(CgMissingProgram, InitializeFailsPrintingTheRuntimesFileReadErrorWithThePath) {
     BrokenDataFolder data(GetParam().folderInPlace);
     ASSERT_TRUE(data.ok()) << data.path();
@@ -484,16 +483,13 @@ TEST_P(CgMissingProgram, InitializeFailsPrintingTheRuntimesFileReadErrorWithTheP
     const std::string atInitialize = out.finish();
     EXPECT_EQ(atInitialize.compare(0, std::strlen(kFileReadMessage), kFileReadMessage), 0)
         << atInitialize;
-    // The orthographic pair is compiled first: its vertex program is the
-    // file that failed.
     EXPECT_NE(atInitialize.find(data.vertexPath() + "\n"), std::string::npos) << atInitialize;
 
     setUpScene(kSize, kSize);
     StdoutCapture atBegin;
+    // A host calls no end after a failed begin.
     EXPECT_FALSE(begin(false));
-    const std::string printed = atBegin.finish();
-    EXPECT_EQ(printed, "");
-    end();
+    EXPECT_EQ(atBegin.finish(), "");
     // Whatever the draw did, GL errors of this case are not the next one's.
     while (glGetError() != GL_NO_ERROR) {
     }

@@ -47,6 +47,11 @@ FORWARD CGprogram fwd_cgCreateProgramFromFile(CGcontext context, CGenum type, co
     return program;
 }
 
+FORWARD CGprogram fwd_cgCreateProgram(CGcontext context, CGenum type, const char* program,
+                                     CGprofile profile, const char* entry, const char** args) {
+    return cgCreateProgram(context, type, program, profile, entry, args);
+}
+
 FORWARD void fwd_cgDestroyProgram(CGprogram program) {
     cgDestroyProgram(program);
 }

@@ -15,6 +15,9 @@ FORWARD CGbool fwd_cgGLIsProfileSupported(CGprofile profile) {
 FORWARD void fwd_cgGLLoadProgram(CGprogram program) {
     cgGLLoadProgram(program);
 }
+FORWARD GLuint fwd_cgGLGetProgramID(CGprogram program) {
+    return cgGLGetProgramID(program);
+}
 FORWARD void fwd_cgGLBindProgram(CGprogram program) {
     cgGLBindProgram(program);
 }

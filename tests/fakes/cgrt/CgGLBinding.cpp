@@ -107,7 +107,15 @@ void CGAPI_CALL cgGLLoadProgram(CGprogram program) {
     CgProgramObject* live = programFor("cgGLLoadProgram", program);
     if (live != nullptr) {
         live->loaded = true;
+        if (runtime().programLoaded != nullptr) {
+            runtime().programLoaded(live->id, live->text.c_str());
+        }
     }
+}
+
+GLuint CGAPI_CALL cgGLGetProgramID(CGprogram program) {
+    CgProgramObject* live = programFor("cgGLGetProgramID", program);
+    return live != nullptr ? live->id : 0;
 }
 
 void CGAPI_CALL cgGLBindProgram(CGprogram program) {

@@ -95,6 +95,50 @@ bool knownContext(CGcontext context) {
 
 }  // namespace
 
+namespace {
+
+// What cgCreateProgramFromFile and cgCreateProgram share once the text is
+// at hand: the checks the stand-in can make, then a new program.
+CGprogram programFromText(CGcontext context, const std::string& file, const std::string& text,
+                          CGprofile profile, const char* entry) {
+    cgrt::SourceScan scan = cgrt::scanSource(text, entry == nullptr ? "main" : entry);
+    // Not a compiler: it refuses what it can tell without one.
+    const char* fault = nullptr;
+    if (scan.unbalanced) {
+        fault = "syntax error: brackets do not pair up";
+    } else if (!scan.hasEntry) {
+        fault = "no program defined";
+    } else if (profile == CG_PROFILE_VP20 && scan.looksUpTextures) {
+        fault = "texture lookups are not supported in this profile";
+    }
+    if (fault != nullptr) {
+        runtime().listing = file + ": error: " + fault + "\n";
+        raiseError(cgstandin::kCompilerError);
+        return nullptr;
+    }
+    runtime().listing.clear();
+    auto program = std::make_unique<CgProgramObject>();
+    program->context = context;
+    program->file = file;
+    program->profile = profile;
+    program->text = text;
+    program->id = ++runtime().programIds;
+    for (const cgrt::ScannedParameter& scanned : scan.parameters) {
+        auto param = std::make_unique<CgParameterObject>();
+        param->program = program.get();
+        param->name = scanned.name;
+        setType(*param, scanned);
+        runtime().liveParameters.insert(param.get());
+        program->parameters.push_back(std::move(param));
+    }
+    CGprogram handle = program.get();
+    runtime().programs.emplace(handle, std::move(program));
+    ++runtime().programsCreated;
+    return handle;
+}
+
+}  // namespace
+
 extern "C" {
 
 CGcontext CGAPI_CALL cgCreateContext(void) {
@@ -137,38 +181,46 @@ CGprogram CGAPI_CALL cgCreateProgramFromFile(CGcontext context, CGenum programTy
         raiseError(cgstandin::kFileReadError);
         return nullptr;
     }
-    cgrt::SourceScan scan = cgrt::scanSource(text, entry == nullptr ? "main" : entry);
-    // Not a compiler: it refuses what it can tell without one.
-    const char* fault = nullptr;
-    if (scan.unbalanced) {
-        fault = "syntax error: brackets do not pair up";
-    } else if (!scan.hasEntry) {
-        fault = "no program defined";
-    } else if (profile == CG_PROFILE_VP20 && scan.looksUpTextures) {
-        fault = "texture lookups are not supported in this profile";
+    return programFromText(context, file, text, profile, entry);
+}
+
+CGprogram CGAPI_CALL cgCreateProgram(CGcontext context, CGenum programType, const char* program,
+                                     CGprofile profile, const char* entry, const char** args) {
+    (void)args;
+    record("cgCreateProgram", "(text)",
+           {static_cast<float>(programType), static_cast<float>(profile)});
+    if (context == nullptr || !knownContext(context)) {
+        raiseError(cgstandin::kInvalidContext);
+        return nullptr;
     }
-    if (fault != nullptr) {
-        runtime().listing = file + ": error: " + fault + "\n";
+    if (programType != CG_SOURCE && programType != CG_OBJECT) {
+        raiseError(cgstandin::kInvalidEnumerant);
+        return nullptr;
+    }
+    if (!cgrt::knownProfile(profile)) {
+        runtime().listing = "unknown profile";
         raiseError(cgstandin::kCompilerError);
         return nullptr;
     }
-    runtime().listing.clear();
-    auto program = std::make_unique<CgProgramObject>();
-    program->context = context;
-    program->file = file;
-    program->profile = profile;
-    for (const cgrt::ScannedParameter& scanned : scan.parameters) {
-        auto param = std::make_unique<CgParameterObject>();
-        param->program = program.get();
-        param->name = scanned.name;
-        setType(*param, scanned);
-        runtime().liveParameters.insert(param.get());
-        program->parameters.push_back(std::move(param));
+    if (program == nullptr) {
+        raiseError(cgstandin::kCompilerError);
+        return nullptr;
     }
-    CGprogram handle = program.get();
-    runtime().programs.emplace(handle, std::move(program));
-    ++runtime().programsCreated;
-    return handle;
+    return programFromText(context, "(text)", program, profile, entry);
+}
+
+const char* CGAPI_CALL cgGetProgramString(CGprogram program, CGenum pname) {
+    record("cgGetProgramString", "", {static_cast<float>(pname)});
+    CgProgramObject* live = cgrt::liveProgram(program);
+    if (live == nullptr) {
+        raiseError(cgstandin::kInvalidProgram);
+        return "";
+    }
+    if (pname != CG_COMPILED_PROGRAM && pname != CG_PROGRAM_SOURCE) {
+        raiseError(cgstandin::kInvalidEnumerant);
+        return "";
+    }
+    return live->text.c_str();
 }
 
 void CGAPI_CALL cgDestroyProgram(CGprogram program) {
@@ -186,7 +238,12 @@ void CGAPI_CALL cgDestroyProgram(CGprogram program) {
     for (const auto& param : live->parameters) {
         runtime().liveParameters.erase(param.get());
     }
-    runtime().programs.erase(program);
+    if (live->loaded && runtime().programDestroyed != nullptr) {
+        runtime().programDestroyed(live->id);
+    }
+    auto it = runtime().programs.find(program);
+    runtime().destroyed.push_back(std::move(it->second));
+    runtime().programs.erase(it);
     ++runtime().programsDestroyed;
 }
 

@@ -144,6 +144,12 @@ void setCallObserver(void (*observer)(const CallRecord& call)) {
     runtime().observer = observer;
 }
 
+void setProgramObserver(void (*loaded)(unsigned int id, const char* text),
+                        void (*destroyed)(unsigned int id)) {
+    runtime().programLoaded = loaded;
+    runtime().programDestroyed = destroyed;
+}
+
 void setBare(bool on) {
     runtime().bare = on;
 }

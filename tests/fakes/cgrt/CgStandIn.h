@@ -77,6 +77,12 @@ CGRT_API void clearCalls();
 // Called for every call as it is recorded (null to stop), so a test can merge
 // the runtime's calls into another log and check the order across both.
 CGRT_API void setCallObserver(void (*observer)(const CallRecord& call));
+// Called by cgGLLoadProgram with the program's id (cgGLGetProgramID) and its
+// compiled text, and by cgDestroyProgram of a loaded program with its id
+// (null to stop): a test can mirror the NV program objects the real binding
+// makes and deletes in the context current then.
+CGRT_API void setProgramObserver(void (*loaded)(unsigned int id, const char* text),
+                                 void (*destroyed)(unsigned int id));
 // Benchmarks: while on, calls keep the runtime's state (programs, bindings,
 // profiles, enabled textures, errors) but log nothing and record no values
 // by name, so they cost next to nothing. reset() turns it off.

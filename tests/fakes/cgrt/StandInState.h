@@ -37,6 +37,10 @@ struct _CGprogram {
     CgContextObject* context = nullptr;
     std::string file;
     CGprofile profile = CG_PROFILE_UNKNOWN;
+    // Not a compiler: the text it was made from is also its compiled text.
+    std::string text;
+    // Its name in the binding (cgGLGetProgramID), never reused.
+    unsigned int id = 0;
     bool loaded = false;
     std::vector<std::unique_ptr<CgParameterObject>> parameters;
 };
@@ -55,6 +59,9 @@ struct ParameterRecord {
 struct Runtime {
     std::vector<std::unique_ptr<CgContextObject>> contexts;
     std::map<CgProgramObject*, std::unique_ptr<CgProgramObject>> programs;
+    // Destroyed programs, kept until reset so that no later program gets the
+    // handle of one destroyed before (a stale handle stays unknown).
+    std::vector<std::unique_ptr<CgProgramObject>> destroyed;
     // The parameters of the live programs, for telling a handle valid
     // without touching it.
     std::unordered_set<const CgParameterObject*> liveParameters;
@@ -70,6 +77,9 @@ struct Runtime {
     int pendingError = CG_NO_ERROR;
     int errorsRaised = 0;
     int programsCreated = 0;
+    unsigned int programIds = 0;
+    void (*programLoaded)(unsigned int id, const char* text) = nullptr;
+    void (*programDestroyed)(unsigned int id) = nullptr;
     int programsDestroyed = 0;
     // See cgstandin::setBare: no call log and no records by name.
     bool bare = false;
