@@ -90,16 +90,20 @@ class ShaderObject {
     // Builds the programs and loads the maps for the current context.
     // directory: the data folder, the one that holds gl2/ (GLSL sources),
     // cg/ (Cg programs) and textures/ (the maps, asked for through
-    // textureService during this call). True when the object can draw.
-    // False, with nothing bound, when the pixel format cannot draw with
-    // OpenGL in hardware or fewer than four texture units exist (GLSL), when
-    // neither the programs nor their simpler fallbacks build, or when a map
-    // the programs need is not loaded (the texture service answered 0). An
-    // OpenGL error the host left pending is read first (the Cg object prints
-    // it) and does not count. Null:
-    // GLSL answers false; Cg builds its programs again from the folder of
-    // the last call. Call it again after destroying every context of the
-    // share group it was initialized in.
+    // textureService during this call). Both projections' programs are built
+    // here. True when the object can draw. False, with nothing bound, when
+    // the pixel format cannot draw with OpenGL in hardware or fewer than four
+    // texture units exist (GLSL), when neither the programs nor their simpler
+    // fallbacks build (GLSL), when any of the four Cg programs does not
+    // compile (Cg: the runtime's message, the file and its listing are
+    // printed), or when a map the programs need is not loaded (the texture
+    // service answered 0; GLSL then still draws, that map's unit unbound).
+    // Objects of one material share their GLSL programs: a later object's
+    // initialize compiles nothing. An OpenGL error the host left pending is
+    // read first (the Cg object prints it) and does not count. Null: GLSL
+    // answers false; Cg builds its programs again from the folder of the last
+    // call. Call it again after destroying every context of the share group
+    // it was initialized in.
     virtual bool initialize(const char* directory);  // 3
 
     // Makes the object's programs current and sends them everything they
@@ -114,8 +118,8 @@ class ShaderObject {
     //                direction.
     //   reservedA    not read; pass 0.
     //   perspective  nonzero: the perspective programs; zero: the
-    //                orthographic ones (the Cg object recompiles when it
-    //                changes).
+    //                orthographic ones (both built by initialize: a change
+    //                compiles nothing).
     //   box          6 floats; not read.
     //   reservedB    not read; pass 0.
     // Also reads, from the current OpenGL state, lights 0 to 2 (whether
