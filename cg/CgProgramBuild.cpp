@@ -90,28 +90,37 @@ void lookUpFragmentParameters(CgProgramPair& pair) {
 
 }  // namespace
 
+CgProgramPair CgShaderObject::selectedPair() const {
+    CgProgramPair pair;
+    pair.vertex = vertexProgram;
+    pair.fragment = fragmentProgram;
+    pair.worldViewProj = worldViewProjParam;
+    pair.world = worldParam;
+    pair.worldIT = worldITParam;
+    pair.doubleSided = doubleSidedParam;
+    pair.diffuseMap = diffuseMapParam;
+    pair.normalMap = normalMapParam;
+    pair.environmentMap = environmentMapParam;
+    pair.transparency = transparencyParam;
+    return pair;
+}
+
+void CgShaderObject::selectPair(const CgProgramPair& pair) {
+    vertexProgram = pair.vertex;
+    fragmentProgram = pair.fragment;
+    worldViewProjParam = pair.worldViewProj;
+    worldParam = pair.world;
+    worldITParam = pair.worldIT;
+    doubleSidedParam = pair.doubleSided;
+    diffuseMapParam = pair.diffuseMap;
+    normalMapParam = pair.normalMap;
+    environmentMapParam = pair.environmentMap;
+    transparencyParam = pair.transparency;
+}
+
 void CgShaderObject::exchangePairs() {
-    CgProgramPair selected;
-    selected.vertex = vertexProgram;
-    selected.fragment = fragmentProgram;
-    selected.worldViewProj = worldViewProjParam;
-    selected.world = worldParam;
-    selected.worldIT = worldITParam;
-    selected.doubleSided = doubleSidedParam;
-    selected.diffuseMap = diffuseMapParam;
-    selected.normalMap = normalMapParam;
-    selected.environmentMap = environmentMapParam;
-    selected.transparency = transparencyParam;
-    vertexProgram = otherPair.vertex;
-    fragmentProgram = otherPair.fragment;
-    worldViewProjParam = otherPair.worldViewProj;
-    worldParam = otherPair.world;
-    worldITParam = otherPair.worldIT;
-    doubleSidedParam = otherPair.doubleSided;
-    diffuseMapParam = otherPair.diffuseMap;
-    normalMapParam = otherPair.normalMap;
-    environmentMapParam = otherPair.environmentMap;
-    transparencyParam = otherPair.transparency;
+    const CgProgramPair selected = selectedPair();
+    selectPair(otherPair);
     otherPair = selected;
 }
 
@@ -224,17 +233,7 @@ bool CgShaderObject::failInitialize(CgProgramPair (&pairs)[2], const std::string
 }
 
 void CgShaderObject::storeMembers(CgSetState& state) const {
-    CgProgramPair& selected = state.pairs[perspectiveFlag != 0 ? 1 : 0];
-    selected.vertex = vertexProgram;
-    selected.fragment = fragmentProgram;
-    selected.worldViewProj = worldViewProjParam;
-    selected.world = worldParam;
-    selected.worldIT = worldITParam;
-    selected.doubleSided = doubleSidedParam;
-    selected.diffuseMap = diffuseMapParam;
-    selected.normalMap = normalMapParam;
-    selected.environmentMap = environmentMapParam;
-    selected.transparency = transparencyParam;
+    state.pairs[perspectiveFlag != 0 ? 1 : 0] = selectedPair();
     state.pairs[perspectiveFlag != 0 ? 0 : 1] = otherPair;
     state.diffuseTexture = diffuseTexture;
     state.normalTexture = normalTexture;
@@ -242,17 +241,7 @@ void CgShaderObject::storeMembers(CgSetState& state) const {
 }
 
 void CgShaderObject::loadMembers(const CgSetState& state) {
-    const CgProgramPair& selected = state.pairs[perspectiveFlag != 0 ? 1 : 0];
-    vertexProgram = selected.vertex;
-    fragmentProgram = selected.fragment;
-    worldViewProjParam = selected.worldViewProj;
-    worldParam = selected.world;
-    worldITParam = selected.worldIT;
-    doubleSidedParam = selected.doubleSided;
-    diffuseMapParam = selected.diffuseMap;
-    normalMapParam = selected.normalMap;
-    environmentMapParam = selected.environmentMap;
-    transparencyParam = selected.transparency;
+    selectPair(state.pairs[perspectiveFlag != 0 ? 1 : 0]);
     otherPair = state.pairs[perspectiveFlag != 0 ? 0 : 1];
     diffuseTexture = state.diffuseTexture;
     normalTexture = state.normalTexture;

@@ -60,6 +60,9 @@ class CgShaderObject : public ShaderObject {
     CgProgramPair otherPair;
     // Swaps the selected pair's members with otherPair.
     void exchangePairs();
+    // The members' pair (the one perspectiveFlag selects), and setting it.
+    CgProgramPair selectedPair() const;
+    void selectPair(const CgProgramPair& pair);
     bool hasBothPairs() const {
         return hasProgramPair() && otherPair.vertex != nullptr && otherPair.fragment != nullptr;
     }
