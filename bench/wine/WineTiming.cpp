@@ -27,6 +27,7 @@
 
 #include "GlWindow.h"
 #include "HandMadeTextureService.h"
+#include "Interleaved.h"
 #include "RawObject.h"
 #include "bench/MinimalSequence.h"
 
@@ -35,47 +36,6 @@ namespace {
 constexpr uint32_t kGlslMode = 1;
 constexpr int kSize = 64;
 constexpr int kMaps = 4;
-
-struct Options {
-    std::string plugin = "tqs_PlasticMT11040u.dll";
-    std::string data = "data";
-    int repetitions = 9;
-    int blocks = 101;
-    int pairs = 100;
-};
-
-bool parse(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&](const char* name, std::string& out) {
-            const std::string prefix = std::string(name) + "=";
-            if (arg.compare(0, prefix.size(), prefix) != 0) {
-                return false;
-            }
-            out = arg.substr(prefix.size());
-            return true;
-        };
-        std::string text;
-        if (value("--plugin", options.plugin) || value("--data-dir", options.data)) {
-            continue;
-        }
-        int* number = nullptr;
-        if (value("--repetitions", text)) {
-            number = &options.repetitions;
-        } else if (value("--blocks", text)) {
-            number = &options.blocks;
-        } else if (value("--pairs", text)) {
-            number = &options.pairs;
-        } else {
-            return false;
-        }
-        *number = std::atoi(text.c_str());
-        if (*number < 1) {
-            return false;
-        }
-    }
-    return true;
-}
 
 using UseProgram = void(APIENTRY*)(GLhandleARB);
 using GetHandle = GLhandleARB(APIENTRY*)(GLenum);
@@ -183,58 +143,11 @@ bool planMinimal(const Library& l, Minimal& m, std::string& error) {
     return error.empty();
 }
 
-double seconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to, const LARGE_INTEGER& freq) {
-    return static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(freq.QuadPart);
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
-}
-
-struct Repetition {
-    double library = 0;  // seconds per pair, median block
-    double minimal = 0;
-    double ratio = 0;
-};
-
-Repetition repeat(const Options& o, const Library& l, const Minimal& m, bool& ok) {
-    LARGE_INTEGER freq;
-    QueryPerformanceFrequency(&freq);
-    std::vector<double> lib;
-    std::vector<double> min;
-    for (int b = 0; b < o.blocks; ++b) {
-        for (int side = 0; side < 2; ++side) {
-            const bool libraryNow = (side == 0) == (b % 2 == 0);
-            LARGE_INTEGER start;
-            LARGE_INTEGER stop;
-            QueryPerformanceCounter(&start);
-            if (libraryNow) {
-                for (int i = 0; i < o.pairs; ++i) {
-                    ok = libraryPair(l) && ok;
-                }
-            } else {
-                for (int i = 0; i < o.pairs; ++i) {
-                    minimalPair(m);
-                }
-            }
-            QueryPerformanceCounter(&stop);
-            (libraryNow ? lib : min).push_back(seconds(start, stop, freq) / o.pairs);
-        }
-    }
-    Repetition r;
-    r.library = median(lib);
-    r.minimal = median(min);
-    r.ratio = r.library / r.minimal;
-    return r;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options options;
-    if (!parse(argc, argv, options)) {
+    timing::Options options;
+    if (!timing::parse(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: %s --plugin=PATH --data-dir=PATH [--repetitions=N] [--blocks=N] "
                      "[--pairs=N]\n",
@@ -282,42 +195,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "an OpenGL error after the set-up\n");
         return 1;
     }
-    bool ok = true;
-    // Warm-up: both sides once through the whole loop, not counted.
-    Options warm = options;
-    warm.blocks = 5;
-    repeat(warm, library, minimal, ok);
-    std::vector<Repetition> runs;
-    for (int r = 0; r < options.repetitions; ++r) {
-        runs.push_back(repeat(options, library, minimal, ok));
-        std::printf("repetition %d: library %.1f ns, minimal %.1f ns, ratio %.3f\n", r + 1,
-                    runs.back().library * 1e9, runs.back().minimal * 1e9, runs.back().ratio);
-    }
+    // Warm-up and repetitions: both sides alternate block by block.
+    timing::Summary s;
+    const bool ok = timing::run(
+        options, "minimal", [&] { return libraryPair(library); }, [&] { minimalPair(minimal); }, s);
     if (!ok) {
         std::fprintf(stderr, "begin or end answered false while timed\n");
         return 1;
     }
-    std::vector<double> ratios;
-    std::vector<double> lib;
-    std::vector<double> min;
-    double sum = 0;
-    double sumSquares = 0;
-    for (const Repetition& r : runs) {
-        ratios.push_back(r.ratio);
-        lib.push_back(r.library);
-        min.push_back(r.minimal);
-        sum += r.ratio;
-        sumSquares += r.ratio * r.ratio;
-    }
-    const double n = static_cast<double>(runs.size());
-    const double mean = sum / n;
-    const double spread = std::sqrt(std::max(0.0, sumSquares / n - mean * mean));
     std::printf(
         "wine pair: library %.1f ns, minimal %.1f ns, ratio %.3f (min %.3f, max %.3f, cv %.1f%%, "
         "%d repetitions of %d blocks of %d pairs, minimal 35 calls)\n",
-        median(lib) * 1e9, median(min) * 1e9, median(ratios),
-        *std::min_element(ratios.begin(), ratios.end()),
-        *std::max_element(ratios.begin(), ratios.end()), 100.0 * spread / mean, options.repetitions,
-        options.blocks, options.pairs);
+        s.library * 1e9, s.reference * 1e9, s.ratio, s.minRatio, s.maxRatio, s.cvPercent,
+        options.repetitions, options.blocks, options.pairs);
     return 0;
 }
