@@ -15,7 +15,13 @@
 //      between begin and end it may call suspend(), draw with the
 //      fixed-function pipeline, and resume();
 //   4. calls the parameter setters (15 to 29) whenever it likes: their values
-//      act at the next begin.
+//      act at the next begin. A new object ignores begin's colour until
+//      setUseMaterialLighting(1) (see ignoresColor).
+//
+// The geometry a host draws between begin and end: positions, normals, map
+// coordinates on texture unit 0 (s, t) and the tangent on texture unit 1
+// (glMultiTexCoord4f on GL_TEXTURE1: xyz along increasing s, w the
+// handedness, +1 or -1). Without a tangent the bumps are lit wrongly.
 //
 // Threads: every operation, createShaderObject included, is called on the
 // host's rendering thread with its OpenGL context current. The library
@@ -92,18 +98,20 @@ class ShaderObject {
     // cg/ (Cg programs) and textures/ (the maps, asked for through
     // textureService during this call). Both projections' programs are built
     // here. True when the object can draw. False, with nothing bound, when
-    // the pixel format cannot draw with OpenGL in hardware or fewer than four
-    // texture units exist (GLSL), when neither the programs nor their simpler
-    // fallbacks build (GLSL), when any of the four Cg programs does not
-    // compile (Cg: the runtime's message, the file and its listing are
-    // printed), or when a map the programs need is not loaded (the texture
-    // service answered 0; GLSL then still draws, that map's unit unbound).
-    // Objects of one material share their GLSL programs: a later object's
-    // initialize compiles nothing. An OpenGL error the host left pending is
-    // read first (the Cg object prints it) and does not count. Null: GLSL
-    // answers false; Cg builds its programs again from the folder of the last
-    // call. Call it again after destroying every context of the share group
-    // it was initialized in.
+    // the pixel format is Windows' generic software one (PFD_GENERIC_FORMAT;
+    // on Linux, an EGL or GLX config that does not render OpenGL or has a
+    // slow or non-conformant caveat) or fewer than four texture units exist
+    // (GLSL), when neither the programs nor their simpler fallbacks build
+    // (GLSL), when any of the four Cg programs does not compile (Cg: the
+    // runtime's message, the file and its listing are printed), or when a
+    // map the programs need is not loaded (the texture service answered 0;
+    // GLSL then still draws, that map's unit left as it was). Objects of one
+    // material share their GLSL programs: a later object's initialize
+    // compiles nothing. An OpenGL error the host left pending is read first
+    // (the Cg object prints it) and does not count. Null: GLSL answers false;
+    // Cg builds its programs again from the folder of the last call. Call it
+    // again after destroying every context of the share group it was
+    // initialized in.
     virtual bool initialize(const char* directory);  // 3
 
     // Makes the object's programs current and sends them everything they
@@ -124,12 +132,17 @@ class ShaderObject {
     //   reservedB    not read; pass 0.
     // Also reads, from the current OpenGL state, lights 0 to 2 (whether
     // enabled, position, spot cut-off, colours), the light-model ambient and
-    // GL_LIGHT_MODEL_TWO_SIDE. A context met for the first time that shares
-    // objects with one already used builds nothing; one that shares nothing
-    // gets programs and maps of its own during this call. True when the
-    // programs are bound and no OpenGL error is pending; false otherwise (for
-    // example before a successful initialize). Binds its maps on texture
-    // units 0 to 3 and may set the blend function (setBlendFactor).
+    // GL_LIGHT_MODEL_TWO_SIDE. An OpenGL error the host left pending is read
+    // first (until none is left; the Cg object prints it) and does not
+    // count. A context met for the first time that shares objects with one
+    // already used builds nothing; one that shares nothing gets programs and
+    // maps of its own during this call. True when the programs are bound and
+    // no OpenGL error was raised; false otherwise, with none of the object's
+    // programs left current (for example before the first initialize that
+    // built the programs, or, Cg, after one that failed). A map the service
+    // did not give leaves its unit as it was and does not make begin false
+    // (GLSL). Binds its maps on texture units 0 to 3 (they stay bound after
+    // end) and may set the blend function (setBlendFactor).
     virtual bool begin(uint32_t color, const float* auxMatrix, const float* viewMatrix,
                        uint32_t reservedA, BoolByte perspective, const float* box,
                        uint32_t reservedB);  // 4
