@@ -220,6 +220,9 @@ class ShareGroupOwner {
                 contextInUse_ = current;
                 seenSwitch_ = switches();
                 contexts_.touch(entry, ++tick_);
+                // The tick moves only here and in a build, so every begin
+                // until the next change of context is as late as this one.
+                sets_[s].lastBegin = tick_;
                 return true;
             }
             contexts_.remove(entry);
@@ -247,9 +250,7 @@ class ShareGroupOwner {
 
     // A begin bound program `variant` of the set in use in `current`.
     void noteBound(platform::ContextHandle current, int variant) {
-        Set& set = sets_[setInUse_];
-        set.lastBegin = tick_;
-        Entry* e = set.programs[variant];
+        Entry* e = sets_[setInUse_].programs[variant];
         if (e != nullptr && current != e->linkedIn) {
             e->boundElsewhere = true;
         }

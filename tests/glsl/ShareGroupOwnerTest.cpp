@@ -96,15 +96,20 @@ struct ToyObject {
         owner.restart(backend, fakegl::state().currentContext);
         return owner.build(backend);
     }
-    // A begin: the program it would bind, 0 when it answers false.
+    // A begin: the program it would bind, 0 when it answers false. A back
+    // end that keeps no count of where it bound (noteBound) gets the same
+    // give-back order.
     int begin() {
         const platform::ContextHandle current = fakegl::state().currentContext;
         if (!owner.isInUse(current) && !owner.resolve(backend, current)) {
             return 0;
         }
-        owner.noteBound(current, 0);
+        if (notesBinds) {
+            owner.noteBound(current, 0);
+        }
         return owner.inUse().program(0);
     }
+    bool notesBinds = true;
     Owner owner;
     ToyBackend backend;
 };
@@ -228,11 +233,14 @@ TEST_F(ShareGroupOwnerTest, ADestroyedOwnerLeavesItsProgramToItsContext) {
 // Three sets at most here: a fourth unshared context takes the set whose
 // latest begin is oldest, and the context that lost it builds again when it
 // returns.
-TEST_F(ShareGroupOwnerTest, AFurtherUnsharedContextTakesTheSetDrawnLongestAgo) {
+class SetGivenBack : public ShareGroupOwnerTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SetGivenBack, AFurtherUnsharedContextTakesTheSetDrawnLongestAgo) {
     for (int n = 2; n <= 4; ++n) {
         driver.groupOf[context(n)] = n;
     }
     ToyObject a(driver, "first");
+    a.notesBinds = GetParam();
     ASSERT_TRUE(a.initialize());
     ASSERT_EQ(a.begin(), 1);
     in(2);
@@ -254,5 +262,10 @@ TEST_F(ShareGroupOwnerTest, AFurtherUnsharedContextTakesTheSetDrawnLongestAgo) {
     in(2);
     EXPECT_EQ(a.begin(), 2) << "context 2 kept its set";
 }
+
+INSTANTIATE_TEST_SUITE_P(Binds, SetGivenBack, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Noted" : "NotNoted";
+                         });
 
 }  // namespace
