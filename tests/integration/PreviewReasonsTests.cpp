@@ -310,8 +310,8 @@ TEST(PreviewReasons, ViewDirectionsBeyondFloatRangeAreDirections) {
     }
 }
 
-// The destination factors OpenGL 1.1's glBlendFunc takes (its
-// specification's table: ONE 1, SRC_COLOR 0x0300, ONE_MINUS_SRC_COLOR
+// The destination factors OpenGL 1.1's glBlendFunc takes (by the values of
+// their enums in gl.h: ONE 1, SRC_COLOR 0x0300, ONE_MINUS_SRC_COLOR
 // 0x0301, SRC_ALPHA 0x0302, ONE_MINUS_SRC_ALPHA 0x0303, DST_ALPHA 0x0304,
 // ONE_MINUS_DST_ALPHA 0x0305) by name or value, and none, draw without an
 // OpenGL error; the refused ones are in the bad command lines.
