@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "GlWindow.h"
-#include "HandMadeTextureService.h"
 #include "Interleaved.h"
+#include "PluginObject.h"
 #include "RawObject.h"
 
 namespace {
@@ -286,30 +286,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "window: %s\n", window.failure().c_str());
         return 1;
     }
-    HMODULE module = LoadLibraryA(options.plugin.c_str());
-    if (module == nullptr) {
-        std::fprintf(stderr, "LoadLibrary(%s) failed, error %lu\n", options.plugin.c_str(),
-                     GetLastError());
-        return 1;
-    }
-    using Factory = void*(__cdecl*)(uint32_t, uint32_t);
-    const auto factory = reinterpret_cast<Factory>(
-        reinterpret_cast<void*>(GetProcAddress(module, "createShaderObject")));
     Library library;
-    library.object = factory != nullptr ? factory(0, kCgMode) : nullptr;
+    library.object = timing::readyObject(
+        options.plugin, options.data, kCgMode,
+        "the Cg object is not supported or does not initialise (is the legacy-GL "
+        "layer in the process?)");
     if (library.object == nullptr) {
-        std::fprintf(stderr, "no Cg object from the library\n");
-        return 1;
-    }
-    // The library keeps the service's address: it lives as long as the
-    // process, like the object and the module (never freed under it).
-    static HandMadeTextureService service;
-    raw::writeMember<const void*>(library.object, raw::kTextureServiceOffset, &service);
-    if (!raw::callBool(library.object, raw::kIsSupported) ||
-        !raw::callBool(library.object, raw::kInitialize, options.data.c_str())) {
-        std::fprintf(stderr,
-                     "the Cg object is not supported or does not initialise (is the legacy-GL "
-                     "layer in the process?)\n");
         return 1;
     }
     setLights();

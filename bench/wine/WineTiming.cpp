@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "GlWindow.h"
-#include "HandMadeTextureService.h"
 #include "Interleaved.h"
+#include "PluginObject.h"
 #include "RawObject.h"
 #include "bench/MinimalSequence.h"
 
@@ -159,28 +159,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "window: %s\n", window.failure().c_str());
         return 1;
     }
-    HMODULE module = LoadLibraryA(options.plugin.c_str());
-    if (module == nullptr) {
-        std::fprintf(stderr, "LoadLibrary(%s) failed, error %lu\n", options.plugin.c_str(),
-                     GetLastError());
-        return 1;
-    }
-    using Factory = void*(__cdecl*)(uint32_t, uint32_t);
-    const auto factory = reinterpret_cast<Factory>(
-        reinterpret_cast<void*>(GetProcAddress(module, "createShaderObject")));
     Library library;
-    library.object = factory != nullptr ? factory(0, kGlslMode) : nullptr;
+    library.object = timing::readyObject(options.plugin, options.data, kGlslMode,
+                                         "the GLSL object is not supported or does not initialise");
     if (library.object == nullptr) {
-        std::fprintf(stderr, "no GLSL object from the library\n");
-        return 1;
-    }
-    // The library keeps the service's address: it lives as long as the
-    // process, like the object and the module (never freed under it).
-    static HandMadeTextureService service;
-    raw::writeMember<const void*>(library.object, raw::kTextureServiceOffset, &service);
-    if (!raw::callBool(library.object, raw::kIsSupported) ||
-        !raw::callBool(library.object, raw::kInitialize, options.data.c_str())) {
-        std::fprintf(stderr, "the GLSL object is not supported or does not initialise\n");
         return 1;
     }
     setLights();
