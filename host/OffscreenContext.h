@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -40,6 +41,23 @@ class OffscreenContext {
     int height_;
     std::unique_ptr<Impl> impl_;
 };
+
+// `count` contexts of one size, each sharing its objects with the first, as
+// a host's viewers do; empty, with a reason, when one cannot be made.
+inline std::vector<std::unique_ptr<OffscreenContext>> createSharedContexts(int count, int width,
+                                                                           int height,
+                                                                           std::string& error) {
+    std::vector<std::unique_ptr<OffscreenContext>> contexts;
+    for (int i = 0; i < count; ++i) {
+        auto context =
+            OffscreenContext::create(width, height, i == 0 ? nullptr : contexts[0].get(), error);
+        if (!context) {
+            return {};
+        }
+        contexts.push_back(std::move(context));
+    }
+    return contexts;
+}
 
 // Resolves an OpenGL entry point for the current context; null if absent.
 GlProc getGlProc(const char* name);

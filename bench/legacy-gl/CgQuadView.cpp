@@ -102,15 +102,10 @@ struct Result {
 Result runLayout(bool allPerspective, int frames) {
     Result result;
     std::string error;
-    std::vector<std::unique_ptr<host::OffscreenContext>> contexts;
-    for (int i = 0; i < kViewers; ++i) {
-        auto context = host::OffscreenContext::create(kViewSize, kViewSize,
-                                                      i == 0 ? nullptr : contexts[0].get(), error);
-        if (!context) {
-            result.failure = "no context: " + error;
-            return result;
-        }
-        contexts.push_back(std::move(context));
+    const auto contexts = host::createSharedContexts(kViewers, kViewSize, kViewSize, error);
+    if (contexts.empty()) {
+        result.failure = "no context: " + error;
+        return result;
     }
     contexts[0]->makeCurrent();
     const host::GlFunctions gl = host::loadGlFunctions();

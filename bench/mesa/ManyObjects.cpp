@@ -115,14 +115,10 @@ struct Session {
 
     explicit Session(int viewers) {
         std::string error;
-        for (int i = 0; i < viewers; ++i) {
-            auto c = host::OffscreenContext::create(kViewSize, kViewSize,
-                                                    i == 0 ? nullptr : contexts[0].get(), error);
-            if (!c) {
-                failure = "no context: " + error;
-                return;
-            }
-            contexts.push_back(std::move(c));
+        contexts = host::createSharedContexts(viewers, kViewSize, kViewSize, error);
+        if (contexts.empty()) {
+            failure = "no context: " + error;
+            return;
         }
         contexts[0]->makeCurrent();
         gl = host::loadGlFunctions();

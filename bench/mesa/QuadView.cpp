@@ -120,15 +120,10 @@ int initializeAgainAt = 0;
 Result runViewers(int viewers, int frames) {
     Result result;
     std::string error;
-    std::vector<std::unique_ptr<host::OffscreenContext>> contexts;
-    for (int i = 0; i < viewers; ++i) {
-        auto context = host::OffscreenContext::create(kViewSize, kViewSize,
-                                                      i == 0 ? nullptr : contexts[0].get(), error);
-        if (!context) {
-            result.failure = "no context: " + error;
-            return result;
-        }
-        contexts.push_back(std::move(context));
+    const auto contexts = host::createSharedContexts(viewers, kViewSize, kViewSize, error);
+    if (contexts.empty()) {
+        result.failure = "no context: " + error;
+        return result;
     }
     if (!contexts[0]->makeCurrent()) {
         result.failure = "cannot make the first context current";
