@@ -124,6 +124,16 @@ void CgShaderObject::exchangePairs() {
     otherPair = selected;
 }
 
+// The three maps of the base, in the order the service is asked for them.
+void CgShaderObject::loadBaseMaps() {
+    diffuseTexture =
+        loadServiceTexture(textureService, common::joinPath(textureDir, "DiffuseMap.dds"), false);
+    normalTexture =
+        loadServiceTexture(textureService, common::joinPath(textureDir, "NormalMap.dds"), false);
+    environmentTexture =
+        loadServiceTexture(textureService, common::joinPath(textureDir, "CubeMap.dds"), true);
+}
+
 bool CgShaderObject::initializeSteps(const char* directory) {
     // The recompile of a begin (no directory) after an abandoned initialize
     // would read paths that are half rewritten.
@@ -187,12 +197,7 @@ bool CgShaderObject::initializeSteps(const char* directory) {
         compiledText[variant][1] = fragmentText != nullptr ? fragmentText : "";
     }
 
-    diffuseTexture =
-        loadServiceTexture(textureService, common::joinPath(textureDir, "DiffuseMap.dds"), false);
-    normalTexture =
-        loadServiceTexture(textureService, common::joinPath(textureDir, "NormalMap.dds"), false);
-    environmentTexture =
-        loadServiceTexture(textureService, common::joinPath(textureDir, "CubeMap.dds"), true);
+    loadBaseMaps();
 
     for (CgProgramPair& pair : pairs) {
         cgGLLoadProgram(pair.fragment);
@@ -371,12 +376,7 @@ bool CgShaderObject::finish(CgProgramSet& set) {
         return true;
     }
     loadSet(set);
-    diffuseTexture =
-        loadServiceTexture(textureService, common::joinPath(textureDir, "DiffuseMap.dds"), false);
-    normalTexture =
-        loadServiceTexture(textureService, common::joinPath(textureDir, "NormalMap.dds"), false);
-    environmentTexture =
-        loadServiceTexture(textureService, common::joinPath(textureDir, "CubeMap.dds"), true);
+    loadBaseMaps();
     const bool loaded = leafMaps == nullptr || leafMaps(*this);
     storeMembers(set);
     return reportGlError() && loaded;

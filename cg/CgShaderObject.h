@@ -63,6 +63,8 @@ class CgShaderObject : public ShaderObject {
     // The members' pair (the one perspectiveFlag selects), and setting it.
     CgProgramPair selectedPair() const;
     void selectPair(const CgProgramPair& pair);
+    // Asks the texture service for the diffuse, normal and cube maps.
+    void loadBaseMaps();
     bool hasBothPairs() const {
         return hasProgramPair() && otherPair.vertex != nullptr && otherPair.fragment != nullptr;
     }
