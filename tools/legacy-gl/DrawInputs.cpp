@@ -188,6 +188,14 @@ GLenum signedName(GLenum format) {
 
 }  // namespace
 
+bool drawTakenElsewhere() {
+    GLint program = 0;
+    REAL(glGetIntegerv, GL_CURRENT_PROGRAM, &program);
+    GLint compiling = 0;
+    REAL(glGetIntegerv, GL_LIST_INDEX, &compiling);
+    return program != 0 || compiling != 0;
+}
+
 void colorSumBeforeDraw(ContextState& s) {
     s.flippedColorSum = false;
     bool on = false;
@@ -195,13 +203,7 @@ void colorSumBeforeDraw(ContextState& s) {
         (REAL(glIsEnabled, GL_COLOR_SUM) != GL_FALSE) == on) {
         return;
     }
-    GLint program = 0;
-    REAL(glGetIntegerv, GL_CURRENT_PROGRAM, &program);
-    GLint compiling = 0;
-    REAL(glGetIntegerv, GL_LIST_INDEX, &compiling);
-    // A list being compiled would record the change; a GLSL program has no
-    // colour sum.
-    if (program != 0 || compiling != 0) {
+    if (drawTakenElsewhere()) {
         return;
     }
     if (on) {

@@ -16,6 +16,11 @@ namespace legacygl {
 void colorSumBeforeDraw(ContextState& s);
 void colorSumAfterDraw(ContextState& s);
 
+// A GLSL program is current or a display list is being compiled: the draw
+// is not the layer's to change (a program has no colour sum or combiners, a
+// list would record the change).
+bool drawTakenElsewhere();
+
 // The internal format of the texture at level 0 of target on the active
 // unit, in the names the fragment translator types: NV's signed formats for
 // the snorm ones the layer stores them as.

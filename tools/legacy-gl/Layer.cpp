@@ -528,11 +528,7 @@ void beforeDraw() {
     if (!s.fragment.combiners.enabled || REAL(glIsEnabled, GL_FRAGMENT_PROGRAM_ARB)) {
         return;
     }
-    GLint program = 0;
-    REAL(glGetIntegerv, GL_CURRENT_PROGRAM, &program);
-    GLint compiling = 0;
-    REAL(glGetIntegerv, GL_LIST_INDEX, &compiling);
-    if (program != 0 || compiling != 0) {
+    if (drawTakenElsewhere()) {
         return;
     }
     refreshFromGl(s.fragment);
