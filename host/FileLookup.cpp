@@ -111,6 +111,26 @@ bool matchEntry(const fs::path& dir, const std::string& name, fs::path& out, std
     return false;
 }
 
+// What the file system says of path before it is opened: missing, not a
+// regular file (never opened, so a FIFO cannot hold the caller), or "".
+std::string fileStatusProblem(const std::string& path) {
+    if (path.empty()) {
+        return "no file named (an empty path)";
+    }
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (status.type() == fs::file_type::not_found || (ec && isNotFound(ec))) {
+        return "no such file";
+    }
+    if (ec) {
+        return sentenceCase(ec.message());
+    }
+    if (!fs::is_regular_file(status)) {
+        return kindProblem(status.type());
+    }
+    return "";
+}
+
 }  // namespace
 
 std::string systemReason(int error) {
@@ -157,19 +177,9 @@ std::string findFileIgnoringCase(const std::string& path) {
 }
 
 std::string fileProblem(const std::string& path) {
-    if (path.empty()) {
-        return "no file named (an empty path)";
-    }
-    std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (status.type() == fs::file_type::not_found || (ec && isNotFound(ec))) {
-        return "no such file";
-    }
-    if (ec) {
-        return sentenceCase(ec.message());
-    }
-    if (!fs::is_regular_file(status)) {
-        return kindProblem(status.type());
+    const std::string why = fileStatusProblem(path);
+    if (!why.empty()) {
+        return why;
     }
     errno = 0;
     FILE* f = std::fopen(path.c_str(), "rb");
@@ -181,7 +191,8 @@ std::string fileProblem(const std::string& path) {
 }
 
 bool readRegularFile(const std::string& path, std::string& text, std::string& why) {
-    why = fileProblem(path);
+    // The open below says what fileProblem's trial open would.
+    why = fileStatusProblem(path);
     if (!why.empty()) {
         return false;
     }
