@@ -200,18 +200,27 @@ class ContextLife : public testing::Test {
     EGLConfig config_ = nullptr;
 };
 
+// Tries of a destroy and a search for its handle before a test gives up.
+constexpr int kHandleAttempts = 6;
+
 class ContextLeftover : public ContextLife, public testing::WithParamInterface<Leftover> {};
 
 TEST_P(ContextLeftover, ANewContextWithTheDestroyedOnesHandleStartsAfresh) {
     const Leftover& c = GetParam();
-    const EGLContext first = unseen();
-    ASSERT_NE(first, EGL_NO_CONTEXT);
-    ASSERT_TRUE(use(first));
-    c.set();
-    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    context().makeCurrent();
-    ASSERT_TRUE(eglDestroyContext(display_, first));
-    const EGLContext second = unseenWithHandle(first);
+    EGLContext first = EGL_NO_CONTEXT;
+    EGLContext second = EGL_NO_CONTEXT;
+    // Whether the allocator gives the block back depends on what the
+    // driver's threads allocate meanwhile: the whole step is tried again.
+    for (int attempt = 0; attempt < kHandleAttempts && second == EGL_NO_CONTEXT; ++attempt) {
+        first = unseen();
+        ASSERT_NE(first, EGL_NO_CONTEXT);
+        ASSERT_TRUE(use(first));
+        c.set();
+        ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        context().makeCurrent();
+        ASSERT_TRUE(eglDestroyContext(display_, first));
+        second = unseenWithHandle(first);
+    }
     ASSERT_EQ(second, first) << "the driver gave no context the destroyed one's handle";
     ASSERT_TRUE(use(second));
     EXPECT_TRUE(c.freshIn());
@@ -225,18 +234,23 @@ INSTANTIATE_TEST_SUITE_P(Destroyed, ContextLeftover, testing::ValuesIn(kLeftover
 // EGL destroys a current context only once it is released: until then it
 // keeps its state; after, a context with its handle starts afresh.
 TEST_F(ContextLife, AContextDestroyedWhileCurrentLivesUntilReleased) {
-    const EGLContext first = unseen();
-    ASSERT_NE(first, EGL_NO_CONTEXT);
-    ASSERT_TRUE(use(first));
-    kLeftovers[0].set();
-    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    ASSERT_TRUE(eglDestroyContext(display_, first));
-    EXPECT_EQ(gl().isProgram(kProgramName), GL_TRUE) << "still current, still alive";
-    glEnable(GL_REGISTER_COMBINERS_NV);
-    EXPECT_EQ(glIsEnabled(GL_REGISTER_COMBINERS_NV), GL_TRUE);
-    context().makeCurrent();
-    EXPECT_EQ(gl().isProgram(kProgramName), GL_FALSE) << "the suite's context";
-    const EGLContext second = unseenWithHandle(first);
+    EGLContext first = EGL_NO_CONTEXT;
+    EGLContext second = EGL_NO_CONTEXT;
+    // As above: the step is tried again when the handle does not come back.
+    for (int attempt = 0; attempt < kHandleAttempts && second == EGL_NO_CONTEXT; ++attempt) {
+        first = unseen();
+        ASSERT_NE(first, EGL_NO_CONTEXT);
+        ASSERT_TRUE(use(first));
+        kLeftovers[0].set();
+        ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        ASSERT_TRUE(eglDestroyContext(display_, first));
+        EXPECT_EQ(gl().isProgram(kProgramName), GL_TRUE) << "still current, still alive";
+        glEnable(GL_REGISTER_COMBINERS_NV);
+        EXPECT_EQ(glIsEnabled(GL_REGISTER_COMBINERS_NV), GL_TRUE);
+        context().makeCurrent();
+        EXPECT_EQ(gl().isProgram(kProgramName), GL_FALSE) << "the suite's context";
+        second = unseenWithHandle(first);
+    }
     ASSERT_EQ(second, first) << "the driver gave no context the destroyed one's handle";
     ASSERT_TRUE(use(second));
     EXPECT_TRUE(kLeftovers[0].freshIn());
